@@ -1,0 +1,40 @@
+# Compiler settings every Korvena target shares: warnings, sanitizers, and the include root.
+
+set(KORVENA_WARNINGS -Wall -Wextra -Wpedantic)
+if(KORVENA_WERROR)
+    list(APPEND KORVENA_WARNINGS -Werror)
+endif()
+
+if(KORVENA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# korvena_target(<target>): our warnings, C++20, and includes relative to the source root
+# (#include "script/Script.h"), so every layer names its headers the same way.
+function(korvena_target target)
+    target_compile_options(${target} PRIVATE ${KORVENA_WARNINGS})
+    target_compile_features(${target} PUBLIC cxx_std_20)
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "EXECUTABLE")
+        target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    else()
+        target_include_directories(${target} PUBLIC
+            "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>"
+            "$<INSTALL_INTERFACE:include/korvena>")
+    endif()
+endfunction()
+
+# korvena_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
+function(korvena_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    korvena_target(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        KORVENA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,71 @@
+#include "platform/TextModeReader.h"
+
+#include <sys/stat.h>
+
+TextModeReader::~TextModeReader() { Close(); }
+
+bool TextModeReader::Open(const char *fileName) {
+    Close();
+    if (fileName == nullptr || *fileName == '\0')
+        return false;
+    file_ = std::fopen(fileName, "rb");
+    if (file_ == nullptr)
+        return false;
+    // A folder opens on Linux but reads as an error; treat it as a file that can't be opened.
+    struct stat info {};
+    if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void TextModeReader::Close() {
+    if (file_ != nullptr)
+        std::fclose(file_);
+    file_ = nullptr;
+    ended_ = false;
+    pos_ = fill_ = 0;
+}
+
+int TextModeReader::NextByte() {
+    for (;;) {
+        if (ended_)
+            return EOF;
+        if (pos_ == fill_) {
+            fill_ = file_ != nullptr ? std::fread(buffer_, 1, sizeof buffer_, file_) : 0;
+            pos_ = 0;
+            if (fill_ == 0) {
+                ended_ = true;
+                return EOF;
+            }
+        }
+        const unsigned char byte = buffer_[pos_++];
+        if (byte == '\r')
+            continue;
+        if (byte == 0x1A) {
+            ended_ = true;
+            return EOF;
+        }
+        return byte;
+    }
+}
+
+bool TextModeReader::ReadPiece(std::string &piece) {
+    piece.clear();
+    size_t count = 0;
+    bool cut = false;
+    while (count < PieceLimit) {
+        const int byte = NextByte();
+        if (byte == EOF)
+            break;
+        ++count;
+        if (byte == '\0')
+            cut = true;
+        if (!cut)
+            piece.push_back(static_cast<char>(byte));
+        if (byte == '\n')
+            break;
+    }
+    return count > 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// CScript loads one graphic script and answers requests for the tokens of its lines. It is the
+// only code that reads a script from disk; what the tokens mean is the renderer's business.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CScript {
+public:
+    // The most tokens a line yields (0 to 98); words after the 99th are never returned.
+    static constexpr int MaxTokens = 99;
+
+    CScript() = default;
+    CScript(const CScript &) = delete;
+    CScript &operator=(const CScript &) = delete;
+
+    // Appends the file's non-comment lines to Lines. 0 when read, -1 when it can't be opened
+    // (then LineCount is 0 and nothing else changes).
+    int Load(const char *fileName);
+
+    // Token `index` of stored line `line`, copied into TokenBuffer, which is returned. A line or
+    // token that doesn't exist gives the shared empty string and leaves TokenBuffer as it was.
+    // Never null. The text stays valid until the next GetToken or GetNumber.
+    const char *GetToken(int line, int index);
+
+    // The token's value as atol reads it, in 32-bit arithmetic that wraps; 0 when absent or
+    // not starting with a number.
+    int GetNumber(int line, int index);
+
+    // Each stored line exactly as read: its bytes up to and including the LF (the last line of a
+    // file may lack one); no CR, no NUL, at most 1023 bytes, never starting with ';'.
+    std::vector<std::string> Lines;
+    char TokenBuffer[1024] = {};
+    int LineCount = 0;
+};

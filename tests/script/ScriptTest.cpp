@@ -1,0 +1,171 @@
+#include "script/Script.h"
+
+#include "tests/support/TempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+// A reader loaded from the given file bytes.
+std::unique_ptr<CScript> Loaded(const std::string &bytes) {
+    TempFile file(bytes);
+    auto script = std::make_unique<CScript>();
+    EXPECT_EQ(script->Load(file.Path().c_str()), 0);
+    return script;
+}
+
+std::vector<std::string> Tokens(CScript &script, int line) {
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 110; ++i) {
+        const std::string token = script.GetToken(line, i);
+        if (token.empty() && i > 0)
+            break;
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
+} // namespace
+
+TEST(ScriptLoad, MissingFileGivesMinusOneAndAnEmptyReader) {
+    CScript script;
+    EXPECT_EQ(script.Load("/nonexistent/korvena/none.pxg"), -1);
+    EXPECT_EQ(script.LineCount, 0);
+    EXPECT_STREQ(script.GetToken(0, 0), "");
+    EXPECT_EQ(script.GetNumber(0, 0), 0);
+}
+
+TEST(ScriptLoad, StoresLinesAsReadAndDropsComments) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {"empty file", "", {}},
+        {"comment dropped", ";Size 10 10\nLine 1 2\n", {"Line 1 2\n"}},
+        {"only the first byte makes a comment", " ;Size 10 10\n", {" ;Size 10 10\n"}},
+        {"CR LF and LF alike", "Size 1 2\r\nLine\r\n", {"Size 1 2\n", "Line\n"}},
+        {"CR inside a keyword vanishes", "Li\rne 1\n", {"Line 1\n"}},
+        {"nothing after 0x1A", "Size 10 10\n\x1ALine 1 1 1 1\n", {"Size 10 10\n"}},
+        {"blank lines kept", "\n  \t\n", {"\n", "  \t\n"}},
+        {"NUL cuts the line", "Size\0 10\nLine\n"s, {"Size", "Line\n"}},
+        {"each piece tested for ';'", std::string(1023, 'x') + ";tail\n",
+         {std::string(1023, 'x')}},
+    };
+    for (const auto &c : cases) {
+        auto script = Loaded(c.bytes);
+        EXPECT_EQ(script->Lines, c.lines) << c.name;
+        EXPECT_EQ(script->LineCount, static_cast<int>(c.lines.size())) << c.name;
+    }
+}
+
+TEST(ScriptLoad, LongLinesComeInPiecesOf1023Bytes) {
+    auto script = Loaded(std::string(1500, 'a') + "\n" + std::string(1023, 'b') + "\nEnd");
+    ASSERT_EQ(script->LineCount, 5);
+    EXPECT_EQ(script->Lines[0], std::string(1023, 'a'));
+    EXPECT_EQ(script->Lines[1], std::string(477, 'a') + "\n");
+    EXPECT_EQ(script->Lines[2], std::string(1023, 'b'));
+    EXPECT_EQ(script->Lines[3], "\n"); // the extra empty line after an exact 1023-byte line
+    EXPECT_STREQ(script->GetToken(3, 0), "");
+    EXPECT_EQ(script->Lines[4], "End");
+}
+
+TEST(ScriptLoad, AppendsWithoutClearing) {
+    TempFile file("Size 1 1\n");
+    CScript script;
+    ASSERT_EQ(script.Load(file.Path().c_str()), 0);
+    ASSERT_EQ(script.Load(file.Path().c_str()), 0);
+    EXPECT_EQ(script.LineCount, 2);
+}
+
+TEST(ScriptTokens, CutAtDelimiterRunsAndTrimmed) {
+    struct Case {
+        const char *name;
+        std::string line;
+        std::vector<std::string> tokens;
+    } const cases[] = {
+        {"mixed blanks", "  Line\t10   20 ,30\r\n", {"Line", "10", "20", ",30"}},
+        {"tabs and spaces", "Rect\t\t0  0 10\t 10\n", {"Rect", "0", "0", "10", "10"}},
+        {"empty line", "\n", {""}},
+        {"blank line", " \t \n", {""}},
+        {"comment after blanks", " ;Size 10 10\n", {";Size", "10", "10"}},
+        {"full-width space joins", "Text \x82\x60\x81\x40\x82\x61 1 2\n",
+         {"Text", "\x82\x60\x81\x40\x82\x61", "1", "2"}},
+        // 0x20 as the second byte of a double-byte character, and after a stray lead byte.
+        {"second byte never a delimiter", "Text \x81\x20X 5\n", {"Text", "\x81\x20X", "5"}},
+        {"second byte 0x09", "a\x83\x09" "b c\n", {"a\x83\x09" "b", "c"}},
+        {"control bytes trimmed from tokens only at their ends", "A\x01 \x02" "B\x03" "C\x04\n",
+         {"A", "B\x03" "C"}},
+        {"no case folding", "size 1\n", {"size", "1"}},
+    };
+    for (const auto &c : cases) {
+        auto script = Loaded(c.line);
+        EXPECT_EQ(Tokens(*script, 0), c.tokens) << c.name;
+    }
+}
+
+TEST(ScriptTokens, AtMost99PerLine) {
+    std::string line;
+    for (int i = 0; i < 120; ++i)
+        line += "w" + std::to_string(i) + " ";
+    auto script = Loaded(line + "\n");
+    EXPECT_STREQ(script->GetToken(0, 0), "w0");
+    EXPECT_STREQ(script->GetToken(0, 98), "w98");
+    EXPECT_STREQ(script->GetToken(0, 99), "");
+    EXPECT_STREQ(script->GetToken(0, 100), "");
+
+    // Exactly 99 words: all of them; exactly 100: the last is never seen.
+    std::string words99, words100;
+    for (int i = 0; i < 99; ++i)
+        words99 += "w" + std::to_string(i) + "  ";
+    words100 = words99 + "w99";
+    words99.resize(words99.size() - 2);
+    auto s99 = Loaded(words99);
+    EXPECT_STREQ(s99->GetToken(0, 98), "w98");
+    auto s100 = Loaded(words100);
+    EXPECT_STREQ(s100->GetToken(0, 98), "w98");
+    EXPECT_STREQ(s100->GetToken(0, 99), "");
+}
+
+TEST(ScriptTokens, MissingLinesAndTokensAreEmptyAndLeaveTheBuffer) {
+    auto script = Loaded("Line 10 20\n");
+    const char *first = script->GetToken(0, 0);
+    EXPECT_STREQ(first, "Line");
+    EXPECT_EQ(script->GetToken(0, 1), first); // one buffer for every token
+    EXPECT_STREQ(first, "10");
+
+    const char *missing = script->GetToken(0, 7);
+    EXPECT_NE(missing, script->TokenBuffer);
+    EXPECT_STREQ(missing, "");
+    EXPECT_STREQ(script->TokenBuffer, "10");
+
+    for (auto [line, index] : {std::pair{1, 0}, {5, 2}, {-1, 0}, {0, -1}}) {
+        EXPECT_STREQ(script->GetToken(line, index), "");
+        EXPECT_EQ(script->GetNumber(line, index), 0);
+    }
+    EXPECT_STREQ(script->TokenBuffer, "10");
+
+    script->GetNumber(0, 2); // a number request rewrites the buffer too
+    EXPECT_STREQ(script->TokenBuffer, "20");
+}
+
+TEST(ScriptTokens, NumbersReadAsAtolWithWrapAround) {
+    struct Case {
+        const char *token;
+        int value;
+    } const cases[] = {
+        {"12abc", 12},      {"-7", -7},       {"+7", 7},           {"--7", 0},
+        {"3.9", 3},         {"0x1F", 0},      {"\x82\x50\x82\x51", 0}, // full-width 12
+        {"4294967297", 1},  {"2147483647", 2147483647}, {"2147483648", -2147483647 - 1},
+        {"-2147483648", -2147483647 - 1},     {"-", 0}, {"abc", 0},    {"007", 7},
+    };
+    for (const auto &c : cases) {
+        auto script = Loaded(std::string("N ") + c.token + "\n");
+        EXPECT_EQ(script->GetNumber(0, 1), c.value) << c.token;
+    }
+}
