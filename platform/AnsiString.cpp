@@ -10,4 +10,6 @@ std::string_view TrimView(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-AnsiString Trim(std::string_view text) { return AnsiString(TrimView(text)); }
+AnsiString Trim(std::string_view text) {
+    return AnsiString(TrimView(text));
+}

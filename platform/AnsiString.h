@@ -14,7 +14,9 @@ constexpr bool IsLeadByte(unsigned char byte) {
 
 // True for the bytes Trim removes: 0x00 to 0x20, compared unsigned, so no byte of a
 // double-byte character (all >= 0x40) ever counts.
-constexpr bool IsTrimByte(unsigned char byte) { return byte <= 0x20; }
+constexpr bool IsTrimByte(unsigned char byte) {
+    return byte <= 0x20;
+}
 
 // The text with every byte 0x00-0x20 removed from both ends.
 std::string_view TrimView(std::string_view text);

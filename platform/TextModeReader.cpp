@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
-TextModeReader::~TextModeReader() { Close(); }
+TextModeReader::~TextModeReader() {
+    Close();
+}
 
 bool TextModeReader::Open(const char *fileName) {
     Close();

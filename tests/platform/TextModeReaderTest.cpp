@@ -43,7 +43,8 @@ TEST(TextModeReader, CutsPiecesAsTextModeStdioDoes) {
         {"blank lines kept", "\n\n", {"\n", "\n"}},
         {"1023 bytes then LF: an extra piece", a1023 + "\n", {a1023, "\n"}},
         {"1022 bytes then LF: one piece", a1023.substr(1) + "\n", {a1023.substr(1) + "\n"}},
-        {"2000-byte line", std::string(2000, 'b') + "\n",
+        {"2000-byte line",
+         std::string(2000, 'b') + "\n",
          {std::string(1023, 'b'), std::string(977, 'b') + "\n"}},
         // CRs are dropped before counting, so they never shorten a piece.
         {"CRs don't count", std::string(1500, '\r') + "xy\n", {"xy\n"}},

@@ -54,8 +54,7 @@ TEST(ScriptLoad, StoresLinesAsReadAndDropsComments) {
         {"nothing after 0x1A", "Size 10 10\n\x1ALine 1 1 1 1\n", {"Size 10 10\n"}},
         {"blank lines kept", "\n  \t\n", {"\n", "  \t\n"}},
         {"NUL cuts the line", "Size\0 10\nLine\n"s, {"Size", "Line\n"}},
-        {"each piece tested for ';'", std::string(1023, 'x') + ";tail\n",
-         {std::string(1023, 'x')}},
+        {"each piece tested for ';'", std::string(1023, 'x') + ";tail\n", {std::string(1023, 'x')}},
     };
     for (const auto &c : cases) {
         auto script = Loaded(c.bytes);
@@ -94,13 +93,23 @@ TEST(ScriptTokens, CutAtDelimiterRunsAndTrimmed) {
         {"empty line", "\n", {""}},
         {"blank line", " \t \n", {""}},
         {"comment after blanks", " ;Size 10 10\n", {";Size", "10", "10"}},
-        {"full-width space joins", "Text \x82\x60\x81\x40\x82\x61 1 2\n",
+        {"full-width space joins",
+         "Text \x82\x60\x81\x40\x82\x61 1 2\n",
          {"Text", "\x82\x60\x81\x40\x82\x61", "1", "2"}},
         // 0x20 as the second byte of a double-byte character, and after a stray lead byte.
         {"second byte never a delimiter", "Text \x81\x20X 5\n", {"Text", "\x81\x20X", "5"}},
-        {"second byte 0x09", "a\x83\x09" "b c\n", {"a\x83\x09" "b", "c"}},
-        {"control bytes trimmed from tokens only at their ends", "A\x01 \x02" "B\x03" "C\x04\n",
-         {"A", "B\x03" "C"}},
+        {"second byte 0x09",
+         "a\x83\x09"
+         "b c\n",
+         {"a\x83\x09"
+          "b",
+          "c"}},
+        {"control bytes trimmed from tokens only at their ends",
+         "A\x01 \x02"
+         "B\x03"
+         "C\x04\n",
+         {"A", "B\x03"
+               "C"}},
         {"no case folding", "size 1\n", {"size", "1"}},
     };
     for (const auto &c : cases) {
@@ -159,10 +168,20 @@ TEST(ScriptTokens, NumbersReadAsAtolWithWrapAround) {
         const char *token;
         int value;
     } const cases[] = {
-        {"12abc", 12},      {"-7", -7},       {"+7", 7},           {"--7", 0},
-        {"3.9", 3},         {"0x1F", 0},      {"\x82\x50\x82\x51", 0}, // full-width 12
-        {"4294967297", 1},  {"2147483647", 2147483647}, {"2147483648", -2147483647 - 1},
-        {"-2147483648", -2147483647 - 1},     {"-", 0}, {"abc", 0},    {"007", 7},
+        {"12abc", 12},
+        {"-7", -7},
+        {"+7", 7},
+        {"--7", 0},
+        {"3.9", 3},
+        {"0x1F", 0},
+        {"\x82\x50\x82\x51", 0}, // full-width 12
+        {"4294967297", 1},
+        {"2147483647", 2147483647},
+        {"2147483648", -2147483647 - 1},
+        {"-2147483648", -2147483647 - 1},
+        {"-", 0},
+        {"abc", 0},
+        {"007", 7},
     };
     for (const auto &c : cases) {
         auto script = Loaded(std::string("N ") + c.token + "\n");
