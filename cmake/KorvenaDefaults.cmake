@@ -11,6 +11,14 @@ if(KORVENA_SANITIZE)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# A fuzz build instruments every library for coverage and checks it with both sanitizers; the
+# fuzz targets themselves add the libFuzzer driver.
+if(KORVENA_BUILD_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # korvena_target(<target>): our warnings, C++20, and includes relative to the source root
 # (#include "script/Script.h"), so every layer names its headers the same way.
 function(korvena_target target)
