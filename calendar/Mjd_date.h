@@ -4,7 +4,7 @@
 // calendar dates, writes and reads date text in Western ("2000.02.06") or era ("12.02.06", the
 // year less 1988) form, and sets itself to today's date. The Date command is its one user.
 //
-// Beyond what the spec provides for, these are our choices; every input is safe, none writes
+// Where the calendar rules leave room, these are our choices; every input is safe, none writes
 // outside Text or a field slot, and none runs into signed overflow or a long loop:
 //
 // - A field longer than 19 characters (the room of a 20-character slot) rejects the text:
@@ -15,7 +15,7 @@
 // - Whole 400-year cycles (146097 days each) are counted arithmetically, in 64 bits, by both
 //   year conversions, so neither passes through more than 400 years; the results are the ones
 //   a pass per year gives, for every value.
-// - Day numbers below 1 and years before 1900 behave as the spec's steps give: YearOfDay
+// - Day numbers below 1 and years before 1900 follow the plain steps: YearOfDay
 //   returns 1900 and leaves a count of 0 or below as it is, so day 0 is written 1900.01.00
 //   (-88.01.00 in era form); a year before 1900 adds no whole years.
 // Consequences: every 32-bit day number formats into at most 19 characters (the longest is

@@ -204,7 +204,7 @@ TEST(MjdDate, FormatDateEdgeCases) {
         {DayNumberOf(2079, 12, 31), "2079.12.31", "91.12.31"},
         {DayNumberOf(9999, 12, 31), "9999.12.31", "8011.12.31"},
         {DayNumberOf(10000, 1, 1), "10000.01.01", "8012.01.01"},
-        // Below the calendar, as the spec's steps give.
+        // Below the calendar, as the plain steps give.
         {0, "1900.01.00", "-88.01.00"},
         {-1, "1900.01.-01", "-88.01.-01"}, // at least two digits, the sign ahead
         {INT_MIN, "1900.01.-2147483648", "-88.01.-2147483648"},

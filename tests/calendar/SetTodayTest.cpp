@@ -63,7 +63,7 @@ TEST(SetToday, ReadsTheClockOverride) {
 }
 
 TEST(SetToday, GivesWhatTheDateCommandDraws) {
-    // The Date command's three forms on 6 February 2000 (Part 2.2): DateMode 0 takes Text from
+    // The Date command's three forms on 6 February 2000: DateMode 0 takes Text from
     // its third character on, 1 the era form, 2 the Western form.
     Clock::ScopedDateOverride date(2000, 2, 6);
     ASSERT_TRUE(date.IsSet());
