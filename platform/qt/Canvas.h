@@ -1,0 +1,129 @@
+#pragma once
+
+// The drawing state of an image: pen, brush and font, and the canvas that holds them together
+// with the surface they draw on. The setters keep the rules scripts rely on (a negative pen width
+// is ignored, a clear brush is white, a face name keeps 31 bytes).
+
+#include "platform/AnsiString.h"
+#include "platform/Graphics.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRgb>
+
+#include <optional>
+
+// Draws lines and the outlines of shapes. Width is in surface pixels; 0 draws like 1.
+class TPen {
+public:
+    TColor Color() const { return color_; }
+    void SetColor(TColor color) { color_ = color; }
+    int Width() const { return width_; }
+    // A negative width is ignored.
+    void SetWidth(int width);
+    TPenStyle Style() const { return style_; }
+    void SetStyle(TPenStyle style) { style_ = style; }
+    TPenMode Mode() const { return mode_; }
+    void SetMode(TPenMode mode) { mode_ = mode; }
+
+    // The pixel the colour draws as.
+    QRgb Rgb() const { return ResolveColor(color_); }
+
+private:
+    TColor color_ = clBlack;
+    int width_ = 1;
+    TPenStyle style_ = psSolid;
+    TPenMode mode_ = pmCopy;
+};
+
+// Fills shapes and paints behind text and in the gaps of styled lines, unless clear.
+class TBrush {
+public:
+    TColor Color() const { return color_; }
+    // A colour makes a clear brush solid.
+    void SetColor(TColor color);
+    TBrushStyle Style() const { return style_; }
+    // bsClear also turns the colour white.
+    void SetStyle(TBrushStyle style);
+
+    QRgb Rgb() const { return ResolveColor(color_); }
+
+private:
+    TColor color_ = clWhite;
+    TBrushStyle style_ = bsSolid;
+};
+
+// The face name (CP932 bytes), size and colour text draws with.
+class TFont {
+public:
+    // Face names are stored in a 32-byte field: longer names keep their first 31 bytes, even
+    // where that splits a double-byte character.
+    static constexpr size_t MaxNameBytes = 31;
+    // Em heights are kept within these bounds, whatever the size in points: below one pixel
+    // nothing can be drawn, and Qt's font metrics wrap once an ascent reaches 16,384 pixels
+    // (an IPAGothic em of about 18,600); 8192 leaves room for faces with taller ascents.
+    static constexpr int MinEmHeight = 1;
+    static constexpr int MaxEmHeight = 8192;
+
+    const AnsiString &Name() const { return name_; }
+    // An empty name is ignored.
+    void SetName(const AnsiString &name);
+    // Points, as set.
+    int Size() const { return size_; }
+    void SetSize(int points) { size_ = points; }
+    TColor Color() const { return color_; }
+    void SetColor(TColor color) { color_ = color; }
+
+    // The character (em) height in pixels: round(|points| x 96 / 72) at a fixed 96 pixels per
+    // inch, kept within MinEmHeight..MaxEmHeight. A negative size counts by its magnitude, as a
+    // negative height still means a font of that height; 0 gives the minimum.
+    int EmHeight() const;
+    QRgb Rgb() const { return ResolveColor(color_); }
+
+private:
+    // "ＭＳ Ｐゴシック", the user-interface font of a Japanese system.
+    AnsiString name_ = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
+    int size_ = 9;
+    TColor color_ = clWindowText;
+};
+
+// The pen, brush and font of an image together with its surface. Owned by its TImage.
+class TCanvas {
+public:
+    explicit TCanvas(QImage &surface) : surface_(surface) {}
+    TCanvas(const TCanvas &) = delete;
+    TCanvas &operator=(const TCanvas &) = delete;
+
+    TPen &Pen() { return pen_; }
+    const TPen &Pen() const { return pen_; }
+    TBrush &Brush() { return brush_; }
+    const TBrush &Brush() const { return brush_; }
+    TFont &Font() { return font_; }
+    const TFont &Font() const { return font_; }
+
+    // The surface drawn on. A null image (a surface with a side of 0) shows nothing, so every
+    // drawing operation must treat it as empty.
+    QImage &Surface() { return surface_; }
+    const QImage &Surface() const { return surface_; }
+
+    // The Qt font for the current TFont: the decoded face name through the substitution table,
+    // the em height as pixel size, no antialiasing, full hinting (integer advances as Windows
+    // gives them: "ABC" in IPAGothic at 27 pixels is 42 wide), no kerning. Built again only
+    // after the name or the em height changed. Needs a QGuiApplication.
+    const QFont &QtFont() const;
+
+    // The drawing operations (MoveTo, LineTo, Rectangle, RoundRect, Ellipse, TextOut, TextWidth,
+    // TextHeight) join here; they draw on Surface() through the rasteriser, with Pen(), Brush(),
+    // Font() and QtFont().
+
+private:
+    QImage &surface_;
+    TPen pen_;
+    TBrush brush_;
+    TFont font_;
+
+    // The font QtFont() last built, and the name and em height it was built for.
+    mutable std::optional<QFont> qtFont_;
+    mutable AnsiString qtFontName_;
+    mutable int qtFontEmHeight_ = 0;
+};

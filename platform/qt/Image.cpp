@@ -1,0 +1,51 @@
+#include "platform/qt/Image.h"
+
+#include "platform/Exceptions.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+} // namespace
+
+void TImage::SetWidth(int width) {
+    width_ = std::max(width, 0);
+}
+
+void TImage::SetHeight(int height) {
+    height_ = std::max(height, 0);
+}
+
+TCanvas &TImage::Canvas() {
+    if (!hasPicture_)
+        MakePicture();
+    return canvas_;
+}
+
+void TImage::MakePicture() {
+    const int64_t bytes = int64_t{width_} * height_ * 4;
+    if (bytes > MaxPictureBytes) {
+        throw Exception("Can't make a picture of " + SizeText(width_, height_) +
+                        ": it would need " + std::to_string(bytes) +
+                        " bytes, more than the 1 GiB allowed.");
+    }
+    QImage picture;
+    if (width_ > 0 && height_ > 0) {
+        picture = QImage(width_, height_,
+                         transparent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (picture.isNull()) {
+            throw Exception("Can't make a picture of " + SizeText(width_, height_) +
+                            ": out of memory.");
+        }
+        picture.fill(transparent_ ? Qt::transparent : Qt::white);
+    }
+    picture_ = std::move(picture);
+    pictureWidth_ = width_;
+    pictureHeight_ = height_;
+    hasPicture_ = true;
+}

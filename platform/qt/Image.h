@@ -1,0 +1,58 @@
+#pragma once
+
+// The image control scripts draw on, without a widget: its size, and a picture made the first
+// time its canvas is asked for. The editor shows it through a widget of its own.
+
+#include "platform/qt/Canvas.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+class TImage {
+public:
+    static constexpr int DefaultSize = 105;
+    // The most bytes a picture's pixels may take; a larger one is refused, not attempted.
+    static constexpr int64_t MaxPictureBytes = int64_t{1} << 30;
+
+    TImage() = default;
+    TImage(const TImage &) = delete;
+    TImage &operator=(const TImage &) = delete;
+
+    // The control's size. Setting it never resizes a picture already made; a negative size is
+    // taken as 0.
+    int Width() const { return width_; }
+    void SetWidth(int width);
+    int Height() const { return height_; }
+    void SetHeight(int height);
+
+    // A transparent picture starts fully transparent (ARGB32 premultiplied) instead of white
+    // (RGB32). Only a picture made after the call is affected.
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool transparent) { transparent_ = transparent; }
+
+    // The canvas, making the picture first when there is none: the control's size at this moment,
+    // every pixel white (or transparent). Throws Exception, naming the size, when the picture
+    // would need more than MaxPictureBytes or can't be allocated; then nothing changes.
+    TCanvas &Canvas();
+
+    // Whether the picture was made. A picture with a side of 0 is made but shows nothing: then
+    // Picture() is a null QImage, while PictureWidth() and PictureHeight() keep its size.
+    bool HasPicture() const { return hasPicture_; }
+    const QImage &Picture() const { return picture_; }
+    QImage &Picture() { return picture_; }
+    int PictureWidth() const { return pictureWidth_; }
+    int PictureHeight() const { return pictureHeight_; }
+
+private:
+    void MakePicture();
+
+    int width_ = DefaultSize;
+    int height_ = DefaultSize;
+    bool transparent_ = false;
+    bool hasPicture_ = false;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+    QImage picture_;
+    TCanvas canvas_{picture_};
+};

@@ -1,0 +1,4 @@
+#include "render/Functions.h"
+
+int DateMode = 0;
+AnsiString DatePrefix;

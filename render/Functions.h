@@ -1,0 +1,9 @@
+#pragma once
+
+// Settings the Date command reads: which form of the date it draws and the text put before it.
+// They keep their start values (0 and empty) unless a caller assigns them.
+
+#include "platform/AnsiString.h"
+
+extern int DateMode;
+extern AnsiString DatePrefix;

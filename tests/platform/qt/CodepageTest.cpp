@@ -1,0 +1,149 @@
+#include "platform/qt/Codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+std::string Hex(std::string_view bytes) {
+    std::string text;
+    char part[4];
+    for (const char byte : bytes) {
+        std::snprintf(part, sizeof part, "%02X ", static_cast<unsigned char>(byte));
+        text += part;
+    }
+    return text;
+}
+
+std::u16string Units(const QString &text) {
+    return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()),
+                          static_cast<size_t>(text.size()));
+}
+
+bool IsEscape(char16_t unit) {
+    return unit >= EscapeFirst && unit <= EscapeLast;
+}
+
+} // namespace
+
+TEST(Codepage, EveryOneAndTwoByteSequenceRoundTrips) {
+    std::string bytes(1, '\0');
+    for (int first = 0; first < 256; ++first) {
+        bytes[0] = static_cast<char>(first);
+        ASSERT_EQ(EncodeCp932(DecodeCp932(bytes)), bytes) << Hex(bytes);
+    }
+    bytes.resize(2);
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            bytes[0] = static_cast<char>(first);
+            bytes[1] = static_cast<char>(second);
+            const QString text = DecodeCp932(bytes);
+            ASSERT_EQ(EncodeCp932(text), bytes) << Hex(bytes);
+            // A pair is one character or starts with its own first byte: an escape (or an
+            // ASCII or single-byte character), never a character made of other bytes.
+            if (text.size() == 2) {
+                ASSERT_EQ(DecodeCp932(bytes.substr(0, 1)), text.left(1)) << Hex(bytes);
+            }
+        }
+    }
+}
+
+TEST(Codepage, RandomSequencesRoundTrip) {
+    std::mt19937 random(932);
+    // Mostly high bytes, where lead and trail bytes meet; some ASCII and line ends.
+    std::uniform_int_distribution<int> length(0, 40), kind(0, 9), high(0x80, 0xFF), any(0, 255);
+    for (int run = 0; run < 20000; ++run) {
+        std::string bytes(static_cast<size_t>(length(random)), '\0');
+        for (char &byte : bytes)
+            byte = static_cast<char>(kind(random) < 7 ? high(random) : any(random));
+        ASSERT_EQ(EncodeCp932(DecodeCp932(bytes)), bytes) << Hex(bytes);
+    }
+}
+
+TEST(Codepage, DecodesCharacters) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    } const cases[] = {
+        {"", u""},
+        {std::string("A\0z\t\n", 5), std::u16string(u"A\0z\t\n", 5)},
+        {"\\~", u"\\~"}, // ASCII as it stands, not yen sign and overline
+        {"\x82\xA0\x8A\xBF\x8E\x9A", u"あ漢字"},
+        {"\xB1\xDF", u"ｱﾟ"},
+        {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", u"ＭＳ Ｐゴシック"},
+        {"\x81\x40", u"\u3000"},
+        {"\x87\x40", u"①"},                    // NEC row 13
+        {"\x87\x54", u"Ⅰ"},                    // NEC row 13, preferred over 0xFA4A
+        {"\xFA\x40", u"ⅰ"},                    // IBM extension, preferred over 0xEEEF
+        {"\xFA\x5C", u"\u7E8A"},               // IBM extension kanji
+        {"\x81\xE0", u"≒"},                    // JIS row 2, preferred over 0x8790
+        {"\xF0\x40\xF9\xFC", u"\uE000\uE757"}, // user-defined area
+        {"\x81", u"\uF781"},                   // lead byte cut at the end
+        {"\x82\xA0\x82", u"あ\uF782"},         // ... after a character
+        {"\x81\x20", u"\uF781 "},              // lead byte before a space
+        {"\x85\x81\x40", u"\uF785\u3000"},     // an unassigned pair: its second byte leads
+        {"\x80\xA0\xFD\xFE\xFF", u"\uF780\uF7A0\uF7FD\uF7FE\uF7FF"},
+        {"\x85\x40", u"\uF785@"}, // unassigned row
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Units(DecodeCp932(c.bytes)), c.text) << Hex(c.bytes);
+}
+
+// Where several byte pairs decode to one character, only the pair iconv encodes it to decodes;
+// the others stay escapes, so saving never turns one into the other.
+TEST(Codepage, EscapesTheDuplicatesOfManyToOneMappings) {
+    struct Case {
+        std::string duplicate, kept;
+    } const cases[] = {
+        {"\x87\x90", "\x81\xE0"}, // ≒ of NEC row 13, of JIS row 2
+        {"\xFA\x4A", "\x87\x54"}, // Ⅰ of the IBM extension, of NEC row 13
+        {"\xEE\xEF", "\xFA\x40"}, // ⅰ of the NEC-selected IBM rows, of the IBM extension
+        {"\xED\x40", "\xFA\x5C"}, // 纊
+        {"\xEE\xF9", "\x81\xCA"}, // ￢
+        {"\xFA\x54", "\x81\xCA"},
+    };
+    for (const auto &c : cases) {
+        const QString kept = DecodeCp932(c.kept);
+        ASSERT_EQ(kept.size(), 1) << Hex(c.kept);
+        EXPECT_FALSE(IsEscape(kept[0].unicode())) << Hex(c.kept);
+        EXPECT_EQ(EncodeCp932(kept), c.kept);
+
+        const QString duplicate = DecodeCp932(c.duplicate);
+        ASSERT_FALSE(duplicate.isEmpty());
+        EXPECT_TRUE(IsEscape(duplicate[0].unicode())) << Hex(c.duplicate);
+        EXPECT_FALSE(duplicate.contains(kept)) << Hex(c.duplicate);
+        EXPECT_EQ(EncodeCp932(duplicate), c.duplicate);
+    }
+}
+
+TEST(Codepage, EncodesTypedTextCp932CannotHoldAsQuestionMarks) {
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+    } const cases[] = {
+        {u"abc", "abc"},
+        {u"あ", "\x82\xA0"},
+        {u"\u00A5\u203E", "\\~"},      // best fit: yen sign and overline
+        {u"é", "?"},                   // no CP932 character
+        {u"a😀b", "a?b"},               // one '?' for a character outside the BMP
+        {u"\xD800x\xDC00", "?x?"},     // unpaired surrogates
+        {u"\uF781\uF7FF", "\x81\xFF"}, // escapes give back their bytes
+        {u"\uF700\uF77F", "??"},       // below the escapes: nothing
+        {u"\uE000", "\xF0\x40"},       // user-defined area
+        {std::u16string(u"\0", 1), std::string("\0", 1)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EncodeCp932(QString::fromStdU16String(c.text)), c.bytes) << Hex(c.bytes);
+}
+
+// The editor's text goes through whole: a long mixed text must come back as it was.
+TEST(Codepage, LongTextRoundTrips) {
+    std::string bytes;
+    for (int i = 0; i < 10000; ++i)
+        bytes += "Text \x82\xA0\x8A\xBF 10 20\r\n\x81";
+    const QString text = DecodeCp932(bytes);
+    EXPECT_EQ(EncodeCp932(text), bytes);
+    EXPECT_EQ(text.count(u'あ'), 10000);
+}
