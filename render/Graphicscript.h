@@ -11,10 +11,10 @@ class TImage;
 // Pixels per metre of a script that sets none (360 dots per inch).
 constexpr int DefaultResolution = 14173;
 
-// Loads the script file and runs its lines on the image. The result is the resolution in pixels
-// per metre after the last line, or 0 when the file can't be read; then the image is untouched.
-// A platform Exception (a picture too large to make) passes through. The file name is passed
-// to the file system as it is.
+// Loads the script file and runs its lines on the image (not null). The result is the resolution in
+// pixels per metre after the last line, or 0 when the file can't be read; then the image is
+// untouched. A platform Exception (a picture too large to make) passes through. The file name is
+// passed to the file system as it is.
 int DrawGraphicScript(TImage *image, AnsiString fileName);
 
 // Runs every line of a loaded script on the image, from the default resolution; returns the

@@ -75,8 +75,8 @@ public:
     void SetColor(TColor color) { color_ = color; }
 
     // The character (em) height in pixels: round(|points| x 96 / 72) at a fixed 96 pixels per
-    // inch, kept within MinEmHeight..MaxEmHeight. A negative size counts by its magnitude, as a
-    // negative height still means a font of that height; 0 gives the minimum.
+    // inch, kept within MinEmHeight..MaxEmHeight. A negative size counts by its magnitude, which
+    // keeps such text about the size Windows gives it; 0 gives the minimum.
     int EmHeight() const;
     QRgb Rgb() const { return ResolveColor(color_); }
 

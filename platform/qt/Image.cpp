@@ -28,8 +28,10 @@ TCanvas &TImage::Canvas() {
 }
 
 void TImage::MakePicture() {
-    const int64_t bytes = int64_t{width_} * height_ * 4;
-    if (bytes > MaxPictureBytes) {
+    // Both sides are at most 2^31 - 1, so four bytes a pixel stay below 2^64.
+    const uint64_t bytes =
+        uint64_t{static_cast<uint32_t>(width_)} * static_cast<uint32_t>(height_) * 4;
+    if (bytes > static_cast<uint64_t>(MaxPictureBytes)) {
         throw Exception("Can't make a picture of " + SizeText(width_, height_) +
                         ": it would need " + std::to_string(bytes) +
                         " bytes, more than the 1 GiB allowed.");
