@@ -1,0 +1,43 @@
+#include "app/Application.h"
+
+#include "platform/Exceptions.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+bool LoadJapaneseTranslations(QCoreApplication &application) {
+    auto *translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+void SetUpApplication(QApplication &application) {
+    // The whole interface is Japanese, whatever the user's locale.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    LoadJapaneseTranslations(application);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Korvena.xpm")));
+}
+
+void ShowException(QWidget *parent, const std::exception &error) {
+    QMessageBox::critical(parent, QString::fromUtf8(ApplicationTitle),
+                          QString::fromUtf8(error.what()));
+}
+
+void RunCommand(QWidget *parent, const std::function<void()> &command) {
+    try {
+        command();
+    } catch (const EAbort &) {
+        // The silent kind: the command has ended and says nothing.
+    } catch (const std::exception &error) {
+        ShowException(parent, error);
+    }
+}

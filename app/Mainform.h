@@ -1,0 +1,56 @@
+#pragma once
+
+// The editor's main window: the script editor under its button bar on the left, the preview area
+// on the right, and a status bar that never shows anything. Built from resources/Mainform.ui.
+
+#include <QMainWindow>
+#include <QString>
+
+class QEvent;
+class QFileDialog;
+class QFrame;
+class QPlainTextEdit;
+class QScrollArea;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *Owner = nullptr);
+    ~TForm1() override;
+
+    // The editor's whole text with its lines separated by CR LF, as scripts are stored.
+    QString MemoText() const;
+    // Replaces the editor's text. CR LF, a lone CR and a lone LF each start a line.
+    void SetMemoText(const QString &text);
+
+    // Owned by the window; in the order of the window's description.
+    QPlainTextEdit *Memo1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QToolButton *SpeedButton6 = nullptr;
+    QScrollArea *ScrollBox = nullptr;
+    QFileDialog *OpenDialog = nullptr;
+    QFileDialog *SaveDialog = nullptr;
+
+public slots:
+    // Open, Save and refresh display; each runs through RunCommand when its button is clicked.
+    void SpeedButton1Click(QObject *Sender);
+    void SpeedButton2Click(QObject *Sender);
+    void SpeedButton6Click(QObject *Sender);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void BindClick(QToolButton *button, void (TForm1::*handler)(QObject *));
+};
+
+// The main window, made by main().
+extern TForm1 *Form1;
