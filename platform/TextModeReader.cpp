@@ -22,11 +22,18 @@ bool TextModeReader::Open(const char *fileName) {
     return true;
 }
 
+void TextModeReader::OpenMemory(std::string_view bytes) {
+    Close();
+    data_ = reinterpret_cast<const unsigned char *>(bytes.data());
+    fill_ = bytes.size();
+}
+
 void TextModeReader::Close() {
     if (file_ != nullptr)
         std::fclose(file_);
     file_ = nullptr;
     ended_ = false;
+    data_ = nullptr;
     pos_ = fill_ = 0;
 }
 
@@ -36,13 +43,14 @@ int TextModeReader::NextByte() {
             return EOF;
         if (pos_ == fill_) {
             fill_ = file_ != nullptr ? std::fread(buffer_, 1, sizeof buffer_, file_) : 0;
+            data_ = buffer_;
             pos_ = 0;
             if (fill_ == 0) {
                 ended_ = true;
                 return EOF;
             }
         }
-        const unsigned char byte = buffer_[pos_++];
+        const unsigned char byte = data_[pos_++];
         if (byte == '\r')
             continue;
         if (byte == 0x1A) {

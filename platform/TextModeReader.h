@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class TextModeReader {
 public:
@@ -20,6 +21,8 @@ public:
 
     // Opens the file; false when it can't be opened for reading (or is a folder).
     bool Open(const char *fileName);
+    // Reads bytes held in memory instead, by the same rules; they must outlive the reading.
+    void OpenMemory(std::string_view bytes);
     void Close();
 
     // The next piece, cut at its first NUL byte (the bytes after a NUL, its LF included, are
@@ -32,7 +35,9 @@ private:
 
     std::FILE *file_ = nullptr;
     bool ended_ = false;
-    unsigned char buffer_[65536];
+    // The bytes being read: a window of buffer_ for a file, the caller's bytes for memory.
+    const unsigned char *data_ = nullptr;
     size_t pos_ = 0;
     size_t fill_ = 0;
+    unsigned char buffer_[65536];
 };

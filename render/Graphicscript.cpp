@@ -174,3 +174,9 @@ int DrawGraphicScript(TImage *image, AnsiString fileName) {
         return 0;
     return RunGraphicScript(*image, *script);
 }
+
+int DrawGraphicScriptBytes(TImage &image, std::string_view scriptBytes) {
+    CScript script;
+    script.LoadFromMemory(scriptBytes);
+    return RunGraphicScript(image, script);
+}

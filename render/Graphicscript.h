@@ -5,6 +5,8 @@
 
 #include "platform/AnsiString.h"
 
+#include <string_view>
+
 class CScript;
 class TImage;
 
@@ -16,6 +18,10 @@ constexpr int DefaultResolution = 14173;
 // untouched. A platform Exception (a picture too large to make) passes through. The file name is
 // passed to the file system as it is.
 int DrawGraphicScript(TImage *image, AnsiString fileName);
+
+// Renders script bytes held in memory, read exactly as a script file would be (no temporary
+// file); for programs that have the script at hand. Returns the resolution.
+int DrawGraphicScriptBytes(TImage &image, std::string_view scriptBytes);
 
 // Runs every line of a loaded script on the image, from the default resolution; returns the
 // resolution after the last line.

@@ -59,13 +59,23 @@ int CScript::Load(const char *fileName) {
         LineCount = 0;
         return -1;
     }
+    StoreLines(reader);
+    return 0;
+}
+
+void CScript::LoadFromMemory(std::string_view bytes) {
+    TextModeReader reader;
+    reader.OpenMemory(bytes);
+    StoreLines(reader);
+}
+
+void CScript::StoreLines(TextModeReader &reader) {
     std::string piece;
     while (reader.ReadPiece(piece)) {
         if (piece.empty() || piece.front() != ';')
             Lines.push_back(piece);
     }
     LineCount = static_cast<int>(Lines.size());
-    return 0;
 }
 
 const char *CScript::GetToken(int line, int index) {

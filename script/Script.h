@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class TextModeReader;
 
 class CScript {
 public:
@@ -19,6 +22,8 @@ public:
     // Appends the file's non-comment lines to Lines. 0 when read, -1 when it can't be opened
     // (then LineCount is 0 and nothing else changes).
     int Load(const char *fileName);
+    // Appends the lines of script bytes held in memory, read by the same rules as a file.
+    void LoadFromMemory(std::string_view bytes);
 
     // Token `index` of stored line `line`, copied into TokenBuffer, which is returned. A line or
     // token that doesn't exist gives the shared empty string and leaves TokenBuffer as it was.
@@ -34,4 +39,7 @@ public:
     std::vector<std::string> Lines;
     char TokenBuffer[1024] = {};
     int LineCount = 0;
+
+private:
+    void StoreLines(TextModeReader &reader);
 };

@@ -297,3 +297,13 @@ TEST(Graphicscript, RunsAScriptLoadedByTheCaller) {
     EXPECT_EQ(image.Canvas().Pen().Width(), 6);
     EXPECT_EQ(image.Canvas().Pen().Style(), psSolid);
 }
+
+TEST(Graphicscript, ScriptBytesInMemoryRenderLikeAFile) {
+    const std::string bytes = ";stamp\r\nsize 30 20\r\nReso 254\r\nLINEWIDTH 4\x1ASize 99 99\r\n";
+    TImage fromMemory, fromFile;
+    EXPECT_EQ(DrawGraphicScriptBytes(fromMemory, bytes), 9999);
+    EXPECT_EQ(Render(fromFile, bytes), 9999);
+    EXPECT_EQ(fromMemory.Picture().size(), QSize(30, 20));
+    EXPECT_EQ(fromMemory.Canvas().Pen().Width(), fromFile.Canvas().Pen().Width());
+    EXPECT_EQ(fromMemory.Width(), 30);
+}

@@ -188,3 +188,12 @@ TEST(ScriptTokens, NumbersReadAsAtolWithWrapAround) {
         EXPECT_EQ(script->GetNumber(0, 1), c.value) << c.token;
     }
 }
+
+TEST(ScriptLoad, MemoryReadsLikeAFile) {
+    const std::string bytes = "Size 1 2\r\n;comment\r\n" + std::string(1500, 'x') + "\x1Atail";
+    auto fromFile = Loaded(bytes);
+    CScript fromMemory;
+    fromMemory.LoadFromMemory(bytes);
+    EXPECT_EQ(fromMemory.Lines, fromFile->Lines);
+    EXPECT_EQ(fromMemory.LineCount, 3);
+}
