@@ -1,0 +1,123 @@
+#include "platform/FileWriter.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool Fail(std::string &reason, int error) {
+    reason = std::strerror(error);
+    return false;
+}
+
+// The file a name stands for: a symbolic link is replaced by what it points to, so the link stays.
+std::string ResolvedName(const std::string &fileName) {
+    char resolved[PATH_MAX];
+    if (realpath(fileName.c_str(), resolved) != nullptr)
+        return resolved;
+    return fileName;
+}
+
+std::string FolderOf(const std::string &fileName) {
+    const size_t slash = fileName.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// A new, empty file of a name nobody else uses, in the folder; -1 with errno set when it can't be
+// made. The mode 0666 goes through the umask, as for any new file.
+int CreateUnique(const std::string &folder, std::string &name) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "/.korvena-%08x%08x.tmp", random(), random());
+        name = folder + suffix;
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, std::string &reason) {
+    if (fileName.empty())
+        return Fail(reason, ENOENT);
+    const std::string target = ResolvedName(fileName);
+
+    struct stat old {};
+    const bool replacing = stat(target.c_str(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return Fail(reason, EISDIR);
+    if (replacing && !S_ISREG(old.st_mode)) {
+        // A device or a pipe is no file to replace.
+        reason = "Not a regular file";
+        return false;
+    }
+    if (replacing && access(target.c_str(), W_OK) != 0)
+        return Fail(reason, errno);
+
+    std::string temporary;
+    const int fd = CreateUnique(FolderOf(target), temporary);
+    if (fd < 0)
+        return Fail(reason, errno);
+
+    if (replacing) {
+        // Whoever could read or write the old file can do the same with the new one.
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only root may give a file away; anyone else keeps the new file as their own.
+        }
+        if (fchmod(fd, old.st_mode & 07777) != 0) {
+            const int error = errno;
+            close(fd);
+            unlink(temporary.c_str());
+            return Fail(reason, error);
+        }
+    }
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        return Fail(reason, error);
+    }
+
+    // The rename itself reaches the disk with the folder.
+    const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        if (fsync(folder) != 0) {
+            // Too late to undo; the file itself is complete.
+        }
+        close(folder);
+    }
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// Writing a whole file so that a failure never leaves it half written: the bytes go to a new file
+// in the same folder, which replaces the old one only once it is complete and on disk.
+
+#include <string>
+#include <string_view>
+
+// Makes `bytes` the whole content of the file, creating it or replacing it. A symbolic link is
+// followed, and a file replaced keeps its permissions (and its owner, where allowed). False when
+// the file can't be written, with the reason in `reason` (the system's text, as strerror gives
+// it); then the old file, if any, is as it was and no new file is left behind. A file that
+// exists but may not be written to is refused, as opening it for writing would be, and so are
+// folders and devices.
+bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, std::string &reason);

@@ -1,0 +1,54 @@
+#include "platform/FileNames.h"
+
+#include <gtest/gtest.h>
+
+TEST(ChangeFileExt, ReplacesOrAppendsTheExtensionOfACp932Name) {
+    struct Case {
+        const char *name, *changed;
+    } const cases[] = {
+        {"seal.txt", "seal.pxg"},
+        {"seal", "seal.pxg"},
+        {"seal.", "seal.pxg"},
+        {"seal.pxg", "seal.pxg"},
+        {"seal.tar.gz", "seal.tar.pxg"},
+        {"", ".pxg"},
+        {"C:\\v1.2\\seal", "C:\\v1.2\\seal.pxg"},       // a dot in a folder's name
+        {"/home/u/v1.2/seal", "/home/u/v1.2/seal.pxg"}, // and with our separator
+        {"C:seal.txt", "C:seal.pxg"},
+        {"a.b:c", "a.b:c.pxg"},
+        // "表" is 0x95 0x5C and "ソ" 0x83 0x5C: their second byte is no "\".
+        {"a.b\x95\x5C", "a.pxg"},
+        {"C:\\\x88\xF3\x8A\xD3.txt", "C:\\\x88\xF3\x8A\xD3.pxg"},
+        {"x.\x83\x5C", "x.pxg"},
+        {"\x95\x5C", "\x95\x5C.pxg"},
+        // A lead byte can't be a delimiter, and one cut off at the end takes nothing with it.
+        {"seal.\x88", "seal.pxg"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChangeFileExt(c.name, ".pxg"), c.changed) << c.name;
+}
+
+TEST(ChangePathExt, LooksOnlyAtSlashesAndDotsOfAUtf8Path) {
+    struct Case {
+        const char *path, *changed;
+    } const cases[] = {
+        {"/home/u/seal.txt", "/home/u/seal.pxg"},
+        {"/home/u/seal", "/home/u/seal.pxg"},
+        {"/home/u/seal.", "/home/u/seal.pxg"},
+        {"/home/u/v1.2/seal", "/home/u/v1.2/seal.pxg"},
+        {"seal.tar.gz", "seal.tar.pxg"},
+        {"seal", "seal.pxg"},
+        {"/home/u/印鑑.txt", "/home/u/印鑑.pxg"},
+        {"/home/u/印鑑.d/見本", "/home/u/印鑑.d/見本.pxg"},
+        // "ぁ" is E3 81 81: read as CP932, its last byte would be a lead byte swallowing the dot.
+        {"/home/u/ぁ.txt", "/home/u/ぁ.pxg"},
+        // On Linux a backslash or a colon is part of a name.
+        {"/home/u/a.b\\c", "/home/u/a.pxg"},
+        {"/home/u/a:b", "/home/u/a:b.pxg"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChangePathExt(c.path, ".pxg"), c.changed) << c.path;
+
+    // Why the file system needs its own: the CP932 scan gets the UTF-8 name wrong.
+    EXPECT_EQ(ChangeFileExt("ぁ.txt", ".pxg"), "ぁ.txt.pxg");
+}

@@ -1,0 +1,127 @@
+#include "platform/FileWriter.h"
+
+#include "tests/support/TempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Names(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder holding old.pxg with known bytes.
+class FileWriterTest : public ::testing::Test {
+protected:
+    TempFile old{"old bytes\r\n", "old.pxg"};
+    fs::path folder = old.Dir();
+    std::string reason;
+};
+
+} // namespace
+
+TEST_F(FileWriterTest, WritesExactlyTheBytes) {
+    const std::string cases[] = {"", "Size 10 10\r\n", std::string("a\0b\x1A\r\n\xFF", 7),
+                                 std::string(300000, 'x')};
+    for (const auto &bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        ASSERT_TRUE(WriteFileAtomically((folder / "new.pxg").string(), bytes, reason)) << reason;
+        EXPECT_EQ(Read(folder / "new.pxg"), bytes);
+        ASSERT_TRUE(WriteFileAtomically(old.Path(), bytes, reason)) << reason;
+        EXPECT_EQ(Read(old.Path()), bytes);
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"new.pxg", "old.pxg"}));
+    }
+}
+
+TEST_F(FileWriterTest, NewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(WriteFileAtomically((folder / "new.pxg").string(), "x", reason)) << reason;
+    umask(mask);
+    EXPECT_EQ(fs::status(folder / "new.pxg").permissions(), fs::perms(0644));
+
+    ASSERT_EQ(chmod(old.Path().c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(old.Path(), "y", reason)) << reason;
+    EXPECT_EQ(fs::status(old.Path()).permissions(), fs::perms(0640));
+}
+
+TEST_F(FileWriterTest, ReplacesTheFileALinkPointsTo) {
+    fs::create_symlink("old.pxg", folder / "link.pxg");
+    ASSERT_TRUE(WriteFileAtomically((folder / "link.pxg").string(), "new", reason)) << reason;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.pxg"));
+    EXPECT_EQ(Read(old.Path()), "new");
+}
+
+TEST_F(FileWriterTest, FailureSaysWhyAndLeavesEverythingAsItWas) {
+    fs::create_directory(folder / "folder.pxg");
+    struct Case {
+        std::string name, reason;
+    } const cases[] = {
+        {(folder / "missing" / "new.pxg").string(), "No such file or directory"},
+        {(folder / "folder.pxg").string(), "Is a directory"},
+        {(folder / "old.pxg" / "new.pxg").string(), "Not a directory"},
+        {"", "No such file or directory"},
+        {"/dev/null", "Not a regular file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reason.clear();
+        EXPECT_FALSE(WriteFileAtomically(c.name, "new bytes", reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(Read(old.Path()), "old bytes\r\n");
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"folder.pxg", "old.pxg"}));
+    }
+}
+
+// A disk that fills up halfway: the old file stays whole and the part written goes away.
+TEST_F(FileWriterTest, FullDiskKeepsTheOldFile) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    const bool written = WriteFileAtomically(old.Path(), std::string(100, 'n'), reason);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(reason, "File too large");
+    EXPECT_EQ(Read(old.Path()), "old bytes\r\n");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"old.pxg"});
+}
+
+TEST_F(FileWriterTest, RefusesAFileItMayNotWrite) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    ASSERT_EQ(chmod(old.Path().c_str(), 0444), 0);
+    EXPECT_FALSE(WriteFileAtomically(old.Path(), "new", reason));
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(Read(old.Path()), "old bytes\r\n");
+
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    EXPECT_FALSE(WriteFileAtomically((folder / "new.pxg").string(), "new", reason));
+    EXPECT_EQ(reason, "Permission denied");
+    chmod(folder.c_str(), 0755);
+}
