@@ -1,0 +1,201 @@
+// korvena_bench: Google Benchmark programs for the graphic script pipeline.
+//
+// Script reading: a 100,000-line script (the lines of workload W2, repeated) loaded with CScript,
+// alone and together with every token request the interpreter makes for it: token 0 for the
+// command word, then each argument the command reads, as text or as a number. The reader rescans
+// its line for every request, so the second figure is the one tokenizing work shows in.
+//
+//   build/bench/bench/korvena_bench [--benchmark_filter=...] [--benchmark_repetitions=5]
+
+#include "script/Script.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#ifndef KORVENA_WORKLOADS_DIR
+#error "KORVENA_WORKLOADS_DIR names bench/workloads"
+#endif
+
+namespace {
+
+constexpr int ScriptLines = 100000;
+
+// The 100,000-line script, written once into the temporary folder and removed at exit.
+class LongScript {
+public:
+    LongScript() {
+        std::ifstream in(KORVENA_WORKLOADS_DIR "/w2.pxg", std::ios::binary);
+        const std::string source{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+        std::vector<std::string_view> lines;
+        for (size_t start = 0; start < source.size();) {
+            size_t end = source.find('\n', start);
+            end = end == std::string::npos ? source.size() : end + 1;
+            lines.emplace_back(source.data() + start, end - start);
+            start = end;
+        }
+        if (lines.empty()) {
+            error_ = "cannot read " KORVENA_WORKLOADS_DIR "/w2.pxg";
+            return;
+        }
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("korvena-bench-" + std::to_string(::getpid()) + ".pxg"))
+                    .string();
+        std::ofstream out(path_, std::ios::binary);
+        for (int i = 0; i < ScriptLines; ++i)
+            out << lines[static_cast<size_t>(i) % lines.size()];
+        if (!out.flush()) {
+            error_ = "cannot write " + path_;
+            return;
+        }
+        bytes_ = static_cast<int64_t>(out.tellp());
+    }
+    ~LongScript() {
+        if (!path_.empty())
+            std::remove(path_.c_str());
+    }
+    LongScript(const LongScript &) = delete;
+    LongScript &operator=(const LongScript &) = delete;
+
+    const std::string &path() const { return path_; }
+    int64_t bytes() const { return bytes_; }
+    // Empty when the script is ready.
+    const std::string &error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+    int64_t bytes_ = 0;
+};
+
+const LongScript &longScript() {
+    static const LongScript script;
+    return script;
+}
+
+// What each command reads after its word: how many arguments, and which one (if any) is text.
+struct Arguments {
+    const char *keyword;
+    int count;
+    int textIndex;
+};
+
+constexpr Arguments CommandArguments[] = {
+    {"SIZE", 2, 0},      {"RESO", 1, 0},      {"BGCOLOR", 3, 0},   {"LINECOLOR", 3, 0},
+    {"LINEWIDTH", 1, 0}, {"LINESTYLE", 1, 1}, {"FONTNAME", 2, -1}, {"FONTSIZE", 1, 0},
+    {"FONTCOLOR", 3, 0}, {"LINE", 4, 0},      {"RECT", 4, 0},      {"ROUNDRECT", 5, 0},
+    {"CIRCLE", 4, 0},    {"TEXT", 3, 1},      {"TEXTC", 5, 1},     {"DATE", 2, 0},
+};
+
+bool sameWord(const char *word, const char *keyword) {
+    for (; *word && *keyword; ++word, ++keyword) {
+        char c = *word;
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != *keyword)
+            return false;
+    }
+    return *word == *keyword;
+}
+
+// Every request the interpreter makes for the loaded script; returns a sum so that nothing is
+// optimised away.
+int64_t requestEveryToken(CScript &script) {
+    int64_t sum = 0;
+    char command[sizeof script.TokenBuffer];
+    for (int line = 0; line < script.LineCount; ++line) {
+        std::strcpy(command, script.GetToken(line, 0));
+        if (command[0] == '\0')
+            continue;
+        for (const Arguments &arguments : CommandArguments) {
+            if (!sameWord(command, arguments.keyword))
+                continue;
+            for (int index = 1; index <= arguments.count; ++index) {
+                // FONTNAME's two words are both text.
+                if (arguments.textIndex == index || arguments.textIndex < 0)
+                    sum += static_cast<unsigned char>(script.GetToken(line, index)[0]);
+                else
+                    sum += script.GetNumber(line, index);
+            }
+            break;
+        }
+    }
+    return sum;
+}
+
+void setCounters(benchmark::State &state) {
+    state.SetItemsProcessed(state.iterations() * ScriptLines);
+    state.SetBytesProcessed(state.iterations() * longScript().bytes());
+}
+
+void BM_ScriptLoad(benchmark::State &state) {
+    const LongScript &source = longScript();
+    if (!source.error().empty()) {
+        state.SkipWithError(source.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        CScript script;
+        benchmark::DoNotOptimize(script.Load(source.path().c_str()));
+        benchmark::DoNotOptimize(script.LineCount);
+    }
+    setCounters(state);
+}
+BENCHMARK(BM_ScriptLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptLoadAndTokenize(benchmark::State &state) {
+    const LongScript &source = longScript();
+    if (!source.error().empty()) {
+        state.SkipWithError(source.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        CScript script;
+        script.Load(source.path().c_str());
+        benchmark::DoNotOptimize(requestEveryToken(script));
+    }
+    setCounters(state);
+}
+BENCHMARK(BM_ScriptLoadAndTokenize)->Unit(benchmark::kMillisecond);
+
+// The token requests alone, on a script loaded once.
+void BM_ScriptTokenize(benchmark::State &state) {
+    const LongScript &source = longScript();
+    if (!source.error().empty()) {
+        state.SkipWithError(source.error().c_str());
+        return;
+    }
+    CScript script;
+    script.Load(source.path().c_str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(requestEveryToken(script));
+    setCounters(state);
+}
+BENCHMARK(BM_ScriptTokenize)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Rendering: to be added here once the drawing commands are in.
+//
+// For each of bench/workloads/w1.pxg, w2.pxg and w3.pxg (W1: the 400 x 400 date stamp, W2:
+// 10,000 mixed commands on 2000 x 2000, W3: 2,000 Japanese texts on 1000 x 1000):
+//   - BM_Draw/<w>: DrawGraphicScript on a new TImage per iteration (render/Graphicscript.h,
+//     link korvena::render; a QGuiApplication made once, QT_QPA_PLATFORM=offscreen), the Date
+//     command's clock fixed to 2026-12-12 so W1 draws "26.12.12" like its peer files;
+//   - BM_WritePng/<w>: writing the picture of one DrawGraphicScript as PNG, the way
+//     korvena-render writes it, to a file in the temporary folder.
+// The same pictures drawn by the peers and by korvena_floor are timed by bench/compare-peers.
+// ---------------------------------------------------------------------------------------------
+
+} // namespace
+
+BENCHMARK_MAIN();
