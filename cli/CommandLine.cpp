@@ -1,0 +1,386 @@
+#include "cli/CommandLine.h"
+
+#include "cli/Renderer.h"
+#include "cli/ScriptInput.h"
+#include "platform/Clock.h"
+#include "platform/FileNames.h"
+#include "render/ScriptCheck.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void PrintTo(std::FILE *stream, const QString &text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+void PrintError(const QString &text) {
+    PrintTo(stderr, QStringLiteral("korvena-render: ") + text + u'\n');
+}
+
+int UsageError(const QString &text) {
+    PrintError(text);
+    PrintTo(stderr, QStringLiteral("Try 'korvena-render --help'.\n"));
+    return ExitUsage;
+}
+
+const char *const Epilogue = R"(
+Output files:
+  One script without -o writes beside the script, its extension replaced by the
+  format's (seal.pxg -> seal.png); standard input without -o writes to standard
+  output. -o names the file, or a folder (an existing one, or a name ending in
+  "/") that receives SCRIPT-NAME.EXT. Several scripts write beside each script,
+  or into the folder -o names (made when missing). A file is replaced only once
+  its new content is complete, and never the script itself.
+
+Formats:
+  png  the picture with the script's resolution as its density (pHYs); a
+       palette PNG when it has at most 256 colours
+  bmp  the picture, 24 bits a pixel, with its density
+  svg  vectors (shapes as paths, text as text) at the physical size the
+       resolution gives: 400 pixels at 14173 pixels per metre are 28.22 mm
+  pdf  the same vectors on a page of that size
+  A script that makes no picture (no line asks for the canvas), or one without
+  pixels (Size 0 100), is an error: there is nothing to write.
+
+Exit status:
+  0  every script rendered (with --check: no findings)
+  1  a script could not be read or rendered (with --check: findings); the
+     others are still rendered
+  2  bad usage
+
+Examples:
+  korvena-render seal.pxg                      writes seal.png
+  korvena-render -f pdf -o seal.pdf seal.pxg
+  korvena-render --date 2000-02-06 examples/*.pxg -o out/
+  korvena-render --size 128 -o thumb.png seal.pxg
+  korvena-render - < seal.pxg > seal.png
+  korvena-render --check examples/*.pxg
+)";
+
+struct Options {
+    Renderer renderer;
+    bool formatGiven = false;
+    QString output;
+    bool outputGiven = false;
+    int jobs = 1;
+    QStringList scripts;
+};
+
+// A positive whole number, or nothing.
+std::optional<int> PositiveNumber(const QString &text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+// The output file of each script, or a usage error.
+bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
+    const QString extension = u'.' + FormatName(options.renderer.format());
+    const bool several = options.scripts.size() > 1;
+    const QString &output = options.output;
+    const bool toFolder = options.outputGiven && output != u"-" &&
+                          (several || output.endsWith(u'/') || QFileInfo(output).isDir());
+    if (several && options.outputGiven && output == u"-") {
+        error = QStringLiteral("several scripts can't all go to standard output; give a folder");
+        return false;
+    }
+    if (toFolder && QFileInfo::exists(output) && !QFileInfo(output).isDir()) {
+        error = QStringLiteral("%1 is not a folder; several scripts need one").arg(output);
+        return false;
+    }
+    QSet<QString> taken;
+    for (const QString &script : options.scripts) {
+        QString target;
+        if (script == u"-") {
+            if (several) {
+                error = QStringLiteral("standard input (-) can only be read alone");
+                return false;
+            }
+            target = options.outputGiven ? output : QStringLiteral("-");
+            if (toFolder)
+                target = QDir(output).filePath(QStringLiteral("stdin") + extension);
+        } else if (toFolder) {
+            const QByteArray name = QFile::encodeName(QFileInfo(script).fileName());
+            target = QDir(output).filePath(QFile::decodeName(QByteArray::fromStdString(
+                ChangePathExt(name.toStdString(), extension.toStdString()))));
+        } else if (options.outputGiven) {
+            target = output;
+        } else {
+            target = QFile::decodeName(QByteArray::fromStdString(
+                ChangePathExt(QFile::encodeName(script).toStdString(), extension.toStdString())));
+        }
+        if (target != u"-") {
+            const QString canonical = QFileInfo(target).absoluteFilePath();
+            if (QFileInfo(script).absoluteFilePath() == canonical ||
+                (QFileInfo::exists(target) && QFileInfo(script).exists() &&
+                 QFileInfo(script).canonicalFilePath() == QFileInfo(target).canonicalFilePath())) {
+                error =
+                    QStringLiteral("%1: the output would replace the script itself").arg(script);
+                return false;
+            }
+            if (taken.contains(canonical)) {
+                error = QStringLiteral("two scripts would both write %1").arg(target);
+                return false;
+            }
+            taken.insert(canonical);
+        }
+        outputs << target;
+    }
+    return true;
+}
+
+// Renders every script, several at once, going on past failures. On a terminal a progress line
+// counts the scripts done.
+int RenderAll(const Options &options, const QStringList &outputs) {
+    const int count = static_cast<int>(options.scripts.size());
+    const bool progress = count > 1 && isatty(fileno(stderr));
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex printing;
+    int done = 0;
+
+    auto report = [&](int index, int status, const QString &message) {
+        const std::lock_guard lock(printing);
+        if (progress)
+            PrintTo(stderr, QStringLiteral("\r\033[K"));
+        const QString name = ScriptDisplayName(options.scripts[index]);
+        if (status != ExitOk)
+            PrintError(name + QStringLiteral(": ") + message);
+        else if (!message.isEmpty())
+            PrintError(name + QStringLiteral(": note: ") + message);
+        ++done;
+        if (progress && done < count)
+            PrintTo(stderr, QStringLiteral("[%1/%2] %3").arg(done).arg(count).arg(name));
+        std::fflush(stderr);
+    };
+    auto work = [&] {
+        for (int index = next++; index < count; index = next++) {
+            QString message;
+            const int status =
+                options.renderer.render(options.scripts[index], outputs[index], &message);
+            if (status != ExitOk)
+                failed = true;
+            report(index, status, message);
+        }
+    };
+
+    const int jobs = std::min(options.jobs, count);
+    std::vector<std::thread> workers;
+    for (int i = 1; i < jobs; ++i)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
+    return failed ? ExitFailed : ExitOk;
+}
+
+int CheckAll(const QStringList &scripts) {
+    int status = ExitOk;
+    for (const QString &script : scripts) {
+        std::string bytes;
+        QString error;
+        const QString name = ScriptDisplayName(script);
+        if (!ReadScript(script, bytes, error)) {
+            PrintError(name + QStringLiteral(": ") + error);
+            status = ExitFailed;
+            continue;
+        }
+        for (const ScriptFinding &finding : CheckGraphicScript(bytes)) {
+            PrintTo(stdout, QStringLiteral("%1:%2: warning: %3\n")
+                                .arg(name)
+                                .arg(finding.line)
+                                .arg(QString::fromStdString(finding.message)));
+            status = ExitFailed;
+        }
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+void ListCommands() {
+    QString text;
+    for (const CommandDescription &command : ScriptCommands()) {
+        QString arguments;
+        for (const CommandArgument &argument : command.arguments) {
+            const QString name = QString::fromLatin1(argument.name.data(),
+                                                     static_cast<qsizetype>(argument.name.size()));
+            arguments += u' ' + (argument.optional ? u'[' + name + u']' : name);
+        }
+        const QString line = QString::fromLatin1(command.keyword.data(),
+                                                 static_cast<qsizetype>(command.keyword.size())) +
+                             arguments;
+        text += line.leftJustified(34) + u' ' +
+                QString::fromUtf8(command.summary.data(),
+                                  static_cast<qsizetype>(command.summary.size())) +
+                u'\n';
+    }
+    PrintTo(stdout, text);
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Output file; a folder when several scripts "
+                                                   "are given; - for standard output."),
+                                    QStringLiteral("PATH"));
+    const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
+                                    QStringLiteral("png (default), svg, pdf or bmp; otherwise "
+                                                   "taken from the output's extension."),
+                                    QStringLiteral("FMT"));
+    const QCommandLineOption date(QStringLiteral("date"),
+                                  QStringLiteral("The date the Date command draws, instead of "
+                                                 "today."),
+                                  QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption transparent(
+        QStringLiteral("transparent"),
+        QStringLiteral("The surface starts transparent instead of white (png, svg, pdf)."));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Scale the picture to fit N x N pixels, for "
+                                                 "thumbnails (png, bmp)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Render nothing; report findings as "
+                                                  "FILE:LINE: warning: MESSAGE."));
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
+                                  QStringLiteral("Render N scripts at once (default: the number "
+                                                 "of cores)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption listCommands(QStringLiteral("list-commands"),
+                                          QStringLiteral("List the command keywords with their "
+                                                         "arguments."));
+    parser.addOptions({output, format, date, transparent, size, check, jobs, listCommands});
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("SCRIPT"),
+                                 QStringLiteral("Script files to render; - for standard input."),
+                                 QStringLiteral("SCRIPT..."));
+
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet(help)) {
+        // Qt names the program by the path it was started with.
+        QString text = parser.helpText();
+        const qsizetype usage = text.indexOf(u"[options]");
+        if (text.startsWith(u"Usage: ") && usage > 0)
+            text.replace(7, usage - 7, QStringLiteral("korvena-render "));
+        PrintTo(stdout, text + QString::fromUtf8(Epilogue));
+        return ExitOk;
+    }
+    if (parser.isSet(version)) {
+        PrintTo(stdout,
+                QStringLiteral("korvena-render %1\n").arg(QCoreApplication::applicationVersion()));
+        return ExitOk;
+    }
+    if (parser.isSet(listCommands)) {
+        ListCommands();
+        return ExitOk;
+    }
+
+    Options options;
+    options.scripts = parser.positionalArguments();
+    if (options.scripts.isEmpty())
+        return UsageError(QStringLiteral("no script given"));
+
+    if (parser.isSet(date)) {
+        int year = 0, month = 0, day = 0;
+        if (!Clock::ParseIsoDate(parser.value(date).toUtf8().constData(), year, month, day))
+            return UsageError(QStringLiteral("--date needs a real date as YYYY-MM-DD, not '%1'")
+                                  .arg(parser.value(date)));
+        Clock::SetDateOverride(year, month, day);
+    }
+
+    if (parser.isSet(check)) {
+        for (const QCommandLineOption &option : {output, format, transparent, size}) {
+            if (parser.isSet(option))
+                return UsageError(QStringLiteral("--check renders nothing; --%1 has no use with it")
+                                      .arg(option.names().constLast()));
+        }
+        return CheckAll(options.scripts);
+    }
+
+    options.outputGiven = parser.isSet(output);
+    options.output = parser.value(output);
+    if (options.outputGiven && options.output.isEmpty())
+        return UsageError(QStringLiteral("-o needs a file or folder name"));
+    if (parser.isSet(format)) {
+        const auto chosen = FormatFromName(parser.value(format));
+        if (!chosen)
+            return UsageError(QStringLiteral("unknown format '%1' (png, svg, pdf or bmp)")
+                                  .arg(parser.value(format)));
+        options.renderer.setFormat(*chosen);
+    } else if (options.outputGiven && options.output != u"-" && options.scripts.size() == 1 &&
+               !options.output.endsWith(u'/') && !QFileInfo(options.output).isDir()) {
+        const QString suffix = QFileInfo(options.output).suffix();
+        const auto chosen = FormatFromName(suffix);
+        if (!chosen)
+            return UsageError(QStringLiteral("can't tell the format of '%1' from its extension; "
+                                             "give -f png, svg, pdf or bmp")
+                                  .arg(options.output));
+        options.renderer.setFormat(*chosen);
+    }
+    const OutputFormat chosenFormat = options.renderer.format();
+
+    if (parser.isSet(transparent)) {
+        if (chosenFormat == OutputFormat::Bmp)
+            return UsageError(QStringLiteral("--transparent needs png, svg or pdf: BMP has no "
+                                             "transparency"));
+        options.renderer.setTransparent(true);
+    }
+    if (parser.isSet(size)) {
+        const auto fit = PositiveNumber(parser.value(size));
+        if (!fit)
+            return UsageError(QStringLiteral("--size needs a whole number of pixels above 0, "
+                                             "not '%1'")
+                                  .arg(parser.value(size)));
+        if (chosenFormat == OutputFormat::Svg || chosenFormat == OutputFormat::Pdf)
+            return UsageError(QStringLiteral("--size makes a raster thumbnail: use it with png "
+                                             "or bmp"));
+        options.renderer.setThumbnailSize(*fit);
+    }
+    options.jobs = QThread::idealThreadCount();
+    if (parser.isSet(jobs)) {
+        const auto count = PositiveNumber(parser.value(jobs));
+        if (!count)
+            return UsageError(QStringLiteral("--jobs needs a whole number above 0, not '%1'")
+                                  .arg(parser.value(jobs)));
+        options.jobs = *count;
+    }
+
+    QStringList outputs;
+    QString error;
+    if (!PlanOutputs(options, outputs, error))
+        return UsageError(error);
+    if (outputs.contains(u"-"_qs) && isatty(fileno(stdout)))
+        return UsageError(QStringLiteral("won't write a picture to a terminal; give -o FILE or "
+                                         "redirect standard output"));
+    if (options.scripts.size() > 1 && options.outputGiven && !QDir().mkpath(options.output)) {
+        PrintError(QStringLiteral("%1: can't make the folder").arg(options.output));
+        return ExitFailed;
+    }
+    if (options.scripts.size() == 1 && options.outputGiven && outputs.front() != options.output &&
+        !QDir().mkpath(options.output)) {
+        PrintError(QStringLiteral("%1: can't make the folder").arg(options.output));
+        return ExitFailed;
+    }
+    return RenderAll(options, outputs);
+}

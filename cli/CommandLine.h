@@ -1,0 +1,11 @@
+#pragma once
+
+// The korvena-render command line: parses the options into a Renderer and runs it over the
+// scripts (several at once), or checks them, or lists the commands. Needs a QGuiApplication.
+
+#include <QStringList>
+
+// Runs the program with these arguments (the first is the program's name) and returns its exit
+// status: 0 done, 1 a script could not be read or rendered (or --check found something),
+// 2 bad usage.
+int RunCommandLine(const QStringList &arguments);

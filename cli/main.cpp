@@ -1,0 +1,28 @@
+#include "cli/CommandLine.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+QtMessageHandler Standard = nullptr;
+
+// The offscreen platform warns that it has no runtime folder, which a renderer never uses.
+void FilterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR"))
+        return;
+    if (Standard != nullptr)
+        Standard(type, context, message);
+}
+
+} // namespace
+
+// korvena-render: no window, so no display needed; fonts still need a GUI application.
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Standard = qInstallMessageHandler(FilterMessages);
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvena-render"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVENA_VERSION));
+    return RunCommandLine(QCoreApplication::arguments());
+}
