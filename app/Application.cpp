@@ -27,9 +27,12 @@ void SetUpApplication(QApplication &application) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Korvena.xpm")));
 }
 
+void ShowError(QWidget *parent, const QString &message) {
+    QMessageBox::critical(parent, QString::fromUtf8(ApplicationTitle), message);
+}
+
 void ShowException(QWidget *parent, const std::exception &error) {
-    QMessageBox::critical(parent, QString::fromUtf8(ApplicationTitle),
-                          QString::fromUtf8(error.what()));
+    ShowError(parent, QString::fromUtf8(error.what()));
 }
 
 void RunCommand(QWidget *parent, const std::function<void()> &command) {

@@ -23,7 +23,9 @@ bool LoadJapaneseTranslations(QCoreApplication &application);
 // Japanese texts and locale, and the seal icon for every window.
 void SetUpApplication(QApplication &application);
 
-// The standard error box: the error's message, the application title as caption, the error icon.
+// The standard error box: the message, the application title as caption, the error icon.
+void ShowError(QWidget *parent, const QString &message);
+// The standard error box for an error's message.
 void ShowException(QWidget *parent, const std::exception &error);
 
 // Runs a command so that no exception reaches Qt's event loop, which cannot pass one on: an

@@ -1,17 +1,34 @@
 #include "app/Mainform.h"
 
 #include "app/Application.h"
+#include "app/FileChooser.h"
+#include "app/ImageView.h"
+#include "platform/FileNames.h"
+#include "platform/FileWriter.h"
+#include "platform/TextModeReader.h"
+#include "platform/qt/Codepage.h"
 #include "platform/qt/FontSubstitution.h"
+#include "render/Graphicscript.h"
 #include "ui_Mainform.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 TForm1 *Form1 = nullptr;
+TImage *PreviewImage = nullptr;
 
 namespace {
 
@@ -50,6 +67,23 @@ QFileDialog *MakeScriptDialog(QWidget *owner, const char *name, QFileDialog::Acc
     return dialog;
 }
 
+// Where the preview image stands in the scroll box's area.
+constexpr int PreviewLeft = 10;
+constexpr int PreviewTop = 10;
+
+// The file dialogs don't keep the working directory: it becomes the chosen file's folder.
+void EnterFolderOf(const QString &fileName) {
+    QDir::setCurrent(QFileInfo(fileName).absolutePath());
+}
+
+std::string FileSystemName(const QString &fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+QString ShownName(const std::string &fileName) {
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner) {
@@ -81,9 +115,18 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner) {
     BindClick(SpeedButton1, &TForm1::SpeedButton1Click);
     BindClick(SpeedButton2, &TForm1::SpeedButton2Click);
     BindClick(SpeedButton6, &TForm1::SpeedButton6Click);
+
+    Chooser = std::make_unique<DialogFileChooser>();
+    Writer = WriteFileAtomically;
+    PreviewImage = nullptr;
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The preview image goes with the window; no reference to it may outlive it.
+    const auto *view = ScrollBox->findChild<ImageView *>();
+    if (view != nullptr && &view->Image() == PreviewImage)
+        PreviewImage = nullptr;
+}
 
 QString TForm1::MemoText() const {
     QString text = Memo1->toPlainText();
@@ -98,16 +141,92 @@ void TForm1::SetMemoText(const QString &text) {
     Memo1->setPlainText(plain);
 }
 
+AnsiString TForm1::MemoBytes() const {
+    return EncodeCp932(MemoText());
+}
+
 void TForm1::SpeedButton1Click(QObject * /*Sender*/) {
-    // Opening a script arrives with the file commands.
+    if (!Chooser->Execute(*OpenDialog))
+        return;
+    const QString fileName = DialogFileName(*OpenDialog);
+    SetDialogFileName(*SaveDialog, fileName);
+    EnterFolderOf(fileName);
+
+    // Cleared before the file is tried: a file that can't be read leaves an empty editor.
+    Memo1->clear();
+    auto reader = std::make_unique<TextModeReader>();
+    if (reader->Open(FileSystemName(fileName).c_str())) {
+        // Each piece is a line of its own, trimmed; every line ends with a line break. Pieces are
+        // decoded one by one, so a character cut between two pieces comes back as its two bytes.
+        QString text;
+        std::string piece;
+        while (reader->ReadPiece(piece)) {
+            text += DecodeCp932(TrimView(piece));
+            text += QLatin1Char('\n');
+        }
+        reader->Close();
+        Memo1->setPlainText(text);
+    }
+    RenderPreview();
 }
 
 void TForm1::SpeedButton2Click(QObject * /*Sender*/) {
-    // Saving a script arrives with the file commands.
+    if (!Chooser->Execute(*SaveDialog))
+        return;
+    const QString chosen = DialogFileName(*SaveDialog);
+    EnterFolderOf(chosen);
+
+    const std::string fileName = ChangePathExt(FileSystemName(chosen), ".pxg");
+    std::string reason;
+    if (!Writer(fileName, MemoBytes(), reason)) {
+        // The window closes without asking, so a save that failed unseen would lose the text.
+        ShowError(this, QStringLiteral("Can't save \"%1\": %2.\nNothing was written; the text is "
+                                       "still in the editor.")
+                            .arg(ShownName(fileName), QString::fromLocal8Bit(reason.c_str())));
+    }
 }
 
 void TForm1::SpeedButton6Click(QObject * /*Sender*/) {
-    // Refreshing the preview arrives with the file commands.
+    RenderPreview();
+}
+
+void TForm1::RenderPreview() {
+    // The renderer reads a file: the editor's text goes to one of its own in the temporary
+    // folder, never beside the user's files, and is removed when the render ends, however it ends.
+    // Qt gives no temporary folder when TMPDIR names none that exists: then no file is made.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile script(folder + QStringLiteral("/korvena-XXXXXX.pxg"));
+    bool written = false;
+    if (!folder.isEmpty() && script.open()) {
+        const AnsiString bytes = MemoBytes();
+        written = script.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                      static_cast<qint64>(bytes.size()) &&
+                  script.flush();
+        script.close();
+    }
+
+    if (PreviewImage != nullptr) {
+        delete ScrollBox->takeWidget();
+        PreviewImage = nullptr;
+    }
+
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("PreviewArea"));
+    auto *view = new ImageView(area);
+    view->setObjectName(QStringLiteral("PreviewImage"));
+    view->move(PreviewLeft, PreviewTop);
+    PreviewImage = &view->Image();
+    ScrollBox->setWidget(area);
+
+    // The script sizes the image; the view and the scrolled area follow, also when it throws.
+    const auto follow = qScopeGuard([area, view] {
+        view->FollowImage();
+        area->resize(std::min(PreviewLeft + view->width(), QWIDGETSIZE_MAX),
+                     std::min(PreviewTop + view->height(), QWIDGETSIZE_MAX));
+    });
+    // A script that could not be written whole is not drawn at all: the preview stays empty.
+    if (written)
+        DrawGraphicScript(PreviewImage, FileSystemName(script.fileName()));
 }
 
 bool TForm1::event(QEvent *event) {

@@ -3,9 +3,17 @@
 // The editor's main window: the script editor under its button bar on the left, the preview area
 // on the right, and a status bar that never shows anything. Built from resources/Mainform.ui.
 
+#include "platform/AnsiString.h"
+
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class FileChooser;
 class QEvent;
 class QFileDialog;
 class QFrame;
@@ -14,6 +22,11 @@ class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QToolButton;
+class TImage;
+
+// Writes the bytes as the whole file; false, with the reason, when it can't.
+using FileWriter =
+    std::function<bool(const std::string &fileName, std::string_view bytes, std::string &reason)>;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -26,6 +39,9 @@ public:
     QString MemoText() const;
     // Replaces the editor's text. CR LF, a lone CR and a lone LF each start a line.
     void SetMemoText(const QString &text);
+    // The editor's text as the script's CP932 bytes, as Save writes them and the renderer reads
+    // them.
+    AnsiString MemoBytes() const;
 
     // Owned by the window; in the order of the window's description.
     QPlainTextEdit *Memo1 = nullptr;
@@ -39,6 +55,11 @@ public:
     QFileDialog *OpenDialog = nullptr;
     QFileDialog *SaveDialog = nullptr;
 
+    // How the window asks for a file and how Save writes one: Qt's dialogs and a write that
+    // replaces the file only once the new one is complete. Tests put in their own.
+    std::unique_ptr<FileChooser> Chooser;
+    FileWriter Writer;
+
 public slots:
     // Open, Save and refresh display; each runs through RunCommand when its button is clicked.
     void SpeedButton1Click(QObject *Sender);
@@ -50,7 +71,13 @@ protected:
 
 private:
     void BindClick(QToolButton *button, void (TForm1::*handler)(QObject *));
+    // Draws the editor's text into a new preview image in place of the old one.
+    void RenderPreview();
 };
 
 // The main window, made by main().
 extern TForm1 *Form1;
+
+// The image the preview shows, or none before the first render. It belongs to the widget that
+// shows it in ScrollBox, and so to the window.
+extern TImage *PreviewImage;

@@ -1,6 +1,7 @@
 #include "app/Mainform.h"
 #include "app/Application.h"
 #include "platform/Exceptions.h"
+#include "tests/app/MessageBoxWatcher.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -362,36 +363,6 @@ TEST(Application, SpeaksJapaneseInStandardDialogs) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), Utf8("キャンセル"));
     EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
-
-// Finds the message boxes a command shows, notes what they say, and closes them, so a command
-// that shows one returns instead of waiting for a click.
-class MessageBoxWatcher {
-public:
-    struct Seen {
-        QString title, text;
-        QMessageBox::Icon icon;
-        QWidget *parent;
-    };
-
-    MessageBoxWatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->isVisible()) {
-                    seen.push_back(
-                        {box->windowTitle(), box->text(), box->icon(), box->parentWidget()});
-                    box->done(QMessageBox::Ok);
-                }
-            }
-        });
-        timer_.start(0);
-    }
-
-    std::vector<Seen> seen;
-
-private:
-    QTimer timer_;
-};
 
 TEST_F(MainWindowTest, ErrorInACommandIsShownAndTheWindowStaysOpen) {
     struct Case {
