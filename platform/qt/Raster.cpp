@@ -1,0 +1,781 @@
+#include "platform/qt/Raster.h"
+
+#include "platform/qt/RasterEllipse.h"
+#include "platform/qt/RasterText.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// Everything but glyphs is written straight into the image's scanlines: the rules below are
+// stated per pixel, and spans clipped to the image keep huge coordinates cheap. Geometry runs in
+// 64-bit integers (128-bit where products need it), so no 32-bit value wraps.
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+Int128 FloorDiv(Int128 n, Int128 d) {
+    const Int128 q = n / d;
+    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
+
+Int128 CeilDiv(Int128 n, Int128 d) {
+    return -FloorDiv(-n, d);
+}
+
+int64_t Sign(int64_t v) {
+    return (v > 0) - (v < 0);
+}
+
+int ClampToInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// A double bound turned into a pixel coordinate, kept far from int64 overflow.
+int64_t ToPixel(double v) {
+    constexpr double limit = 4.0e18;
+    return static_cast<int64_t>(std::clamp(v, -limit, limit));
+}
+
+uint32_t Opaque(QRgb color) {
+    return color | 0xFF000000u;
+}
+
+// The image's pixels during one drawing call.
+struct Surface {
+    uchar *bits = nullptr;
+    qsizetype stride = 0;
+    int64_t width = 0, height = 0;
+
+    void Span(int64_t y, int64_t x0, int64_t x1, uint32_t color) const {
+        if (y < 0 || y >= height)
+            return;
+        x0 = std::max<int64_t>(x0, 0);
+        x1 = std::min(x1, width - 1);
+        if (x0 > x1)
+            return;
+        auto *row = reinterpret_cast<uint32_t *>(bits + y * stride);
+        std::fill(row + x0, row + x1 + 1, color);
+    }
+
+    void Pixel(int64_t x, int64_t y, uint32_t color) const {
+        if (x >= 0 && x < width && y >= 0 && y < height)
+            reinterpret_cast<uint32_t *>(bits + y * stride)[x] = color;
+    }
+};
+
+// How a thin pen paints pixel number i along its path: the dash pattern (one bit per pixel of
+// a period, starting "on") and, under a solid brush, the gaps in the brush colour.
+struct Stroke {
+    uint32_t pen = 0, gap = 0;
+    bool paintGaps = false;
+    int period = 1;
+    uint32_t on = 1;
+
+    Stroke(const RasterPen &p, const RasterBrush &brush)
+        : pen(Opaque(p.color)), gap(Opaque(brush.color)), paintGaps(brush.style == bsSolid) {
+        static constexpr std::array<int, 6> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+            dashDotDot{9, 3, 3, 3, 3, 3};
+        const std::array<int, 6> *lengths = nullptr;
+        switch (p.width <= 1 ? p.style : psSolid) {
+        case psDash:
+            lengths = &dash;
+            break;
+        case psDot:
+            lengths = &dot;
+            break;
+        case psDashDot:
+            lengths = &dashDot;
+            break;
+        case psDashDotDot:
+            lengths = &dashDotDot;
+            break;
+        case psSolid:
+            break;
+        }
+        if (lengths == nullptr)
+            return;
+        period = 0;
+        on = 0;
+        bool drawn = true;
+        for (const int length : *lengths) {
+            for (int i = 0; i < length; ++i, ++period) {
+                if (drawn)
+                    on |= 1u << period;
+            }
+            drawn = !drawn;
+        }
+    }
+
+    bool Styled() const { return period > 1; }
+
+    void Put(const Surface &s, int64_t x, int64_t y, int64_t index) const {
+        if ((on >> (index % period)) & 1u)
+            s.Pixel(x, y, pen);
+        else if (paintGaps)
+            s.Pixel(x, y, gap);
+    }
+};
+
+// A box of pixels left..right, top..bottom (inclusive, not empty) whose corners are the
+// quarters of a corner ellipse; a 1 x 1 corner makes it a plain rectangle.
+struct RoundBox {
+    int64_t left, top, right, bottom;
+    DigitalEllipse corner;
+
+    RoundBox(int64_t l, int64_t t, int64_t r, int64_t b, int64_t cornerWidth, int64_t cornerHeight)
+        : left(l), top(t), right(r), bottom(b),
+          corner(std::clamp<int64_t>(cornerWidth, 1, r - l + 1),
+                 std::clamp<int64_t>(cornerHeight, 1, b - t + 1)) {}
+
+    int64_t Width() const { return right - left + 1; }
+    int64_t Height() const { return bottom - top + 1; }
+    // Rows at the top, and likewise at the bottom, that follow the corner.
+    int64_t ZoneRows() const { return corner.HalfRows(); }
+};
+
+// One row of a RoundBox: its extent, and its outline runs left..leftInner and
+// rightInner..right (the whole row when full).
+struct ShapeRow {
+    int64_t left, right, leftInner, rightInner;
+    bool full;
+};
+
+// The rows of a RoundBox within a band of image rows, computed once per drawing into buffers
+// that are kept from call to call.
+class BoxRows {
+public:
+    void Load(const RoundBox &box, int64_t first, int64_t last) {
+        box_ = &box;
+        const int64_t last_k = box.ZoneRows() - 1;
+        LoadZone(box, std::max<int64_t>(0, first - box.top), std::min(last_k, last - box.top),
+                 topFirst_, top_);
+        LoadZone(box, std::max<int64_t>(0, box.bottom - last), std::min(last_k, box.bottom - first),
+                 bottomFirst_, bottom_);
+    }
+
+    ShapeRow At(int64_t y) const {
+        const RoundBox &b = *box_;
+        const int64_t zone = b.ZoneRows();
+        const EllipseRow *e = nullptr;
+        int64_t k = 0;
+        if (y - b.top < zone) {
+            k = y - b.top;
+            e = &top_[k - topFirst_];
+        } else if (b.bottom - y < zone) {
+            k = b.bottom - y;
+            e = &bottom_[k - bottomFirst_];
+        }
+        ShapeRow r{b.left, b.right, b.left, b.right, false};
+        if (e != nullptr)
+            r = {b.left + e->outer, b.right - e->outer, b.left + e->inner, b.right - e->inner,
+                 k == 0};
+        if (r.leftInner + 1 >= r.rightInner)
+            r.full = true;
+        return r;
+    }
+
+    // Corner rows of each zone that lie in the band: k from First to First + size - 1.
+    int64_t TopFirst() const { return topFirst_; }
+    const std::vector<EllipseRow> &Top() const { return top_; }
+    int64_t BottomFirst() const { return bottomFirst_; }
+    const std::vector<EllipseRow> &Bottom() const { return bottom_; }
+
+private:
+    static void LoadZone(const RoundBox &box, int64_t first, int64_t last, int64_t &zoneFirst,
+                         std::vector<EllipseRow> &rows) {
+        zoneFirst = first;
+        rows.clear();
+        if (first > last)
+            return;
+        rows.resize(static_cast<size_t>(last - first + 1));
+        box.corner.Rows(first, last, rows.data());
+    }
+
+    const RoundBox *box_ = nullptr;
+    int64_t topFirst_ = 0, bottomFirst_ = 0;
+    std::vector<EllipseRow> top_, bottom_;
+};
+
+} // namespace
+
+class Rasterizer::Impl {
+public:
+    explicit Impl(QImage &image) : image_(image) {}
+
+    bool Begin(Surface &s);
+    void ThinLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t phase,
+                  const Stroke &stroke) const;
+    void WideLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width,
+                  uint32_t color);
+    void Rect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const RasterPen &pen,
+              const RasterBrush &brush);
+    void Shape(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t cornerWidth,
+               int64_t cornerHeight, const RasterPen &pen, const RasterBrush &brush);
+    int64_t Text(int64_t x, int64_t y, const QString &text, const QFont &font, QRgb color,
+                 const RasterBrush *brush);
+    QSize Extent(const QString &text, const QFont &font);
+    void End();
+
+private:
+    void Dot(const Surface &s, int64_t x, int64_t y, int64_t width, uint32_t color);
+    void StyledOutline(const Surface &s, const RoundBox &box, const Stroke &stroke);
+    void DrawGlyphs(const Surface &s, RasterFont &font, int64_t x, int64_t baseline, QRgb color);
+    RasterFont &FontFor(const QFont &font);
+
+    QImage &image_;
+    QPainter painter_;
+    std::vector<std::unique_ptr<RasterFont>> fonts_; // most recently used first
+    BoxRows thinRows_, outerRows_, innerRows_;
+    std::vector<EllipseRow> quadrant_;
+    std::vector<int64_t> topBefore_, bottomBefore_;
+    std::vector<PlacedGlyph> glyphs_;
+};
+
+bool Rasterizer::Impl::Begin(Surface &s) {
+    switch (image_.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return false;
+    }
+    if (image_.isNull())
+        return false;
+    s.bits = image_.bits();
+    s.stride = image_.bytesPerLine();
+    s.width = image_.width();
+    s.height = image_.height();
+    return s.bits != nullptr;
+}
+
+// A thin line paints the pixels a sliding diamond picks: one per step along the major axis,
+// the start included and the end excluded, with the minor coordinate rounded to nearest and
+// halves going up or left. Pixel i along the line is pattern position phase + i, however much
+// of the line is clipped away.
+void Rasterizer::Impl::ThinLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                int64_t phase, const Stroke &stroke) const {
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0)
+        return;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
+    const int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
+    const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+    const int64_t majorStep = Sign(xMajor ? dx : dy), minorStep = Sign(xMajor ? dy : dx);
+    const int64_t majorLimit = xMajor ? s.width : s.height;
+    const int64_t minorLimit = xMajor ? s.height : s.width;
+    // The minor offset at step k is floor((2km + bias) / 2n).
+    const int64_t bias = minorStep > 0 ? n - 1 : n;
+
+    Int128 kLo = 0, kHi = n - 1;
+    if (majorStep > 0) {
+        kLo = std::max<Int128>(kLo, -major0);
+        kHi = std::min<Int128>(kHi, majorLimit - 1 - major0);
+    } else {
+        kLo = std::max<Int128>(kLo, major0 - (majorLimit - 1));
+        kHi = std::min<Int128>(kHi, major0);
+    }
+    if (minorStep == 0) {
+        if (minor0 < 0 || minor0 >= minorLimit)
+            return;
+    } else {
+        const Int128 offLo = minorStep > 0 ? -minor0 : minor0 - (minorLimit - 1);
+        const Int128 offHi = minorStep > 0 ? minorLimit - 1 - minor0 : minor0;
+        kLo = std::max(kLo, CeilDiv(Int128{2} * n * offLo - bias, Int128{2} * m));
+        kHi = std::min(kHi, FloorDiv(Int128{2} * n * (offHi + 1) - bias - 1, Int128{2} * m));
+    }
+    if (kLo > kHi)
+        return;
+
+    const auto first = static_cast<int64_t>(kLo), last = static_cast<int64_t>(kHi);
+    const Int128 numerator = Int128{2} * first * m + bias;
+    auto offset = static_cast<int64_t>(FloorDiv(numerator, Int128{2} * n));
+    auto remainder = static_cast<int64_t>(numerator - Int128{offset} * 2 * n);
+    for (int64_t k = first; k <= last; ++k) {
+        const int64_t major = major0 + majorStep * k, minor = minor0 + minorStep * offset;
+        if (xMajor)
+            stroke.Put(s, major, minor, phase + k);
+        else
+            stroke.Put(s, minor, major, phase + k);
+        remainder += 2 * m;
+        if (remainder >= 2 * n) {
+            remainder -= 2 * n;
+            ++offset;
+        }
+    }
+}
+
+// The round pen end: the ellipse filling the pen's w x w box, which covers p - w/2 .. p + (w-1)/2.
+void Rasterizer::Impl::Dot(const Surface &s, int64_t x, int64_t y, int64_t width, uint32_t color) {
+    const RoundBox box(x - width / 2, y - width / 2, x + (width - 1) / 2, y + (width - 1) / 2,
+                       width, width);
+    const int64_t first = std::max<int64_t>(box.top, 0);
+    const int64_t last = std::min(box.bottom, s.height - 1);
+    if (first > last)
+        return;
+    thinRows_.Load(box, first, last);
+    for (int64_t y1 = first; y1 <= last; ++y1) {
+        const ShapeRow r = thinRows_.At(y1);
+        s.Span(y1, r.left, r.right, color);
+    }
+}
+
+// A wide line is the band of pixel centres within w/2 of the segment (top and left edges
+// included, bottom and right excluded), with a round dot at each end.
+void Rasterizer::Impl::WideLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                int64_t width, uint32_t color) {
+    if (x0 != x1 || y0 != y1) {
+        const double dx = static_cast<double>(x1 - x0), dy = static_cast<double>(y1 - y0);
+        const double length = std::hypot(dx, dy);
+        const double ux = dx / length, uy = dy / length, nx = -uy, ny = ux;
+        const double half = static_cast<double>(width) / 2;
+        // Inside: a (x - x0) + b (y - y0) + c >= 0 for each edge.
+        struct Edge {
+            double a, b, c;
+        };
+        const std::array<Edge, 4> edges{
+            {{nx, ny, half}, {-nx, -ny, half}, {ux, uy, 0}, {-ux, -uy, length}}};
+        const double yA = std::abs(ny) * half;
+        const double yLow = std::min<double>(y0, y1) - yA, yHigh = std::max<double>(y0, y1) + yA;
+        const int64_t first = std::max<int64_t>(0, ToPixel(std::floor(yLow)));
+        const int64_t last = std::min<int64_t>(s.height - 1, ToPixel(std::ceil(yHigh)));
+        for (int64_t y = first; y <= last; ++y) {
+            const double rel = static_cast<double>(y - y0);
+            int64_t lo = INT64_MIN / 4, hi = INT64_MAX / 4;
+            bool inside = true;
+            for (const Edge &e : edges) {
+                const double t = -(e.b * rel + e.c); // a (x - x0) >= t
+                if (e.a > 0)
+                    lo = std::max(lo, x0 + ToPixel(std::ceil(t / e.a)));
+                else if (e.a < 0)
+                    hi = std::min(hi, x0 + ToPixel(std::ceil(t / e.a)) - 1);
+                else if (e.b > 0 ? t > 0 : t >= 0)
+                    inside = false;
+            }
+            if (inside)
+                s.Span(y, lo, hi, color);
+        }
+    }
+    Dot(s, x0, y0, width, color);
+    Dot(s, x1, y1, width, color);
+}
+
+void Rasterizer::Impl::Rect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const RasterPen &pen,
+                            const RasterBrush &brush) {
+    const int64_t left = std::min(x1, x2), right = std::max(x1, x2) - 1;
+    const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2) - 1;
+    if (left > right || top > bottom)
+        return;
+    if (pen.width > 1) {
+        Shape(left, top, right, bottom, 1, 1, pen, brush);
+        return;
+    }
+    Surface s;
+    if (!Begin(s))
+        return;
+    if (brush.style == bsSolid) {
+        const int64_t first = std::max<int64_t>(top + 1, 0);
+        const int64_t last = std::min(bottom - 1, s.height - 1);
+        for (int64_t y = first; y <= last; ++y)
+            s.Span(y, left + 1, right - 1, Opaque(brush.color));
+    }
+    const Stroke stroke(pen, brush);
+    if (left == right && top == bottom) {
+        stroke.Put(s, left, top, 0);
+        return;
+    }
+    // One closed path from the top-right corner, leftwards first, the pattern running on.
+    int64_t phase = 0;
+    ThinLine(s, right, top, left, top, phase, stroke);
+    phase += right - left;
+    ThinLine(s, left, top, left, bottom, phase, stroke);
+    phase += bottom - top;
+    ThinLine(s, left, bottom, right, bottom, phase, stroke);
+    phase += right - left;
+    ThinLine(s, right, bottom, right, top, phase, stroke);
+}
+
+// Rounded rectangles and ellipses, on the inclusive box left..right, top..bottom. A thin
+// outline is the corner ellipse's digital outline joined by straight edges. A wide pen covers
+// the shape grown by the pen (p - w/2 outwards) less the inside of the shape shrunk by it
+// (p + (w-1)/2 inwards), so its corners are the pen's own round dots on a rectangle.
+void Rasterizer::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                             int64_t cornerWidth, int64_t cornerHeight, const RasterPen &pen,
+                             const RasterBrush &brush) {
+    Surface s;
+    if (!Begin(s))
+        return;
+    const RoundBox thin(left, top, right, bottom, cornerWidth, cornerHeight);
+    const uint32_t fill = Opaque(brush.color), ink = Opaque(pen.color);
+    const bool filled = brush.style == bsSolid;
+
+    if (pen.width <= 1) {
+        const int64_t first = std::max<int64_t>(top, 0), last = std::min(bottom, s.height - 1);
+        if (first > last)
+            return;
+        thinRows_.Load(thin, first, last);
+        const Stroke stroke(pen, brush);
+        for (int64_t y = first; y <= last; ++y) {
+            const ShapeRow r = thinRows_.At(y);
+            if (filled)
+                s.Span(y, r.left, r.right, fill);
+            if (stroke.Styled())
+                continue;
+            if (r.full) {
+                s.Span(y, r.left, r.right, ink);
+            } else {
+                s.Span(y, r.left, r.leftInner, ink);
+                s.Span(y, r.rightInner, r.right, ink);
+            }
+        }
+        if (stroke.Styled())
+            StyledOutline(s, thin, stroke);
+        return;
+    }
+
+    const int64_t w = pen.width;
+    const int64_t out = w / 2, in = (w - 1) / 2;
+    const int64_t cw = thin.corner.Width(), ch = thin.corner.Height();
+    const RoundBox outer(left - out, top - out, right + in, bottom + in, cw + w - 1, ch + w - 1);
+    const bool hasInner = left + in <= right - out && top + in <= bottom - out;
+    const RoundBox inner(left + in, top + in, std::max(right - out, left + in),
+                         std::max(bottom - out, top + in), cw - (w - 1), ch - (w - 1));
+
+    const int64_t first = std::max<int64_t>(outer.top, 0);
+    const int64_t last = std::min(outer.bottom, s.height - 1);
+    if (first > last)
+        return;
+    outerRows_.Load(outer, first, last);
+    if (filled)
+        thinRows_.Load(thin, std::max(first, top), std::min(last, bottom));
+    if (hasInner)
+        innerRows_.Load(inner, std::max(first, inner.top), std::min(last, inner.bottom));
+    for (int64_t y = first; y <= last; ++y) {
+        bool hole = false;
+        int64_t holeLeft = 0, holeRight = 0;
+        if (hasInner && y >= inner.top && y <= inner.bottom) {
+            const ShapeRow r = innerRows_.At(y);
+            hole = !r.full;
+            holeLeft = r.leftInner + 1;
+            holeRight = r.rightInner - 1;
+        }
+        if (filled && y >= top && y <= bottom) {
+            const ShapeRow r = thinRows_.At(y);
+            s.Span(y, hole ? std::min(r.left, holeLeft) : r.left,
+                   hole ? std::max(r.right, holeRight) : r.right, fill);
+        }
+        const ShapeRow r = outerRows_.At(y);
+        if (hole) {
+            s.Span(y, r.left, holeLeft - 1, ink);
+            s.Span(y, holeRight + 1, r.right, ink);
+        } else {
+            s.Span(y, r.left, r.right, ink);
+        }
+    }
+}
+
+// A dashed or dotted thin outline of a rounded box runs one pattern around it, anticlockwise
+// on screen from where the top-right corner leaves the right edge: up and round that corner,
+// left along the top, down the left side, right along the bottom, up the right side. Only the
+// pixels inside the image are visited; the pattern position of the first of them comes from
+// counting the corner's outline pixels (estimated for corners far larger than the image).
+void Rasterizer::Impl::StyledOutline(const Surface &s, const RoundBox &box, const Stroke &stroke) {
+    const DigitalEllipse &e = box.corner;
+    const int64_t zone = e.HalfRows();
+    const int64_t a = e.Width() - 1, b = e.Height() - 1;
+    const auto count = [](const EllipseRow &r) { return r.inner - r.outer + 1; };
+
+    // Pixels of a corner quadrant before row k, counted from the row where the arc meets the
+    // straight side (k = zone - 1) towards its top (k = 0).
+    const bool exact = zone <= 4 * (s.width + s.height) + 4096;
+    int64_t quadrant = 0;
+    EllipseRow row0{};
+    if (exact) {
+        quadrant_.resize(static_cast<size_t>(zone));
+        e.Rows(0, zone - 1, quadrant_.data());
+        row0 = quadrant_[0];
+    } else {
+        e.Rows(0, 0, &row0);
+    }
+    const long double diagonal =
+        std::sqrt(static_cast<long double>(a) * a + static_cast<long double>(b) * b);
+    const auto estimate = [&](int64_t k, const EllipseRow &r) -> int64_t {
+        // Steep part: a pixel a row; flat part: a pixel a column, meeting at the 45-degree point.
+        const long double y = b - 2 * k, x = a - 2 * r.outer, start = b & 1;
+        const long double y45 = diagonal > 0 ? b * static_cast<long double>(b) / diagonal : 0;
+        const long double x45 = diagonal > 0 ? a * static_cast<long double>(a) / diagonal : 0;
+        const long double pixels =
+            y <= y45 ? (y - start) / 2 : (y45 - start) / 2 + std::max(x45 - x, 0.0L) / 2;
+        return static_cast<int64_t>(std::max(pixels, 0.0L));
+    };
+    const auto fillBefore = [&](int64_t zoneFirst, const std::vector<EllipseRow> &rows,
+                                std::vector<int64_t> &before) {
+        before.resize(rows.size());
+        if (rows.empty())
+            return;
+        if (exact) {
+            // Suffix sums over the whole quadrant, read for the rows in view.
+            int64_t sum = 0;
+            for (int64_t k = zone - 1; k >= zoneFirst; --k) {
+                if (k - zoneFirst < static_cast<int64_t>(rows.size()))
+                    before[static_cast<size_t>(k - zoneFirst)] = sum;
+                sum += count(quadrant_[static_cast<size_t>(k)]);
+            }
+            return;
+        }
+        const size_t lastRow = rows.size() - 1;
+        before[lastRow] = estimate(zoneFirst + static_cast<int64_t>(lastRow), rows[lastRow]);
+        for (size_t i = lastRow; i-- > 0;)
+            before[i] = before[i + 1] + count(rows[i + 1]);
+    };
+    if (exact) {
+        for (int64_t k = 0; k < zone; ++k)
+            quadrant += count(quadrant_[static_cast<size_t>(k)]);
+    } else {
+        quadrant = estimate(0, row0) + count(row0);
+    }
+    fillBefore(thinRows_.TopFirst(), thinRows_.Top(), topBefore_);
+    fillBefore(thinRows_.BottomFirst(), thinRows_.Bottom(), bottomBefore_);
+
+    // Straight edges between the corners; -1 when two corner arcs share their end pixel.
+    const int64_t across = box.Width() - 2 * row0.inner - 2;
+    const int64_t down = box.Height() - 2 * (zone - 1) - 2;
+    const int64_t topArc = 0, topEdge = quadrant;
+    const int64_t leftTopArc = topEdge + std::max<int64_t>(across, 0) - (across < 0);
+    const int64_t leftEdge = leftTopArc + quadrant;
+    const int64_t leftBottomArc = leftEdge + std::max<int64_t>(down, 0) - (down < 0);
+    const int64_t bottomEdge = leftBottomArc + quadrant;
+    const int64_t rightBottomArc = bottomEdge + std::max<int64_t>(across, 0) - (across < 0);
+    const int64_t rightEdge = rightBottomArc + quadrant;
+
+    // A run of pixels x0, x0 + step, ... on row y numbered from index, clipped to the image.
+    const auto run = [&](int64_t y, int64_t x0, int64_t step, int64_t pixels, int64_t index,
+                         int64_t skip1, int64_t skip2) {
+        if (y < 0 || y >= s.height || pixels <= 0)
+            return;
+        int64_t from = 0, to = pixels - 1;
+        if (step > 0) {
+            from = std::max(from, -x0);
+            to = std::min(to, s.width - 1 - x0);
+        } else {
+            from = std::max(from, x0 - (s.width - 1));
+            to = std::min(to, x0);
+        }
+        for (int64_t i = from; i <= to; ++i) {
+            if (index + i != skip1 && index + i != skip2)
+                stroke.Put(s, x0 + step * i, y, index + i);
+        }
+    };
+    const auto column = [&](int64_t x, int64_t y0, int64_t step, int64_t pixels, int64_t index) {
+        if (x < 0 || x >= s.width || pixels <= 0)
+            return;
+        int64_t from = 0, to = pixels - 1;
+        if (step > 0) {
+            from = std::max(from, -y0);
+            to = std::min(to, s.height - 1 - y0);
+        } else {
+            from = std::max(from, y0 - (s.height - 1));
+            to = std::min(to, y0);
+        }
+        for (int64_t i = from; i <= to; ++i)
+            stroke.Put(s, x, y0 + step * i, index + i);
+    };
+    constexpr int64_t none = -1;
+
+    const std::vector<EllipseRow> &topRows = thinRows_.Top();
+    for (size_t i = 0; i < topRows.size(); ++i) {
+        const EllipseRow &r = topRows[i];
+        const int64_t k = thinRows_.TopFirst() + static_cast<int64_t>(i);
+        const int64_t y = box.top + k, n = count(r), before = topBefore_[i];
+        // Top-right corner, traced from its side towards the top, moving left along a row.
+        run(y, box.right - r.outer, -1, n, topArc + before, none, none);
+        // Top-left corner, traced backwards: from the top down, moving left along a row.
+        const int64_t back = quadrant - before - n;
+        run(y, box.left + r.inner, -1, n, leftTopArc + back, across < 0 ? leftTopArc : none, none);
+    }
+    const std::vector<EllipseRow> &bottomRows = thinRows_.Bottom();
+    for (size_t i = 0; i < bottomRows.size(); ++i) {
+        const EllipseRow &r = bottomRows[i];
+        const int64_t k = thinRows_.BottomFirst() + static_cast<int64_t>(i);
+        const int64_t y = box.bottom - k, n = count(r), before = bottomBefore_[i];
+        run(y, box.left + r.outer, 1, n, leftBottomArc + before, down < 0 ? leftBottomArc : none,
+            none);
+        // Bottom-right corner, traced backwards; where the sides have no length its first
+        // pixel ends the bottom-left arc and its last one is the start.
+        const int64_t back = quadrant - before - n;
+        run(y, box.right - r.inner, 1, n, rightBottomArc + back, across < 0 ? rightBottomArc : none,
+            down < 0 ? rightBottomArc + quadrant - 1 : none);
+    }
+    run(box.top, box.right - row0.inner - 1, -1, across, topEdge, none, none);
+    column(box.left, box.top + zone, 1, down, leftEdge);
+    run(box.bottom, box.left + row0.inner + 1, 1, across, bottomEdge, none, none);
+    column(box.right, box.bottom - zone, -1, down, rightEdge);
+}
+
+RasterFont &Rasterizer::Impl::FontFor(const QFont &font) {
+    for (size_t i = 0; i < fonts_.size(); ++i) {
+        if (fonts_[i]->Matches(font)) {
+            std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
+                        fonts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *fonts_.front();
+        }
+    }
+    constexpr size_t kept = 8;
+    if (fonts_.size() >= kept)
+        fonts_.pop_back();
+    fonts_.insert(fonts_.begin(), std::make_unique<RasterFont>(font));
+    return *fonts_.front();
+}
+
+// Glyphs are drawn by Qt at whole-pixel pen positions of our own. Only glyphs near the image
+// are handed over, relative to one of them, so Qt's fixed-point positions never overflow.
+void Rasterizer::Impl::DrawGlyphs(const Surface &s, RasterFont &font, int64_t x, int64_t baseline,
+                                  QRgb color) {
+    const int64_t margin = 2 * font.Em() + 16;
+    if (baseline + margin < 0 || baseline - margin >= s.height)
+        return;
+    const std::vector<QRawFont> &faces = font.Faces();
+    int64_t origin = 0;
+    bool haveOrigin = false;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    int face = -1;
+    const auto flush = [&]() {
+        if (indexes.isEmpty())
+            return;
+        if (!painter_.isActive()) {
+            painter_.begin(&image_);
+            painter_.setRenderHint(QPainter::Antialiasing, false);
+            painter_.setRenderHint(QPainter::TextAntialiasing, false);
+        }
+        painter_.setPen(QColor::fromRgb(Opaque(color)));
+        QGlyphRun run;
+        run.setRawFont(faces[static_cast<size_t>(face)]);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter_.drawGlyphRun(QPointF(static_cast<double>(origin), static_cast<double>(baseline)),
+                              run);
+        indexes.clear();
+        positions.clear();
+    };
+    for (const PlacedGlyph &g : glyphs_) {
+        const int64_t gx = x + g.x;
+        if (gx + margin < 0 || gx - margin >= s.width ||
+            !faces[static_cast<size_t>(g.face)].isValid())
+            continue;
+        if (g.face != face) {
+            flush();
+            face = g.face;
+        }
+        if (!haveOrigin) {
+            origin = gx;
+            haveOrigin = true;
+        }
+        indexes.append(g.glyph);
+        positions.append(QPointF(static_cast<double>(gx - origin), 0));
+    }
+    flush();
+}
+
+int64_t Rasterizer::Impl::Text(int64_t x, int64_t y, const QString &text, const QFont &font,
+                               QRgb color, const RasterBrush *brush) {
+    RasterFont &f = FontFor(font);
+    const int64_t width = f.Layout(text, glyphs_);
+    if (brush == nullptr || text.isEmpty())
+        return width;
+    Surface s;
+    if (!Begin(s))
+        return width;
+    if (brush->style == bsSolid) {
+        const int64_t first = std::max<int64_t>(y, 0);
+        const int64_t last = std::min(y + f.Ascent() + f.Descent() - 1, s.height - 1);
+        for (int64_t row = first; row <= last; ++row)
+            s.Span(row, x, x + width - 1, Opaque(brush->color));
+    }
+    DrawGlyphs(s, f, x, y + f.Ascent(), color);
+    return width;
+}
+
+QSize Rasterizer::Impl::Extent(const QString &text, const QFont &font) {
+    RasterFont &f = FontFor(font);
+    const int64_t width = f.Layout(text, glyphs_);
+    return {ClampToInt(width), ClampToInt(f.Ascent() + f.Descent())};
+}
+
+void Rasterizer::Impl::End() {
+    if (painter_.isActive())
+        painter_.end();
+}
+
+Rasterizer::Rasterizer(QImage &image) : d_(std::make_unique<Impl>(image)) {}
+
+Rasterizer::~Rasterizer() {
+    d_->End();
+}
+
+void Rasterizer::MoveTo(int x, int y) {
+    penX_ = x;
+    penY_ = y;
+}
+
+void Rasterizer::LineTo(int x, int y, const RasterPen &pen, const RasterBrush &brush) {
+    const int64_t x0 = penX_, y0 = penY_;
+    penX_ = x;
+    penY_ = y;
+    Surface s;
+    if (!d_->Begin(s))
+        return;
+    if (pen.width <= 1)
+        d_->ThinLine(s, x0, y0, x, y, 0, Stroke(pen, brush));
+    else
+        d_->WideLine(s, x0, y0, x, y, pen.width, Opaque(pen.color));
+}
+
+void Rasterizer::Rectangle(int x1, int y1, int x2, int y2, const RasterPen &pen,
+                           const RasterBrush &brush) {
+    d_->Rect(x1, y1, x2, y2, pen, brush);
+}
+
+void Rasterizer::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight,
+                           const RasterPen &pen, const RasterBrush &brush) {
+    const int64_t cw = std::abs(int64_t{cornerWidth}), ch = std::abs(int64_t{cornerHeight});
+    if (cw <= 1 || ch <= 1) {
+        d_->Rect(x1, y1, x2, y2, pen, brush);
+        return;
+    }
+    const int64_t left = std::min(x1, x2), right = int64_t{std::max(x1, x2)} - 1;
+    const int64_t top = std::min(y1, y2), bottom = int64_t{std::max(y1, y2)} - 1;
+    if (left <= right && top <= bottom)
+        d_->Shape(left, top, right, bottom, cw, ch, pen, brush);
+}
+
+void Rasterizer::Ellipse(int x1, int y1, int x2, int y2, const RasterPen &pen,
+                         const RasterBrush &brush) {
+    const int64_t left = std::min(x1, x2), right = int64_t{std::max(x1, x2)} - 1;
+    const int64_t top = std::min(y1, y2), bottom = int64_t{std::max(y1, y2)} - 1;
+    if (left <= right && top <= bottom)
+        d_->Shape(left, top, right, bottom, right - left + 1, bottom - top + 1, pen, brush);
+}
+
+void Rasterizer::TextOut(int x, int y, const QString &text, const QFont &font, QRgb color,
+                         const RasterBrush &brush) {
+    const int64_t width = d_->Text(x, y, text, font, color, &brush);
+    penX_ = ClampToInt(x + width);
+    penY_ = y;
+}
+
+QSize Rasterizer::TextExtent(const QString &text, const QFont &font) {
+    return d_->Extent(text, font);
+}
+
+void Rasterizer::End() {
+    d_->End();
+}
