@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -121,12 +122,14 @@ QPolygonF ClipPolygon(const QPolygonF &polygon, const QRectF &r) {
 }
 
 // Paints one operation's outline (a path along pixel centres, or edges for even pens) with its
-// fill and pen. Outlines reaching far past the surface are flattened and cut to `limit` first,
+// fill and pen. Outlines reaching far past the surface are flattened and cut to a margin first,
 // so that a huge shape costs no more than one on the surface and no viewer meets coordinates
 // beyond its range.
 class OutlinePainter {
 public:
-    OutlinePainter(QPainter &painter, const QRectF &limit) : painter_(painter), limit_(limit) {}
+    OutlinePainter(QPainter &painter, const QRectF &surface, qreal margin)
+        : painter_(painter), surface_(surface),
+          limit_(surface.adjusted(-margin, -margin, margin, margin)) {}
 
     void Fill(const QPainterPath &outline, const QColor &color) const {
         if (limit_.contains(outline.controlPointRect())) {
@@ -139,15 +142,23 @@ public:
     }
 
     void Stroke(const QPainterPath &outline, const QPen &pen) const {
-        if (limit_.contains(outline.controlPointRect())) {
+        // Dashes are always cut to the surface itself: Qt's raster dasher loses the pattern's
+        // phase on a line that starts outside the device (a thin line loses nothing by the cut).
+        const bool dashed = pen.style() == Qt::CustomDashLine;
+        if (!dashed && limit_.contains(outline.controlPointRect())) {
             painter_.strokePath(outline, pen);
             return;
         }
         for (const QPolygonF &polygon : outline.toSubpathPolygons()) {
-            for (const Run &run : VisibleRuns(polygon, limit_)) {
+            for (const Run &run : VisibleRuns(polygon, dashed ? surface_ : limit_)) {
                 QPen runPen = pen;
-                if (pen.style() == Qt::CustomDashLine)
-                    runPen.setDashOffset(run.phase / std::max<qreal>(pen.widthF(), 1));
+                if (pen.style() == Qt::CustomDashLine) {
+                    // Reduced here: Qt's dasher loses precision on offsets of billions.
+                    const QList<qreal> pattern = pen.dashPattern();
+                    const qreal width = std::max<qreal>(pen.widthF(), 1);
+                    const qreal period = std::accumulate(pattern.begin(), pattern.end(), 0.0);
+                    runPen.setDashOffset(std::fmod(run.phase / width, period));
+                }
                 QPainterPath path;
                 path.addPolygon(run.points);
                 painter_.strokePath(path, runPen);
@@ -157,6 +168,7 @@ public:
 
 private:
     QPainter &painter_;
+    QRectF surface_;
     QRectF limit_;
 };
 
@@ -226,8 +238,7 @@ void VectorRecorder::Paint(QPainter &painter, QSize surface, bool transparent) c
         const bool thin = width == 1;
         const qreal offset = width % 2 == 1 ? 0.5 : 0.0;
         const qreal margin = width + 2;
-        const OutlinePainter outlines(painter,
-                                      surfaceRect.adjusted(-margin, -margin, margin, margin));
+        const OutlinePainter outlines(painter, surfaceRect, margin);
         const QList<qreal> dashes = thin ? DashPattern(op.penStyle) : QList<qreal>{};
 
         QPen pen(op.penColor, width, Qt::SolidLine, thin ? Qt::FlatCap : Qt::RoundCap,

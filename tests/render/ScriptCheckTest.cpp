@@ -1,0 +1,176 @@
+#include "render/ScriptCheck.h"
+
+#include "platform/qt/Codepage.h"
+#include "script/Script.h"
+
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+class ScriptCheckTest : public GuiTest {};
+
+std::vector<int> LinesOf(const std::vector<ScriptFinding> &findings) {
+    std::vector<int> lines;
+    for (const ScriptFinding &finding : findings)
+        lines.push_back(finding.line);
+    return lines;
+}
+
+std::string Dump(const std::vector<ScriptFinding> &findings) {
+    std::string text;
+    for (const ScriptFinding &finding : findings)
+        text += std::to_string(finding.line) + ": " + finding.message + "\n";
+    return text;
+}
+
+// A clean script that draws on 400 x 300: lines appended to it are the only suspects.
+const std::string CleanStart = "Size 400 300\n";
+
+} // namespace
+
+TEST_F(ScriptCheckTest, CleanScriptsHaveNoFindings) {
+    const std::string scripts[] = {
+        CleanStart + "; a comment\n\nReso 360\nBGCOLOR -1 0 0\nLINECOLOR 0 0 255\n"
+                     "LINEWIDTH 1\nLINESTYLE dashdot\nFONTNAME MS Mincho\nFONTSIZE 12\n"
+                     "FONTCOLOR 10 20 30\nLine 1 2 3 4\nrect 1 2 3 4\nROUNDRECT 1 2 3 4 5\n"
+                     "Circle 0 0 100 50\nText ABC +10 -20\nTextC Date 0 0 100 40\nDate 5 7\n",
+        // The same Size again only resets the pen, brush and font.
+        CleanStart + "Line 1 1 5 5\r\nSize 400 300\r\n",
+        // Words after the arguments are ignored and harmless; so is a trailing control-Z.
+        CleanStart + "Line 1 2 3 4 extra\n\x1A",
+        // A line of exactly 1023 bytes leaves only its line feed for a second, empty line.
+        CleanStart + "Text " + std::string(1014, 'A') + " 1 2\n",
+        // The face name ＭＳ 明朝 in two words, through the substitution table.
+        CleanStart + "FONTNAME " + EncodeCp932(u"ＭＳ") + " " + EncodeCp932(u"明朝") + "\n",
+    };
+    for (const std::string &script : scripts)
+        EXPECT_EQ(Dump(CheckGraphicScript(script)), "") << script.substr(0, 200);
+}
+
+// Each kind of finding on a line of its own; comments, a blank line and a long line in between
+// make the stored-line index differ from the file line.
+TEST_F(ScriptCheckTest, EachFindingNamesItsFileLine) {
+    struct Case {
+        std::string line;
+        std::string expected; // a part of the message
+    };
+    const std::vector<Case> cases = {
+        {"Linee 1 2 3 4", "\"Linee\" is not a command"},
+        {"Rect 1 2 3", "\"Rect\" is missing y2; it reads as 0"},
+        {"Line 1 2", "\"Line\" is missing x2 and y2; they read as 0"},
+        {"Text", "\"Text\" is missing text, x and y; the text is empty"},
+        {"Line 1 2 3 4O", "\"Line\" y2 \"4O\" is not a number; it reads as 4"},
+        {"LINEWIDTH 4294967297", "does not fit in 32 bits; it reads as 1"},
+        {"Text A B 10", "\"Text\" x \"B\" is not a number; it reads as 0"},
+        {"LINESTYLE DASHED", "\"DASHED\" is not a line style"},
+        {"LINESTYLE", "\"LINESTYLE\" is missing style; the pen keeps its style"},
+        {"  ;Size 10 10", "\";\" after leading blanks does not make a comment"},
+        {"FONTNAME NoSuchFaceAnywhere", "no installed font matches the face name "
+                                        "\"NoSuchFaceAnywhere\""},
+        {"FONTNAME " + std::string(40, 'Q'), "kept to its first 31 bytes"},
+        {"Size 500 500", "Size 500 x 500 comes after the picture was made at 400 x 300 (line 1)"},
+    };
+    std::string script = CleanStart;
+    int fileLine = 1;
+    std::vector<int> expectedLines;
+    for (const Case &c : cases) {
+        // Between findings: a comment, a blank line, a long comment whose tail is stored.
+        script += "; comment\n\n;" + std::string(1100, 'c') + "\n";
+        fileLine += 3;
+        script += c.line + "\r\n";
+        expectedLines.push_back(++fileLine);
+    }
+    const std::vector<ScriptFinding> findings = CheckGraphicScript(script);
+
+    // Besides the cases: the long comments, which read their tails as lines of their own.
+    std::vector<ScriptFinding> others;
+    std::vector<ScriptFinding> found;
+    for (const ScriptFinding &finding : findings) {
+        if (finding.message.find("only the first 1023 bytes are the comment") != std::string::npos)
+            others.push_back(finding);
+        else
+            found.push_back(finding);
+    }
+    EXPECT_EQ(others.size(), cases.size()) << Dump(findings);
+    ASSERT_EQ(found.size(), cases.size()) << Dump(findings);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(found[i].line, expectedLines[i]) << found[i].message;
+        EXPECT_NE(found[i].message.find(cases[i].expected), std::string::npos)
+            << cases[i].line << "\n  gave: " << found[i].message;
+    }
+}
+
+TEST_F(ScriptCheckTest, PictureMadeBeforeTheFirstSize) {
+    const auto findings =
+        CheckGraphicScript("Reso 360\nLINESTYLE nothing\nLINECOLOR 0 0 0\nSize 400 300\n");
+    // LINESTYLE with an unknown word leaves the canvas alone: the picture comes with LINECOLOR.
+    ASSERT_EQ(LinesOf(findings), (std::vector<int>{2, 3, 4})) << Dump(findings);
+    EXPECT_NE(findings[1].message.find("\"LINECOLOR\" before the first Size makes the picture at "
+                                       "once, at 105 x 105; the Size on line 4 can't resize it"),
+              std::string::npos)
+        << findings[1].message;
+    EXPECT_NE(findings[2].message.find("after the picture was made at 105 x 105 (line 3)"),
+              std::string::npos)
+        << findings[2].message;
+
+    // Without a later Size, drawing on the first 105 x 105 is what the script asks for.
+    EXPECT_EQ(Dump(CheckGraphicScript("Line 1 1 50 50\n")), "");
+}
+
+TEST_F(ScriptCheckTest, PicturesThatCanNotBeDrawn) {
+    const auto empty = CheckGraphicScript("Size 0 300\nLine 1 1 5 5\n");
+    ASSERT_EQ(LinesOf(empty), std::vector<int>{1}) << Dump(empty);
+    EXPECT_NE(empty[0].message.find("without pixels"), std::string::npos);
+
+    const auto huge = CheckGraphicScript("Size 2147483647 2147483647\n");
+    ASSERT_EQ(LinesOf(huge), std::vector<int>{1}) << Dump(huge);
+    EXPECT_NE(huge[0].message.find("more than the 1 GiB allowed"), std::string::npos);
+
+    // Only Reso and an unknown LINESTYLE: nothing asks for the canvas.
+    const auto none = CheckGraphicScript("; only a comment\nReso 360\n");
+    ASSERT_EQ(LinesOf(none), std::vector<int>{1}) << Dump(none);
+    EXPECT_NE(none[0].message.find("makes no picture"), std::string::npos);
+}
+
+// The file's own lines as the reader sees them: CRs dropped, NUL cuts, 0x1A ends, and long
+// lines split into pieces.
+TEST_F(ScriptCheckTest, FileLinesFollowTheReadingRules) {
+    struct Case {
+        std::string name;
+        std::string script;
+        std::vector<int> lines;
+    };
+    const std::vector<Case> cases = {
+        {"CR alone is no line end", CleanStart + "Line\r 1 2\r\r\rLinee\n", {2, 2}},
+        {"NUL cuts a line", CleanStart + "Line 1 2 3 4\0Linee\nLinee\n"s, {2, 3}},
+        {"NUL in a comment", CleanStart + ";x\0y\nLinee\n"s, {2, 3}},
+        {"control-Z ends the file", CleanStart + "Linee\n\x1ALinee\n", {2, 3}},
+        {"long line's tail runs",
+         CleanStart + "Text " + std::string(1500, 'A') + " 1 2\nLinee\n",
+         {2, 2, 3}},
+        {"1023-byte piece boundary", CleanStart + ";" + std::string(1022, 'c') + "Linee 1\n", {2}},
+    };
+    for (const Case &c : cases) {
+        const auto findings = CheckGraphicScript(c.script);
+        EXPECT_EQ(LinesOf(findings), c.lines) << c.name << "\n" << Dump(findings);
+    }
+    // The checker's pieces are the reader's lines.
+    CScript script;
+    script.LoadFromMemory(cases[4].script);
+    EXPECT_EQ(script.LineCount, 4);
+}
+
+TEST(ScriptCommandsTest, KeywordsInTheInterpretersOrder) {
+    std::string keywords;
+    for (const CommandDescription &command : ScriptCommands())
+        keywords += std::string(command.keyword) + " ";
+    EXPECT_EQ(keywords, "Size Reso BGCOLOR LINECOLOR LINEWIDTH LINESTYLE FONTNAME FONTSIZE "
+                        "FONTCOLOR Line Rect ROUNDRECT Circle Text TextC Date ");
+}

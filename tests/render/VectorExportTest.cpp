@@ -1,0 +1,188 @@
+#include "render/VectorExport.h"
+
+#include "platform/qt/Canvas.h"
+#include "platform/qt/Codepage.h"
+
+#include "tests/support/GuiTest.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr QRgb Pen = 0xFF0000FF;   // blue
+constexpr QRgb Brush = 0xFF00FF00; // green
+constexpr QRgb None = 0x00000000;
+
+// Records drawing on a canvas of its own and paints it back at one unit a pixel, without
+// antialiasing, so the vectors' pixels can be held against the rasteriser's rules.
+class VectorExportTest : public GuiTest {
+protected:
+    VectorExportTest() {
+        canvas_.Pen().SetColor(0xFF0000); // BGR: blue
+        canvas_.Brush().SetStyle(bsClear);
+    }
+
+    void SolidBrush() { canvas_.Brush().SetColor(0x00FF00); }
+
+    QImage Paint(int width, int height) const {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        recorder_.Paint(painter, image.size(), true);
+        return image;
+    }
+
+    // The x of every pixel of row y that has the colour.
+    static std::vector<int> Row(const QImage &image, int y, QRgb color) {
+        std::vector<int> xs;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == color)
+                xs.push_back(x);
+        }
+        return xs;
+    }
+
+    static std::vector<int> Range(int from, int to) {
+        std::vector<int> xs;
+        for (int x = from; x <= to; ++x)
+            xs.push_back(x);
+        return xs;
+    }
+
+    QImage surface_;
+    TCanvas canvas_{surface_};
+    VectorRecorder recorder_;
+};
+
+} // namespace
+
+TEST_F(VectorExportTest, ThinLineCoversItsStartPixelAndNotItsEnd) {
+    recorder_.LineDrawn(canvas_, 10, 10, 220, 10);
+    recorder_.LineDrawn(canvas_, 30, 20, 30, 20); // zero length: nothing
+    const QImage image = Paint(240, 30);
+    EXPECT_EQ(Row(image, 10, Pen), Range(10, 219));
+    EXPECT_TRUE(Row(image, 9, Pen).empty());
+    EXPECT_TRUE(Row(image, 11, Pen).empty());
+    EXPECT_TRUE(Row(image, 20, Pen).empty());
+}
+
+TEST_F(VectorExportTest, WidePensLieOnThePixelGrid) {
+    canvas_.Pen().SetWidth(3);
+    recorder_.LineDrawn(canvas_, 10, 60, 220, 60);
+    canvas_.Pen().SetWidth(2);
+    recorder_.LineDrawn(canvas_, 10, 80, 220, 80);
+    const QImage image = Paint(240, 100);
+    // Width 3 covers p-1..p+1 across and includes the end point with its round cap (a true
+    // circle, which also touches the corner pixels beside the end point).
+    EXPECT_EQ(Row(image, 60, Pen), Range(9, 221));
+    EXPECT_TRUE(Row(image, 58, Pen).empty());
+    EXPECT_TRUE(Row(image, 62, Pen).empty());
+    // Width 2 covers p-1..p.
+    EXPECT_FALSE(Row(image, 79, Pen).empty());
+    EXPECT_FALSE(Row(image, 80, Pen).empty());
+    EXPECT_TRUE(Row(image, 78, Pen).empty());
+    EXPECT_TRUE(Row(image, 81, Pen).empty());
+}
+
+TEST_F(VectorExportTest, ThinRectangleOutlinesX1ToX2MinusOneAndFillsInside) {
+    SolidBrush();
+    recorder_.RectangleDrawn(canvas_, 50, 30, 10, 10); // corners unsorted
+    const QImage image = Paint(60, 40);
+    EXPECT_EQ(Row(image, 10, Pen), Range(10, 49));
+    EXPECT_EQ(Row(image, 29, Pen), Range(10, 49));
+    EXPECT_EQ(Row(image, 20, Pen), (std::vector<int>{10, 49}));
+    EXPECT_EQ(Row(image, 20, Brush), Range(11, 48));
+    EXPECT_TRUE(Row(image, 30, Pen).empty());
+    EXPECT_EQ(image.pixel(50, 20), None);
+}
+
+TEST_F(VectorExportTest, WideRectangleIsCentredOnThePixelPath) {
+    canvas_.Pen().SetWidth(3);
+    recorder_.RectangleDrawn(canvas_, 10, 10, 50, 30);
+    const QImage image = Paint(60, 40);
+    EXPECT_EQ(Row(image, 20, Pen), (std::vector<int>{9, 10, 11, 48, 49, 50}));
+    EXPECT_EQ(Row(image, 11, Pen).front(), 9);
+    EXPECT_EQ(Row(image, 11, Pen).back(), 50);
+    EXPECT_TRUE(Row(image, 8, Pen).empty());
+    EXPECT_TRUE(Row(image, 31, Pen).empty());
+}
+
+TEST_F(VectorExportTest, EllipseKeepsTheRectanglesBoundingPixels) {
+    recorder_.EllipseDrawn(canvas_, 105, 5, 115, 15);
+    const QImage image = Paint(130, 30);
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x : Row(image, y, Pen)) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_EQ(left, 105);
+    EXPECT_EQ(right, 114);
+    EXPECT_EQ(top, 5);
+    EXPECT_EQ(bottom, 14);
+    // The inside stays clear with a clear brush.
+    EXPECT_EQ(image.pixel(110, 10), None);
+}
+
+// A dashed line from far outside keeps its pattern in step, costs no more than a short one, and
+// paints its gaps with a solid brush.
+TEST_F(VectorExportTest, HugeDashedLineKeepsItsPhase) {
+    constexpr int Start = INT_MIN + 7;
+    canvas_.Pen().SetWidth(1);
+    canvas_.Pen().SetStyle(psDash);
+    recorder_.LineDrawn(canvas_, Start, 5, INT_MAX, 5);
+    SolidBrush();
+    recorder_.LineDrawn(canvas_, Start, 15, INT_MAX, 15);
+    const QImage image = Paint(100, 20);
+    for (int x = 0; x < image.width(); ++x) {
+        const bool on = (int64_t{x} - Start) % 24 < 18;
+        EXPECT_EQ(image.pixel(x, 5), on ? Pen : None) << x;
+        EXPECT_EQ(image.pixel(x, 15), on ? Pen : Brush) << x;
+    }
+}
+
+TEST_F(VectorExportTest, HugeShapesAreCutToTheSurface) {
+    SolidBrush();
+    recorder_.RectangleDrawn(canvas_, INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    recorder_.EllipseDrawn(canvas_, -2000000000, -2000000000, 2000000000, 2000000000);
+    canvas_.Pen().SetWidth(5);
+    canvas_.Brush().SetStyle(bsClear);
+    // Its left edge crosses the surface at x = 20 (19..23 at width 5).
+    recorder_.RectangleDrawn(canvas_, 21, -2000000000, 2000000000, 2000000000);
+    const QImage image = Paint(50, 40);
+    for (int y : {0, 20, 39}) {
+        EXPECT_EQ(Row(image, y, Brush),
+                  (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                    15, 16, 17, 18, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+                                    35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}))
+            << y;
+        EXPECT_EQ(Row(image, y, Pen), Range(19, 23)) << y;
+    }
+}
+
+TEST_F(VectorExportTest, TextCellTakesASolidBrush) {
+    canvas_.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
+    canvas_.Font().SetSize(20);
+    canvas_.Font().SetColor(0x0000FF); // red
+    SolidBrush();
+    recorder_.TextDrawn(canvas_, 10, 20, "ABC");
+    recorder_.TextDrawn(canvas_, 10, 60, ""); // nothing
+    const QImage image = Paint(80, 100);
+    // IPAGothic at 27 pixels: "ABC" is 42 wide, the cell 29 high.
+    EXPECT_EQ(image.pixel(10, 20), Brush);
+    EXPECT_EQ(image.pixel(51, 48), Brush);
+    EXPECT_EQ(image.pixel(52, 20), None);
+    EXPECT_EQ(image.pixel(10, 49), None);
+    int glyphPixels = 0;
+    for (int y = 20; y < 49; ++y) {
+        for (int x = 10; x < 52; ++x)
+            glyphPixels += image.pixel(x, y) == 0xFFFF0000;
+    }
+    EXPECT_GT(glyphPixels, 50);
+    EXPECT_EQ(recorder_.OperationCount(), 1u);
+}
