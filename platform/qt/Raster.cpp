@@ -153,11 +153,11 @@ class BoxRows {
 public:
     void Load(const RoundBox &box, int64_t first, int64_t last) {
         box_ = &box;
-        const int64_t last_k = box.ZoneRows() - 1;
-        LoadZone(box, std::max<int64_t>(0, first - box.top), std::min(last_k, last - box.top),
+        const int64_t lastZoneRow = box.ZoneRows() - 1;
+        LoadZone(box, std::max<int64_t>(0, first - box.top), std::min(lastZoneRow, last - box.top),
                  topFirst_, top_);
-        LoadZone(box, std::max<int64_t>(0, box.bottom - last), std::min(last_k, box.bottom - first),
-                 bottomFirst_, bottom_);
+        LoadZone(box, std::max<int64_t>(0, box.bottom - last),
+                 std::min(lastZoneRow, box.bottom - first), bottomFirst_, bottom_);
     }
 
     ShapeRow At(int64_t y) const {

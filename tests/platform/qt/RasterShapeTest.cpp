@@ -198,31 +198,45 @@ TEST(RasterEllipse, WidePenLeavesNoHoleBetweenFillAndOutline) {
     }
 }
 
-// A styled outline of a curve shows its pattern only on the outline's own pixels.
-TEST(RasterEllipse, StyledOutlineUsesTheOutlinePixels) {
+// A styled outline of a curve runs one pattern over the outline's own pixels, each once: the
+// count of "on" pixels is that of the pattern's first N positions, N the outline's length. Odd
+// sizes make the corner arcs share their end pixels.
+TEST(RasterEllipse, StyledOutlineVisitsEachOutlinePixelOnce) {
+    struct Size {
+        int width, height;
+    } const sizes[] = {{35, 24}, {36, 25}, {35, 25}, {36, 24}, {14, 14}, {15, 15}};
     for (const Kind kind : {Kind::Ellipse, Kind::RoundRect}) {
-        const QImage solid = Draw(40, 30, kind, 2, 3, 37, 27, Pen(1), Clear(), 14);
-        const QImage dotted = Draw(40, 30, kind, 2, 3, 37, 27, Pen(1, psDot), Solid(Blue), 14);
-        int outline = 0, on = 0;
-        for (int y = 0; y < 30; ++y) {
-            for (int x = 0; x < 40; ++x) {
-                if (solid.pixel(x, y) != Red)
-                    continue;
-                ++outline;
-                on += dotted.pixel(x, y) == Red;
-                EXPECT_NE(dotted.pixel(x, y), White);
+        for (const Size size : sizes) {
+            const int x2 = 2 + size.width, y2 = 3 + size.height;
+            const QImage solid = Draw(45, 35, kind, 2, 3, x2, y2, Pen(1), Clear(), 14);
+            const QImage dotted = Draw(45, 35, kind, 2, 3, x2, y2, Pen(1, psDot), Clear(), 14);
+            const int outline = Count(solid, Red);
+            int expected = 0;
+            for (int i = 0; i < outline; ++i)
+                expected += i % 6 < 3;
+            EXPECT_EQ(Count(dotted, Red), expected) << size.width << " x " << size.height;
+            for (int y = 0; y < 35; ++y) {
+                for (int x = 0; x < 45; ++x) {
+                    if (dotted.pixel(x, y) == Red) {
+                        EXPECT_EQ(solid.pixel(x, y), Red) << x << "," << y;
+                    }
+                }
             }
+            // The pattern starts "on" where the top-right arc leaves the right side: the
+            // upper middle row of an ellipse, the end of the straight side of a 14-pixel
+            // corner.
+            const int zone = kind == Kind::Ellipse ? (size.height + 1) / 2 : 7;
+            EXPECT_EQ(dotted.pixel(x2 - 1, 3 + zone - 1), Red)
+                << size.width << " x " << size.height;
         }
-        EXPECT_EQ(Count(dotted, Red), on);
-        // Half the pixels of a dotted path are on (within one period's remainder).
-        EXPECT_NEAR(on, outline / 2, 3);
-        // The pattern starts "on" where the top-right arc leaves the right side (the upper
-        // middle row of the ellipse; the end of the straight side of the 14-pixel corner) and
-        // runs up.
-        const int start = kind == Kind::Ellipse ? 14 : 9;
-        EXPECT_EQ(dotted.pixel(36, start), Red);
-        EXPECT_EQ(dotted.pixel(36, start - 1), Red);
     }
+}
+
+TEST(RasterEllipse, StyledOutlineGapsTakeTheBrushColour) {
+    const QImage solid = Draw(40, 30, Kind::Ellipse, 2, 3, 37, 27, Pen(1), Solid(Blue));
+    const QImage dotted = Draw(40, 30, Kind::Ellipse, 2, 3, 37, 27, Pen(1, psDot), Solid(Blue));
+    EXPECT_EQ(Count(dotted, White), Count(solid, White));
+    EXPECT_GT(Count(dotted, Red), 0);
 }
 
 TEST(RasterHuge, ShapesOnHugeBoxesDrawTheirVisiblePart) {
