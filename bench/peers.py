@@ -53,6 +53,9 @@ def renderers(build, workloads):
     if os.access(floor, os.X_OK):
         found.append(Renderer("floor", "floor (QPainter)", lambda stem, out: [
             floor, os.path.join(workloads, stem + ".kfl"), "-o", out]))
+        # The same without the PNG: how much of a picture's time is the writing.
+        found.append(Renderer("floor-draw", "floor, no PNG", lambda stem, out: [
+            floor, os.path.join(workloads, stem + ".kfl"), "--no-write"]))
     else:
         missing.append("korvena_floor: not built (no %s)" % floor)
     rsvg = subprocess.run(["sh", "-c", "command -v rsvg-convert"], capture_output=True,
@@ -193,7 +196,7 @@ def run_batch(args, found, log, log_path):
     count = len(stems)
     commands = {}
     for r in found:
-        if r.key == "magick":
+        if r.key in ("magick", "floor-draw"):
             continue
         out = os.path.join(args.out, "batch", r.key)
         os.makedirs(out, exist_ok=True)

@@ -83,8 +83,10 @@ void takeText(const uint32_t *from, int n, QString &text) {
     std::memcpy(static_cast<void *>(text.data()), from, static_cast<size_t>(n) * sizeof(char16_t));
 }
 
-int padded(int units) {
-    return (units + 1) / 2;
+// Words taken by a run of UTF-16 units; counts are unsigned, so a bad one only fails the bounds
+// check.
+ptrdiff_t padded(uint32_t units) {
+    return (static_cast<ptrdiff_t>(units) + 1) / 2;
 }
 
 // Draws the list's records on `image`; false when a record is cut short or unknown.
@@ -143,7 +145,7 @@ bool draw(const List &list, QImage &image) {
             at += 3;
             break;
         case OpFont: {
-            if (!has(5) || !has(5 + padded(num(at[4]))))
+            if (!has(5) || !has(5 + padded(at[4])))
                 return false;
             textPen = QPen(QColor::fromRgb(at[1]));
             textPenSet = false;
@@ -158,7 +160,7 @@ bool draw(const List &list, QImage &image) {
             font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
             painter.setFont(font);
             ascent = num(at[3]);
-            at += 5 + padded(num(at[4]));
+            at += 5 + padded(at[4]);
             break;
         }
         case OpLine: {
@@ -211,7 +213,7 @@ bool draw(const List &list, QImage &image) {
             break;
         }
         case OpText: {
-            if (!has(7) || !has(7 + padded(num(at[6]))))
+            if (!has(7) || !has(7 + padded(at[6])))
                 return false;
             const int x = num(at[1]), y = num(at[2]);
             if (brushSolid)
@@ -227,7 +229,7 @@ bool draw(const List &list, QImage &image) {
             }
             takeText(at + 7, num(at[6]), text);
             painter.drawText(x, y + ascent, text);
-            at += 7 + padded(num(at[6]));
+            at += 7 + padded(at[6]);
             break;
         }
         default:
@@ -285,6 +287,11 @@ int main(int argc, char **argv) {
             return 1;
         }
         QImage image(list.width, list.height, QImage::Format_RGB32);
+        if (image.isNull()) {
+            std::fprintf(stderr, "korvena_floor: %s: no memory for a %d x %d picture\n", path,
+                         list.width, list.height);
+            return 1;
+        }
         image.fill(Qt::white);
         if (!draw(list, image)) {
             std::fprintf(stderr, "korvena_floor: %s has a cut or unknown record\n", path);

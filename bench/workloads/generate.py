@@ -16,9 +16,10 @@ The four forms are the same picture, pixel rules included:
   - Text: (x, y) is the top-left of the cell; the baseline lies at y + ascent with
     ascent = round(1802 x em / 2048) for IPAGothic. Half-width characters advance (em + 1) // 2
     pixels, full-width ones twice that (14 and 28 at the 27-pixel em of 20 points).
-Coordinates: ImageMagick puts pixel centres on integers, SVG on integers + 0.5, QPainter (aliased)
-like ImageMagick. Each form's advances are pinned to the ones above with letter spacing, since
-IPAGothic's own advances come out as 13.5 / 27 in rsvg and 14 / 27 in ImageMagick and Qt.
+Coordinates: ImageMagick puts pixel centres on integers, SVG on integers + 0.5; the list keeps the
+script's integers and the floor program maps them for QPainter. Each form's advances are pinned to
+the ones above with letter spacing, since IPAGothic's own advances come out as 13.5 / 27 in rsvg
+and 14 / 27 in ImageMagick and Qt. bench/README.md lists what still differs between the pictures.
 """
 
 import argparse
@@ -30,8 +31,7 @@ import struct
 import sys
 import tempfile
 
-FACE = "ＭＳゴシック"  # the face "Size" selects; IPAGothic stands in for it
-FAMILY = "IPAGothic"
+FAMILY = "IPAGothic"  # stands in for the face "Size" selects
 DATE_TEXT = "26.12.12"  # what "Date" draws on 12 December 2026 (korvena-render --date 2026-12-12)
 
 
