@@ -148,7 +148,8 @@ bool draw(const List &list, QImage &image) {
             if (!has(5) || !has(5 + padded(at[4])))
                 return false;
             textPen = QPen(QColor::fromRgb(at[1]));
-            textPenSet = false;
+            if (textPenSet)
+                painter.setPen(textPen);
             QString family;
             takeText(at + 5, num(at[4]), family);
             font = QFont();
