@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -86,6 +87,24 @@ bool RenderScript(std::string_view script, bool transparent, VectorRecorder *rec
     Observe(canvas, static_cast<CanvasObserver *>(nullptr));
     result.picture = std::move(image.Picture());
     return true;
+}
+
+// Drops every chunk of the type from PNG bytes (length, type, data, CRC).
+void RemovePngChunk(QByteArray &png, const char (&type)[5]) {
+    constexpr qsizetype Signature = 8;
+    qsizetype at = Signature;
+    while (at + 12 <= png.size()) {
+        const auto *bytes = reinterpret_cast<const uchar *>(png.constData() + at);
+        const qsizetype length = qsizetype{bytes[0]} << 24 | qsizetype{bytes[1]} << 16 |
+                                 qsizetype{bytes[2]} << 8 | qsizetype{bytes[3]};
+        const qsizetype size = 12 + length;
+        if (at + size > png.size())
+            return;
+        if (std::memcmp(bytes + 4, type, 4) == 0)
+            png.remove(at, size);
+        else
+            at += size;
+    }
 }
 
 QString FormatHint(int pixelsPerMetre) {
@@ -208,12 +227,22 @@ QImage ExactPaletteImage(const QImage &picture) {
 
 bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
     QImage image = ExactPaletteImage(picture);
-    // QImage takes non-positive densities for "unknown" and writes no pHYs chunk then.
-    image.setDotsPerMeterX(std::max(pixelsPerMetre, 0));
-    image.setDotsPerMeterY(std::max(pixelsPerMetre, 0));
-    QImageWriter writer(&out, "png");
+    if (pixelsPerMetre > 0) {
+        image.setDotsPerMeterX(pixelsPerMetre);
+        image.setDotsPerMeterY(pixelsPerMetre);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     writer.setQuality(PngQuality);
-    return writer.write(image);
+    if (!writer.write(image))
+        return false;
+    QByteArray png = buffer.data();
+    // Every QImage has a density (96 dots per inch unless set) and Qt writes it; a script
+    // without a usable resolution must not claim one, so its pHYs chunk goes.
+    if (pixelsPerMetre <= 0)
+        RemovePngChunk(png, "pHYs");
+    return out.write(png) == png.size();
 }
 
 int Renderer::renderBytes(std::string_view script, QIODevice &out, const QString &name,

@@ -1,0 +1,57 @@
+# What `cmake --install` puts in place: both programs, the core libraries with their headers and
+# a CMake package (find_package(Korvena) -> korvena::render), and the desktop integration. Included
+# by cli/, the last folder to join, so every target exists by then.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(KORVENA_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Korvena")
+
+install(TARGETS korvena-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+if(TARGET korvena)
+    install(TARGETS korvena RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endif()
+
+# The libraries, exported as korvena::<layer>.
+set(korvena_libraries
+    korvena_platform platform
+    korvena_platform_qt platform_qt
+    korvena_script script
+    korvena_calendar calendar
+    korvena_render render)
+while(korvena_libraries)
+    list(POP_FRONT korvena_libraries library name)
+    if(NOT TARGET ${library})
+        continue()
+    endif()
+    set_target_properties(${library} PROPERTIES EXPORT_NAME ${name})
+    install(TARGETS ${library} EXPORT KorvenaTargets
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+endwhile()
+# Headers keep their folders, as the sources include them: "render/Graphicscript.h".
+foreach(dir platform script calendar render)
+    install(DIRECTORY "${PROJECT_SOURCE_DIR}/${dir}/"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/korvena/${dir}"
+        FILES_MATCHING PATTERN "*.h")
+endforeach()
+
+install(EXPORT KorvenaTargets NAMESPACE korvena:: DESTINATION "${KORVENA_CMAKE_DIR}")
+configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/KorvenaConfig.cmake.in"
+    "${CMAKE_CURRENT_BINARY_DIR}/KorvenaConfig.cmake"
+    INSTALL_DESTINATION "${KORVENA_CMAKE_DIR}")
+write_basic_package_version_file("${CMAKE_CURRENT_BINARY_DIR}/KorvenaConfigVersion.cmake"
+    COMPATIBILITY SameMajorVersion)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/KorvenaConfig.cmake"
+    "${CMAKE_CURRENT_BINARY_DIR}/KorvenaConfigVersion.cmake"
+    DESTINATION "${KORVENA_CMAKE_DIR}")
+
+# Desktop integration: the editor's menu entry and icon, the .pxg type, thumbnails, man pages.
+set(desktop "${PROJECT_SOURCE_DIR}/resources/desktop")
+install(FILES "${desktop}/korvena.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${desktop}/korvena-mime.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages"
+    RENAME korvena.xml)
+install(FILES "${desktop}/korvena.thumbnailer" DESTINATION "${CMAKE_INSTALL_DATADIR}/thumbnailers")
+install(FILES "${desktop}/korvena-32.png"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps" RENAME korvena.png)
+install(FILES "${desktop}/korvena.1" "${desktop}/korvena-render.1"
+    DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

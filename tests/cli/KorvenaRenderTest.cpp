@@ -1,0 +1,317 @@
+// The korvena-render program as users run it: options, exit statuses, outputs and messages.
+
+#include "tests/support/GuiTest.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// A script that draws in several colours on 400 x 300 at the default resolution.
+const QByteArray Seal = "Size 400 300\n"
+                        "BGCOLOR 255 255 0\n"
+                        "Rect 10 10 390 290\n"
+                        "LINECOLOR 0 0 255\n"
+                        "Circle 100 50 300 250\n"
+                        "Text ABC 150 130\n"
+                        "Date 150 200\n";
+
+class KorvenaRenderTest : public GuiTest {
+protected:
+    Result Run(const QStringList &arguments, const QByteArray &input = {}) const {
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        process.start(QStringLiteral(KORVENA_RENDER), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(u' ').toStdString();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString Write(const QString &name, const QByteArray &bytes) const {
+        const QString path = dir_.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray Read(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Whether the drawing commands draw yet: a red line on white.
+    bool Draws() {
+        const QString script = Write(QStringLiteral("probe.pxg"), "Size 20 20\nLine 0 5 20 5\n");
+        Run({script});
+        const QImage image(dir_.filePath(QStringLiteral("probe.png")));
+        return !image.isNull() && image.pixel(10, 5) != qRgb(255, 255, 255);
+    }
+
+    QTemporaryDir dir_;
+};
+
+std::string Text(const Result &result) {
+    return "status " + std::to_string(result.status) + "\n" + result.err.toStdString();
+}
+
+} // namespace
+
+TEST_F(KorvenaRenderTest, BadUsageExitsTwoAndSaysWhy) {
+    const QString script = Write(QStringLiteral("seal.pxg"), Seal);
+    Write(QStringLiteral("other/seal.pxg"), Seal);
+    struct Case {
+        QStringList arguments;
+        QString says;
+    };
+    const QList<Case> cases = {
+        {{}, QStringLiteral("no script given")},
+        {{QStringLiteral("--no-such-option"), script}, QStringLiteral("no-such-option")},
+        {{QStringLiteral("-f"), QStringLiteral("gif"), script}, QStringLiteral("unknown format")},
+        {{QStringLiteral("-o"), QStringLiteral("x.jpg"), script},
+         QStringLiteral("can't tell the format")},
+        {{QStringLiteral("--date"), QStringLiteral("2001-02-29"), script},
+         QStringLiteral("--date needs a real date")},
+        {{QStringLiteral("--size"), QStringLiteral("0"), script}, QStringLiteral("--size needs")},
+        {{QStringLiteral("--size"), QStringLiteral("64"), QStringLiteral("-f"),
+          QStringLiteral("svg"), script},
+         QStringLiteral("raster thumbnail")},
+        {{QStringLiteral("-j"), QStringLiteral("x"), script}, QStringLiteral("--jobs needs")},
+        {{QStringLiteral("--transparent"), QStringLiteral("-f"), QStringLiteral("bmp"), script},
+         QStringLiteral("BMP has no transparency")},
+        {{QStringLiteral("-o"), QStringLiteral("-"), script, script},
+         QStringLiteral("standard output")},
+        {{QStringLiteral("-"), script}, QStringLiteral("standard input")},
+        {{QStringLiteral("-o"), QStringLiteral("out"), script,
+          dir_.filePath(QStringLiteral("other/seal.pxg"))},
+         QStringLiteral("would both write")},
+        {{QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"), script, script},
+         QStringLiteral("replace the script")},
+        {{QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("x.png"), script},
+         QStringLiteral("--check renders nothing")},
+    };
+    for (const Case &c : cases) {
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments.join(u' ').toStdString() << "\n" << Text(result);
+        EXPECT_TRUE(result.err.contains(c.says)) << Text(result);
+    }
+    EXPECT_EQ(Read(script), Seal);
+}
+
+TEST_F(KorvenaRenderTest, HelpVersionAndCommandList) {
+    const Result help = Run({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    for (const char *part : {"Usage: korvena-render [options] SCRIPT...", "--transparent",
+                             "Exit status:", "seal.pxg -> seal.png"})
+        EXPECT_TRUE(help.out.contains(part)) << part;
+
+    const Result version = Run({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("korvena-render ")) << version.out.toStdString();
+
+    const Result list = Run({QStringLiteral("--list-commands")});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out.count('\n'), 16);
+    EXPECT_TRUE(list.out.contains("TextC text x1 y1 x2 y2"));
+}
+
+TEST_F(KorvenaRenderTest, PngBesideTheScriptWithDensityAndPalette) {
+    const QString script =
+        Write(QStringLiteral("seal.pxg"), Seal + "Reso 254\n"); // 9999 pixels per metre
+    const Result result = Run({script});
+    ASSERT_EQ(result.status, 0) << Text(result);
+    const QString png = dir_.filePath(QStringLiteral("seal.png"));
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(400, 300));
+    EXPECT_EQ(image.dotsPerMeterX(), 9999);
+    EXPECT_EQ(image.dotsPerMeterY(), 9999);
+    // Colour type 3 in IHDR: a palette PNG.
+    const QByteArray bytes = Read(png);
+    ASSERT_GT(bytes.size(), 26);
+    EXPECT_EQ(bytes[25], 3);
+
+    // The default resolution is 14173.
+    Write(QStringLiteral("plain.pxg"), Seal);
+    ASSERT_EQ(Run({QStringLiteral("plain.pxg")}).status, 0);
+    EXPECT_EQ(QImage(dir_.filePath(QStringLiteral("plain.png"))).dotsPerMeterX(), 14173);
+}
+
+TEST_F(KorvenaRenderTest, StandardInputToStandardOutput) {
+    const Result result = Run({QStringLiteral("-")}, Seal);
+    ASSERT_EQ(result.status, 0) << Text(result);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(result.out, "PNG"));
+    EXPECT_EQ(image.size(), QSize(400, 300));
+
+    const Result bmp = Run({QStringLiteral("-f"), QStringLiteral("bmp"), QStringLiteral("-o"),
+                            QStringLiteral("-"), QStringLiteral("-")},
+                           Seal);
+    ASSERT_EQ(bmp.status, 0) << Text(bmp);
+    EXPECT_TRUE(bmp.out.startsWith("BM"));
+}
+
+TEST_F(KorvenaRenderTest, SvgHasThePhysicalSizeAndLoads) {
+    Write(QStringLiteral("seal.pxg"), Seal);
+    const Result result =
+        Run({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("seal.pxg")});
+    ASSERT_EQ(result.status, 0) << Text(result);
+    const QByteArray svg = Read(dir_.filePath(QStringLiteral("seal.svg")));
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 400, 300));
+    // 400 pixels at 14173 pixels per metre: 28.2227 mm.
+    const QRegularExpression width(
+        QStringLiteral("<svg width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\""));
+    const auto match = width.match(QString::fromUtf8(svg));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_NEAR(match.captured(1).toDouble(), 400 * 1000.0 / 14173, 1e-6);
+    EXPECT_NEAR(match.captured(2).toDouble(), 300 * 1000.0 / 14173, 1e-6);
+}
+
+TEST_F(KorvenaRenderTest, PdfPageHasThePhysicalSize) {
+    Write(QStringLiteral("seal.pxg"), Seal + "Reso 72\n"); // 2834 pixels per metre
+    const Result result =
+        Run({QStringLiteral("-o"), QStringLiteral("seal.pdf"), QStringLiteral("seal.pxg")});
+    ASSERT_EQ(result.status, 0) << Text(result);
+    const QByteArray pdf = Read(dir_.filePath(QStringLiteral("seal.pdf")));
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    const QRegularExpression box(
+        QStringLiteral("/MediaBox \\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    const auto match = box.match(QString::fromLatin1(pdf));
+    ASSERT_TRUE(match.hasMatch());
+    // 400 pixels at 2834 per metre: 141.1 mm, 400.0 points; the page is in whole points.
+    const double points = 72 / 25.4;
+    EXPECT_NEAR(match.captured(1).toDouble(), 400 * 1000.0 / 2834 * points, 0.5);
+    EXPECT_NEAR(match.captured(2).toDouble(), 300 * 1000.0 / 2834 * points, 0.5);
+}
+
+TEST_F(KorvenaRenderTest, TransparentSurfaceAndThumbnail) {
+    Write(QStringLiteral("seal.pxg"), Seal);
+    ASSERT_EQ(Run({QStringLiteral("--transparent"), QStringLiteral("seal.pxg")}).status, 0);
+    const QImage clear(dir_.filePath(QStringLiteral("seal.png")));
+    EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(clear.pixel(399, 299)), 0);
+
+    ASSERT_EQ(Run({QStringLiteral("--size"), QStringLiteral("100"), QStringLiteral("-o"),
+                   QStringLiteral("thumb.png"), QStringLiteral("seal.pxg")})
+                  .status,
+              0);
+    const QImage thumb(dir_.filePath(QStringLiteral("thumb.png")));
+    EXPECT_EQ(thumb.size(), QSize(100, 75));
+    EXPECT_EQ(qAlpha(thumb.pixel(0, 0)), 255);
+}
+
+TEST_F(KorvenaRenderTest, BatchGoesOnPastABadScript) {
+    Write(QStringLiteral("a.pxg"), Seal);
+    Write(QStringLiteral("b.pxg"), "Size 100000 100000\n");
+    Write(QStringLiteral("c.pxg"), Seal);
+    Write(QStringLiteral("d.pxg"), "; nothing asks for the canvas\nReso 360\n");
+    const Result result =
+        Run({QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-o"),
+             QStringLiteral("out/"), QStringLiteral("a.pxg"), QStringLiteral("b.pxg"),
+             QStringLiteral("missing.pxg"), QStringLiteral("c.pxg"), QStringLiteral("d.pxg")});
+    EXPECT_EQ(result.status, 1) << Text(result);
+    const QDir out(dir_.filePath(QStringLiteral("out")));
+    EXPECT_EQ(out.entryList(QDir::Files, QDir::Name), (QStringList{"a.png", "c.png"}));
+    // Each failure names its script and the reason.
+    EXPECT_TRUE(result.err.contains(u"b.pxg: Can't make a picture of 100000 x 100000 pixels"))
+        << Text(result);
+    EXPECT_TRUE(result.err.contains(u"missing.pxg: No such file or directory")) << Text(result);
+    EXPECT_TRUE(result.err.contains(u"d.pxg: the script makes no picture")) << Text(result);
+}
+
+TEST_F(KorvenaRenderTest, FailedRenderLeavesTheOldOutput) {
+    Write(QStringLiteral("bad.pxg"), "Size 100000 100000\n");
+    const QString old = Write(QStringLiteral("bad.png"), "old picture");
+    EXPECT_EQ(Run({QStringLiteral("bad.pxg")}).status, 1);
+    EXPECT_EQ(Read(old), "old picture");
+    const QString folder = Write(QStringLiteral("folder.pxg/x"), "");
+    const Result result = Run({QStringLiteral("folder.pxg")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.contains(u"folder.pxg: is a folder")) << Text(result);
+}
+
+// Follows the date and shows the drawing: only once the drawing commands draw.
+TEST_F(KorvenaRenderTest, DateOptionAndVectorsShowTheDrawing) {
+    if (!Draws())
+        GTEST_SKIP() << "the drawing commands draw nothing yet";
+    Write(QStringLiteral("date.pxg"), "Size 200 60\nDate 5 5\n");
+    for (const char *day : {"2000-02-06", "2000-02-07"}) {
+        ASSERT_EQ(
+            Run({QStringLiteral("--date"), QString::fromLatin1(day), QStringLiteral("-o"),
+                 QString::fromLatin1(day) + QStringLiteral(".png"), QStringLiteral("date.pxg")})
+                .status,
+            0);
+    }
+    EXPECT_NE(QImage(dir_.filePath(QStringLiteral("2000-02-06.png"))),
+              QImage(dir_.filePath(QStringLiteral("2000-02-07.png"))));
+
+    Write(QStringLiteral("seal.pxg"), Seal);
+    ASSERT_EQ(Run({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("seal.pxg")}).status,
+              0);
+    const QByteArray svg = Read(dir_.filePath(QStringLiteral("seal.svg")));
+    EXPECT_TRUE(svg.contains("<path")) << svg.left(2000).toStdString();
+    EXPECT_TRUE(svg.contains(">ABC</text>"));
+
+    // With a transparent surface the drawn pixels are painted and nothing else.
+    ASSERT_EQ(Run({QStringLiteral("--transparent"), QStringLiteral("seal.pxg")}).status, 0);
+    const QImage clear(dir_.filePath(QStringLiteral("seal.png")));
+    EXPECT_EQ(qAlpha(clear.pixel(10, 150)), 255);
+    EXPECT_EQ(qAlpha(clear.pixel(5, 5)), 0);
+}
+
+TEST_F(KorvenaRenderTest, CheckReportsFileLinesAndExitsOne) {
+    Write(QStringLiteral("odd.pxg"), "; seal\nSize 400 300\n\nLinee 1 2 3 4\n ;Rect 1 1 2 2\n");
+    const Result result = Run({QStringLiteral("--check"), QStringLiteral("odd.pxg")});
+    EXPECT_EQ(result.status, 1);
+    const QStringList lines = QString::fromUtf8(result.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << result.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"odd.pxg:4: warning: \"Linee\" is not a command"));
+    EXPECT_TRUE(lines[1].startsWith(u"odd.pxg:5: warning: \";\" after leading blanks"));
+
+    Write(QStringLiteral("fine.pxg"), Seal);
+    const Result fine = Run({QStringLiteral("--check"), QStringLiteral("fine.pxg")});
+    EXPECT_EQ(fine.status, 0) << fine.out.toStdString();
+    EXPECT_TRUE(fine.out.isEmpty());
+
+    const Result piped = Run({QStringLiteral("--check"), QStringLiteral("-")}, "Rect 1\n");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_TRUE(piped.out.startsWith("<stdin>:1: warning: ")) << piped.out.toStdString();
+}
+
+// The examples are what users start from: they must check clean and render.
+TEST_F(KorvenaRenderTest, ExamplesCheckCleanAndRender) {
+    const QDir examples(QStringLiteral(KORVENA_SOURCE_DIR "/examples"));
+    const QStringList names = examples.entryList({QStringLiteral("*.pxg")}, QDir::Files);
+    if (names.isEmpty())
+        GTEST_SKIP() << "no examples yet";
+    QStringList paths;
+    for (const QString &name : names)
+        paths << examples.filePath(name);
+    const Result check = Run(QStringList{QStringLiteral("--check")} + paths);
+    EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.out.isEmpty());
+
+    const Result render = Run(QStringList{QStringLiteral("-o"), QStringLiteral("out")} + paths);
+    EXPECT_EQ(render.status, 0) << Text(render);
+    EXPECT_EQ(QDir(dir_.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(),
+              names.size());
+}

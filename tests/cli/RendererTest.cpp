@@ -1,0 +1,93 @@
+// The renderer's picture writing, in process.
+
+#include "cli/Renderer.h"
+
+#include "tests/support/GuiTest.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RendererTest : public GuiTest {};
+
+// 600 pixels in exactly `count` colours.
+QImage Colours(int count) {
+    QImage image(300, 2, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int colour = (x + y * 300) % count;
+            image.setPixel(x, y, qRgb(colour % 256, colour / 256, 200));
+        }
+    }
+    return image;
+}
+
+QByteArray Png(const QImage &image, int pixelsPerMetre) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WritePng(image, pixelsPerMetre, buffer));
+    return buffer.data();
+}
+
+// IHDR's bit depth and colour type.
+std::pair<int, int> PngKind(const QByteArray &png) {
+    return {png.at(24), png.at(25)};
+}
+
+} // namespace
+
+// The fewest colours that are exact: every pixel reads back as it was.
+TEST_F(RendererTest, PngUsesAPaletteOnlyWhereItIsExact) {
+    struct Case {
+        int colours;
+        std::pair<int, int> kind;
+    };
+    const Case cases[] = {{1, {1, 3}}, {2, {1, 3}}, {3, {8, 3}}, {256, {8, 3}}, {257, {8, 2}}};
+    for (const Case &c : cases) {
+        const QImage picture = Colours(c.colours);
+        const QByteArray png = Png(picture, 14173);
+        EXPECT_EQ(PngKind(png), c.kind) << c.colours;
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture) << c.colours;
+        EXPECT_EQ(back.dotsPerMeterX(), 14173);
+    }
+}
+
+TEST_F(RendererTest, TransparentPixelsStayTransparentInThePalette) {
+    QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    picture.setPixel(3, 4, qRgb(255, 0, 0));
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(Png(picture, 14173), "PNG"));
+    EXPECT_EQ(back.pixel(3, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
+}
+
+TEST_F(RendererTest, NoDensityForANonPositiveResolution) {
+    EXPECT_TRUE(Png(Colours(3), 14173).contains("pHYs"));
+    for (int resolution : {0, -14173})
+        EXPECT_FALSE(Png(Colours(3), resolution).contains("pHYs")) << resolution;
+}
+
+TEST_F(RendererTest, FormatsByName) {
+    EXPECT_EQ(FormatFromName(u"PNG"), OutputFormat::Png);
+    EXPECT_EQ(FormatFromName(u"svg"), OutputFormat::Svg);
+    EXPECT_EQ(FormatFromName(u"Pdf"), OutputFormat::Pdf);
+    EXPECT_EQ(FormatFromName(u"bmp"), OutputFormat::Bmp);
+    EXPECT_EQ(FormatFromName(u"jpg"), std::nullopt);
+    EXPECT_EQ(FormatFromName(u""), std::nullopt);
+}
+
+TEST_F(RendererTest, RenderBytesReportsAScriptWithoutPixels) {
+    Renderer renderer;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QString message;
+    EXPECT_EQ(renderer.renderBytes("Size 0 10\nLine 1 1 5 5\n", out, u"x"_qs, &message),
+              ExitFailed);
+    EXPECT_EQ(message, u"the picture is 0 x 10 pixels: nothing to write");
+    EXPECT_TRUE(out.data().isEmpty());
+}
