@@ -46,8 +46,9 @@ public:
     QPoint PenPos() const { return {penX_, penY_}; }
 
     // A line from the current position to (x, y), which becomes the current position. A thin
-    // pen paints the start pixel but not the end pixel; a wide one includes both, with round
-    // caps. Dash gaps take the brush colour under a solid brush.
+    // pen paints the start pixel but not the end pixel (none for a zero-length line); a wide one
+    // includes both, with round caps (a round dot for a zero-length line). Dash gaps take the
+    // brush colour under a solid brush.
     void LineTo(int x, int y, const RasterPen &pen, const RasterBrush &brush);
 
     // Shapes in the box with corners (x1, y1) and (x2, y2), in any order; the right and bottom

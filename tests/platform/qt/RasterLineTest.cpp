@@ -51,6 +51,16 @@ TEST(RasterLine, ZeroLengthThinLinePaintsNothingButMovesThePosition) {
     EXPECT_EQ(r.PenPos(), QPoint(9, 7));
 }
 
+// A wide pen's round ends still meet: what remains is the pen's dot.
+TEST(RasterLine, ZeroLengthWideLineIsTheRoundDot) {
+    QImage image = Blank(20, 20);
+    Line(image, 10, 10, 10, 10, Pen(3));
+    EXPECT_EQ(Row(image, 9), "10");
+    EXPECT_EQ(Row(image, 10), "9..11");
+    EXPECT_EQ(Row(image, 11), "10");
+    EXPECT_EQ(Count(image, Red), 5);
+}
+
 // One pixel per step of the major axis, the other coordinate rounded to nearest; an exact half
 // goes to the upper (or left) pixel whichever way the line runs.
 TEST(RasterLine, SlopedLinesRoundHalvesUpAndLeft) {
