@@ -2,7 +2,7 @@
 """The measuring half of bench/compare-peers (which builds and prepares first): renders each
 workload with every renderer, interleaved, and prints medians, ratios and peak memory.
 
-    bench/peers.py --build DIR --workloads DIR --out DIR [--runs N] [--batch DIR]
+    bench/peers.py --build DIR --workloads DIR --out DIR [--runs N] [--batch DIR] [--skip-korvena]
 
 A run is one process, from spawn to exit: wall time from time.perf_counter around it, peak
 memory from the kernel's accounting of that process (wait4: maximum resident set size).
@@ -41,10 +41,12 @@ class Renderer:
         self.key, self.title, self.command = key, title, command  # command(stem, out) -> argv
 
 
-def renderers(build, workloads):
+def renderers(build, workloads, skip_korvena):
     found, missing = [], []
     korvena = os.path.join(build, "cli", "korvena-render")
-    if os.access(korvena, os.X_OK):
+    if skip_korvena:
+        missing.append("korvena-render: left out (it did not build)")
+    elif os.access(korvena, os.X_OK):
         found.append(Renderer("korvena", "korvena-render", lambda stem, out: [
             korvena, os.path.join(workloads, stem + ".pxg"), "-o", out, "--date", DATE]))
     else:
@@ -115,9 +117,10 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--batch", help="folder of stamp-NNNN.pxg/.svg/.kfl for the batch case")
+    parser.add_argument("--skip-korvena", action="store_true", help="leave korvena-render out")
     args = parser.parse_args()
 
-    found, missing = renderers(args.build, args.workloads)
+    found, missing = renderers(args.build, args.workloads, args.skip_korvena)
     for line in missing:
         print("note: " + line)
     if not found:
