@@ -8,8 +8,9 @@
 #include "platform/qt/Image.h"
 #include "script/Script.h"
 
-#include <QFontDatabase>
 #include <QFontInfo>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -224,16 +225,28 @@ AnsiString FaceOf(const AnsiString &first, const AnsiString &second, bool &cut) 
     return name;
 }
 
-// A finding when no installed font family is the face Qt will be asked for.
+// Whether an installed font has this family name, in any of its languages, compared as
+// fontconfig compares them (case and blanks ignored): "IPAゴシック" names IPAGothic too.
+bool FamilyInstalled(const QString &family) {
+    const QByteArray name = family.toUtf8();
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts != nullptr && fonts->nfont > 0;
+    if (fonts != nullptr)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// A finding when no installed font has the family Qt will be asked for.
 std::optional<std::string> FaceProblem(const AnsiString &face, bool cut) {
     const QString decoded = DecodeCp932(face);
     const QString family = SubstituteFaceName(decoded);
-    const QStringList installed = QFontDatabase::families();
-    if (std::ranges::any_of(installed, [&](const QString &name) {
-            return name.compare(family, Qt::CaseInsensitive) == 0;
-        })) {
+    if (FamilyInstalled(family))
         return std::nullopt;
-    }
     QFont font;
     font.setFamilies({family});
     const QString fallback = QFontInfo(font).family();

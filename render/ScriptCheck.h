@@ -38,6 +38,6 @@ struct ScriptFinding {
 };
 
 // Checks the bytes of a script, read by the same rules as the renderer reads a file, and returns
-// the findings in line order. Face names are looked up in Qt's font database, so a
-// QGuiApplication must exist.
+// the findings in line order. Face names are looked up through fontconfig and Qt's fonts, so a
+// QGuiApplication must exist. Messages are UTF-8.
 std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes);

@@ -49,6 +49,8 @@ TEST_F(ScriptCheckTest, CleanScriptsHaveNoFindings) {
         CleanStart + "Text " + std::string(1014, 'A') + " 1 2\n",
         // The face name ＭＳ 明朝 in two words, through the substitution table.
         CleanStart + "FONTNAME " + EncodeCp932(u"ＭＳ") + " " + EncodeCp932(u"明朝") + "\n",
+        // A font's name in another language is still its name.
+        CleanStart + "FONTNAME " + EncodeCp932(u"IPAゴシック") + "\n",
     };
     for (const std::string &script : scripts)
         EXPECT_EQ(Dump(CheckGraphicScript(script)), "") << script.substr(0, 200);
