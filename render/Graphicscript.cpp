@@ -1,9 +1,14 @@
 #include "render/Graphicscript.h"
 
+#include "calendar/Mjd_date.h"
 #include "platform/qt/Image.h"
+#include "render/Functions.h"
 #include "script/Script.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -127,17 +132,99 @@ void FontColor(const ScriptLine &line) {
     line.Canvas().Font().SetColor(color);
 }
 
+void Line(const ScriptLine &line) {
+    TCanvas &canvas = line.Canvas();
+    canvas.MoveTo(line.Number(1), line.Number(2));
+    canvas.LineTo(line.Number(3), line.Number(4));
+}
+
+void Rect(const ScriptLine &line) {
+    line.Canvas().Rectangle(line.Number(1), line.Number(2), line.Number(3), line.Number(4));
+}
+
+// One size for both sides of the corner ellipse; without it the corners are square.
+void RoundRect(const ScriptLine &line) {
+    const int corner = line.Number(5);
+    line.Canvas().RoundRect(line.Number(1), line.Number(2), line.Number(3), line.Number(4), corner,
+                            corner);
+}
+
+void Circle(const ScriptLine &line) {
+    line.Canvas().Ellipse(line.Number(1), line.Number(2), line.Number(3), line.Number(4));
+}
+
+// The text comes first, then the point.
+void Text(const ScriptLine &line) {
+    const AnsiString text = line.Word(1);
+    line.Canvas().TextOut(line.Number(2), line.Number(3), text);
+}
+
+// The start of a text of the given size centred between low and high: the spare room is halved
+// toward zero before low is added (a box 10..20 and a 15-pixel text give 10 + (-5 / 2) = 8).
+// Worked in 64 bits, so a box spanning the whole 32-bit range centres on its middle instead of
+// wrapping; a start beyond 32 bits is held at the limit, where the text lies wholly outside any
+// surface either way.
+int CentredStart(int low, int high, int size) {
+    const int64_t spare = int64_t{high} - low - size;
+    const int64_t start = low + spare / 2;
+    return static_cast<int>(std::clamp<int64_t>(start, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+void TextC(const ScriptLine &line) {
+    const AnsiString text = line.Word(1);
+    const int x1 = line.Number(2), y1 = line.Number(3);
+    const int x2 = line.Number(4), y2 = line.Number(5);
+    TCanvas &canvas = line.Canvas();
+    const int x = CentredStart(x1, x2, canvas.TextWidth(text));
+    const int y = CentredStart(y1, y2, canvas.TextHeight(text));
+    canvas.TextOut(x, y, text);
+}
+
+// DatePrefix and today's date, composed in a 64-byte buffer (63 characters at most; a longer
+// prefix is cut there). DateMode picks the form: 0 the two-digit year ("00.02.06"), 1 the era
+// year ("12.02.06"), 2 the full year ("2000.02.06"), anything else no date. Should the clock
+// give no date, the prefix is drawn alone.
+void Date(const ScriptLine &line) {
+    constexpr size_t BufferSize = 64;
+    char buffer[BufferSize];
+    // The prefix as a C string: up to its first NUL.
+    size_t length = std::min(std::string_view(DatePrefix.c_str()).size(), BufferSize - 1);
+    std::copy_n(DatePrefix.c_str(), length, buffer);
+
+    auto today = std::make_unique<TMjD_Date>();
+    if (DateMode == 1)
+        today->EraMode = 1;
+    today->SetToday();
+    const std::string_view text(
+        today->Text,
+        static_cast<size_t>(std::find(today->Text, std::end(today->Text), '\0') - today->Text));
+    std::string_view date;
+    if (DateMode == 0)
+        date = text.substr(std::min<size_t>(2, text.size()));
+    else if (DateMode == 1 || DateMode == 2)
+        date = text;
+    const size_t appended = std::min(date.size(), BufferSize - 1 - length);
+    std::copy_n(date.data(), appended, buffer + length);
+    length += appended;
+    today.reset();
+
+    line.Canvas().TextOut(line.Number(1), line.Number(2), AnsiString(buffer, length));
+}
+
 struct Command {
     std::string_view keyword;
     void (*run)(const ScriptLine &);
 };
 
-// Compared in this order. The drawing commands follow FONTCOLOR: Line, Rect, ROUNDRECT,
-// Circle, Text, TextC, Date.
+// Compared in this order.
 constexpr Command Commands[] = {
     {"Size", Size},           {"Reso", Reso},           {"BGCOLOR", BgColor},
     {"LINECOLOR", LineColor}, {"LINEWIDTH", LineWidth}, {"LINESTYLE", LineStyle},
     {"FONTNAME", FontName},   {"FONTSIZE", FontSize},   {"FONTCOLOR", FontColor},
+    {"Line", Line},           {"Rect", Rect},           {"ROUNDRECT", RoundRect},
+    {"Circle", Circle},       {"Text", Text},           {"TextC", TextC},
+    {"Date", Date},
 };
 
 } // namespace
@@ -165,6 +252,9 @@ int RunGraphicScript(TImage &image, CScript &script) {
             }
         }
     }
+    // Text keeps a painter open on the picture; the caller gets a picture free of it.
+    if (image.HasPicture())
+        image.Canvas().End();
     return resolution;
 }
 

@@ -6,10 +6,13 @@
 
 #include "platform/AnsiString.h"
 #include "platform/Graphics.h"
+#include "platform/qt/Raster.h"
 
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QRgb>
+#include <QString>
 
 #include <optional>
 
@@ -87,10 +90,13 @@ private:
     TColor color_ = clWindowText;
 };
 
-// The pen, brush and font of an image together with its surface. Owned by its TImage.
+class CanvasObserver;
+
+// The pen, brush and font of an image together with its surface, and the drawing operations
+// that use them. Owned by its TImage.
 class TCanvas {
 public:
-    explicit TCanvas(QImage &surface) : surface_(surface) {}
+    explicit TCanvas(QImage &surface) : surface_(surface), raster_(surface) {}
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
 
@@ -101,9 +107,13 @@ public:
     TFont &Font() { return font_; }
     const TFont &Font() const { return font_; }
 
-    // The surface drawn on. A null image (a surface with a side of 0) shows nothing, so every
-    // drawing operation must treat it as empty.
-    QImage &Surface() { return surface_; }
+    // The surface drawn on. A null image (a surface with a side of 0) shows nothing: drawing on
+    // it changes only the current position. Asking for it to change it ends text drawing first
+    // (see End).
+    QImage &Surface() {
+        End();
+        return surface_;
+    }
     const QImage &Surface() const { return surface_; }
 
     // The Qt font for the current TFont: the decoded face name through the substitution table,
@@ -112,15 +122,54 @@ public:
     // after the name or the em height changed. Needs a QGuiApplication.
     const QFont &QtFont() const;
 
-    // The drawing operations (MoveTo, LineTo, Rectangle, RoundRect, Ellipse, TextOut, TextWidth,
-    // TextHeight) join here; they draw on Surface() through the rasteriser, with Pen(), Brush(),
-    // Font() and QtFont().
+    // Drawing, with the pen, brush and font as they are at the call. Coordinates may be any
+    // 32-bit values: what falls outside the surface is cut off. Each operation is reported to
+    // the observer afterwards, with the coordinates as given. Text needs a QGuiApplication.
+
+    // The current position, where LineTo starts; MoveTo draws nothing.
+    void MoveTo(int x, int y);
+    QPoint PenPos() const { return raster_.PenPos(); }
+    // A line from the current position to (x, y), which becomes the current position. A styled
+    // pen paints its gaps with a solid brush.
+    void LineTo(int x, int y);
+    // Shapes in the box with corners (x1, y1) and (x2, y2), in either order: filled with the
+    // brush, outlined with the pen, the right and bottom edges left out.
+    void Rectangle(int x1, int y1, int x2, int y2);
+    // Corners are quarters of a cornerWidth x cornerHeight ellipse.
+    void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    // Text (CP932 bytes) with the top-left corner of its cell at (x, y), in the font's colour on
+    // the brush (a solid brush paints the cell). The current position becomes (x + width, y).
+    void TextOut(int x, int y, const AnsiString &text);
+    // The width and height of the text's cell in the current font; the height is the font's
+    // ascent plus descent, whatever the text.
+    int TextWidth(const AnsiString &text);
+    int TextHeight(const AnsiString &text);
+
+    // Text drawing keeps a painter open on the surface between calls; End closes it, so that
+    // the surface can be copied, moved or painted on by others. The next text opens it again.
+    void End() { raster_.End(); }
+
+    // The observer told of every drawing operation, or null (the default). Not owned.
+    void SetObserver(CanvasObserver *observer) { observer_ = observer; }
+    CanvasObserver *Observer() const { return observer_; }
 
 private:
+    RasterPen PenForRaster() const;
+    RasterBrush BrushForRaster() const;
+    // The text decoded, kept until other text is asked for: centring measures and then draws
+    // the same text.
+    const QString &Decoded(const AnsiString &text);
+
     QImage &surface_;
     TPen pen_;
     TBrush brush_;
     TFont font_;
+    Rasterizer raster_;
+    CanvasObserver *observer_ = nullptr;
+    AnsiString decodedBytes_;
+    QString decodedText_;
+    bool decodedValid_ = false;
 
     // The font QtFont() last built, and the name and em height it was built for.
     mutable std::optional<QFont> qtFont_;

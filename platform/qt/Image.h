@@ -40,7 +40,11 @@ public:
     // Picture() is a null QImage, while PictureWidth() and PictureHeight() keep its size.
     bool HasPicture() const { return hasPicture_; }
     const QImage &Picture() const { return picture_; }
-    QImage &Picture() { return picture_; }
+    // Ends the canvas's text drawing first, so the picture may be moved out or painted on.
+    QImage &Picture() {
+        canvas_.End();
+        return picture_;
+    }
     int PictureWidth() const { return pictureWidth_; }
     int PictureHeight() const { return pictureHeight_; }
 
