@@ -34,17 +34,6 @@ constexpr int PngQuality = 10;
 
 constexpr double MetresPerInch = 0.0254;
 
-// Attaches the recorder to the canvas when the canvas reports its drawing; false while it
-// doesn't, in which case vector output holds the surface only.
-template <typename Canvas> bool Observe(Canvas &canvas, CanvasObserver *observer) {
-    if constexpr (requires { canvas.SetObserver(observer); }) {
-        canvas.SetObserver(observer);
-        return true;
-    } else {
-        return false;
-    }
-}
-
 struct Rendering {
     QImage picture;
     int resolution = 0;
@@ -84,9 +73,9 @@ bool RenderScript(std::string_view script, bool transparent, VectorRecorder *rec
     TCanvas &canvas = observed.Canvas();
     observed.SetWidth(TImage::DefaultSize);
     observed.SetHeight(TImage::DefaultSize);
-    Observe(canvas, recorder);
+    canvas.SetObserver(recorder);
     DrawGraphicScriptBytes(observed, script);
-    Observe(canvas, static_cast<CanvasObserver *>(nullptr));
+    canvas.SetObserver(nullptr);
     result.picture = std::move(image.Picture());
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include "platform/qt/Canvas.h"
 #include "platform/qt/Codepage.h"
+#include "platform/qt/RasterText.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -217,10 +217,18 @@ void VectorRecorder::TextDrawn(const TCanvas &canvas, int x, int y, const AnsiSt
     op.text = DecodeCp932(text);
     op.font = canvas.QtFont();
     op.fontColor = QColor::fromRgb(canvas.Font().Rgb());
-    const QFontMetrics metrics(op.font);
-    op.textWidth = metrics.horizontalAdvance(op.text);
-    op.ascent = metrics.ascent();
-    op.textHeight = metrics.ascent() + metrics.descent();
+    // The cell and each character's place as the rasteriser lays them out (whole-pixel
+    // advances from the face's design units), which a vector font's own advances would miss.
+    RasterFont font(op.font);
+    std::vector<PlacedGlyph> glyphs;
+    for (qsizetype i = 0; i < op.text.size(); ++i) {
+        if (op.text[i].isLowSurrogate())
+            continue;
+        op.characterX.push_back(static_cast<int>(font.Layout(op.text.left(i), glyphs)));
+    }
+    op.textWidth = static_cast<int>(font.Layout(op.text, glyphs));
+    op.ascent = static_cast<int>(font.Ascent());
+    op.textHeight = static_cast<int>(font.Ascent() + font.Descent());
     operations_.push_back(std::move(op));
 }
 
@@ -295,7 +303,15 @@ void VectorRecorder::Paint(QPainter &painter, QSize surface, bool transparent) c
             }
             painter.setFont(op.font);
             painter.setPen(op.fontColor);
-            painter.drawText(QPointF(op.x1, op.y1 + op.ascent), op.text);
+            size_t character = 0;
+            for (qsizetype i = 0; i < op.text.size(); ++i) {
+                const qsizetype length =
+                    op.text[i].isHighSurrogate() && i + 1 < op.text.size() ? 2 : 1;
+                const qreal x = op.x1 + op.characterX[character++];
+                if (x < surfaceRect.right() && x + op.font.pixelSize() * 2 > 0)
+                    painter.drawText(QPointF(x, op.y1 + op.ascent), op.text.mid(i, length));
+                i += length - 1;
+            }
             continue;
         }
 

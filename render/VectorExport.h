@@ -48,6 +48,8 @@ private:
         QFont font;
         QColor fontColor;
         int textWidth = 0, ascent = 0, textHeight = 0;
+        // Where each character starts, from the cell's left (a surrogate pair counts once).
+        std::vector<int> characterX;
     };
 
     Operation Record(Shape shape, const TCanvas &canvas, int x1, int y1, int x2, int y2);
