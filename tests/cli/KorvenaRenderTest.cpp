@@ -269,7 +269,10 @@ TEST_F(KorvenaRenderTest, DateOptionAndVectorsShowTheDrawing) {
               0);
     const QByteArray svg = Read(dir_.filePath(QStringLiteral("seal.svg")));
     EXPECT_TRUE(svg.contains("<path")) << svg.left(2000).toStdString();
-    EXPECT_TRUE(svg.contains(">ABC</text>"));
+    // Text stays text, each character where the rasteriser puts it: 14 pixels apart.
+    for (const char *character :
+         {"x=\"150\" y=\"154\"", "x=\"164\"", "x=\"178\"", ">A</text>", ">B</text>", ">C</text>"})
+        EXPECT_TRUE(svg.contains(character)) << character;
 
     // With a transparent surface the drawn pixels are painted and nothing else.
     ASSERT_EQ(Run({QStringLiteral("--transparent"), QStringLiteral("seal.pxg")}).status, 0);
