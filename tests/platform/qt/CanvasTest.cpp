@@ -1,4 +1,5 @@
 #include "platform/Exceptions.h"
+#include "platform/qt/CanvasObserver.h"
 #include "platform/qt/Codepage.h"
 #include "platform/qt/Image.h"
 
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -233,4 +237,329 @@ TEST_F(CanvasFont, HugeAndTinyFontsStayUsable) {
         EXPECT_GT(metrics.ascent(), 0) << points;
         EXPECT_GE(metrics.descent(), 0) << points;
     }
+}
+
+// Drawing through the canvas: the pen, brush and font as set must reach the rasteriser, the
+// current position must carry from one operation to the next, and the observer must see each
+// operation with the state it drew with.
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF,
+               Black = 0xFF000000;
+
+std::string Runs(const QImage &image, int fixed, bool row, QRgb colour) {
+    std::string out;
+    const int length = row ? image.width() : image.height();
+    const auto at = [&](int i) { return row ? image.pixel(i, fixed) : image.pixel(fixed, i); };
+    for (int i = 0; i < length; ++i) {
+        if (at(i) != colour)
+            continue;
+        int j = i;
+        while (j + 1 < length && at(j + 1) == colour)
+            ++j;
+        out +=
+            (out.empty() ? "" : " ") + std::to_string(i) + (i == j ? "" : ".." + std::to_string(j));
+        i = j;
+    }
+    return out;
+}
+
+// The x coordinates of row y in the colour, as runs ("2..11 20").
+std::string Row(const QImage &image, int y, QRgb colour = Red) {
+    return Runs(image, y, true, colour);
+}
+
+std::string Column(const QImage &image, int x, QRgb colour = Red) {
+    return Runs(image, x, false, colour);
+}
+
+int Count(const QImage &image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour;
+    }
+    return n;
+}
+
+} // namespace
+
+class CanvasDrawing : public GuiTest {
+protected:
+    // Gives the image a picture of the size, all green so that any change shows, and the canvas
+    // a red pen of width 1, a clear brush and red IPAGothic at 27 pixels.
+    static TCanvas &Prepare(TImage &image, int width, int height) {
+        image.SetWidth(width);
+        image.SetHeight(height);
+        TCanvas &canvas = image.Canvas();
+        image.Picture().fill(Green);
+        canvas.Pen().SetColor(clRed);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
+        canvas.Font().SetSize(20);
+        canvas.Font().SetColor(clRed);
+        return canvas;
+    }
+};
+
+TEST_F(CanvasDrawing, ShapesTakeThePenAndBrushAsSet) {
+    TImage image;
+    TCanvas &canvas = Prepare(image, 60, 40);
+    const QImage &picture = image.Picture();
+
+    // Colour values are 0x00BBGGRR: 0xFF0000 is blue.
+    canvas.Brush().SetColor(0xFF0000);
+    canvas.Rectangle(2, 3, 12, 10);
+    EXPECT_EQ(Row(picture, 3), "2..11");
+    EXPECT_EQ(Row(picture, 9), "2..11");
+    EXPECT_EQ(Column(picture, 2), "3..9");
+    EXPECT_EQ(Row(picture, 5, Blue), "3..10");
+    EXPECT_EQ(picture.pixel(12, 5), Green) << "the right edge is left out";
+
+    // A clear brush leaves the inside as it was; a wide pen is centred on the outline.
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Pen().SetWidth(3);
+    canvas.Rectangle(20, 10, 50, 30);
+    EXPECT_EQ(Row(picture, 20, Red), "19..21 48..50");
+    EXPECT_EQ(Column(picture, 35, Red), "9..11 28..30");
+    EXPECT_EQ(picture.pixel(19, 9), Green) << "round join";
+    EXPECT_EQ(picture.pixel(35, 20), Green);
+}
+
+TEST_F(CanvasDrawing, LinesStartAtTheCurrentPosition) {
+    TImage image;
+    TCanvas &canvas = Prepare(image, 40, 30);
+    const QImage &picture = image.Picture();
+    canvas.MoveTo(10, 5);
+    EXPECT_EQ(canvas.PenPos(), QPoint(10, 5));
+    EXPECT_EQ(Count(picture, Red), 0) << "MoveTo draws nothing";
+    canvas.LineTo(30, 5);
+    canvas.LineTo(30, 20);
+    EXPECT_EQ(canvas.PenPos(), QPoint(30, 20));
+    EXPECT_EQ(Row(picture, 5), "10..30");
+    EXPECT_EQ(Column(picture, 30), "5..19") << "the end pixel is left out";
+
+    // Text moves the position to the end of its cell.
+    canvas.TextOut(2, 6, "AB");
+    EXPECT_EQ(canvas.PenPos(), QPoint(2 + 28, 6));
+}
+
+TEST_F(CanvasDrawing, DashGapsTakeASolidBrushAndKeepWhatIsUnderAClearOne) {
+    TImage image;
+    TCanvas &canvas = Prepare(image, 40, 4);
+    const QImage &picture = image.Picture();
+    canvas.Pen().SetStyle(psDash);
+    canvas.MoveTo(0, 1);
+    canvas.LineTo(40, 1);
+    EXPECT_EQ(Row(picture, 1, Red), "0..17 24..39");
+    EXPECT_EQ(Row(picture, 1, Green), "18..23");
+
+    canvas.Brush().SetColor(0xFF0000);
+    canvas.MoveTo(0, 2);
+    canvas.LineTo(40, 2);
+    EXPECT_EQ(Row(picture, 2, Red), "0..17 24..39");
+    EXPECT_EQ(Row(picture, 2, Blue), "18..23");
+
+    // A wide styled pen draws solid.
+    canvas.Pen().SetWidth(2);
+    canvas.MoveTo(0, 3);
+    canvas.LineTo(39, 3);
+    EXPECT_EQ(Row(picture, 3, Red), "0..39");
+}
+
+TEST_F(CanvasDrawing, ColoursOutsideTheRgbRangeDrawBlack) {
+    struct Case {
+        TColor pen, brush, font;
+    } const cases[] = {
+        {0x1000000, -2, clWindowText},
+        {-5, static_cast<TColor>(0x80000005u), 0x12345678},
+        {INT_MIN, INT_MAX, -1},
+    };
+    for (const auto &c : cases) {
+        TImage image;
+        TCanvas &canvas = Prepare(image, 40, 30);
+        canvas.Pen().SetColor(c.pen);
+        canvas.Brush().SetColor(c.brush);
+        canvas.Font().SetColor(c.font);
+        canvas.Rectangle(0, 0, 10, 10);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.TextOut(12, 0, "A");
+        const QImage &picture = image.Picture();
+        const QImage box = picture.copy(0, 0, 12, 12);
+        EXPECT_EQ(Row(box, 0, Black), "0..9") << c.pen;
+        EXPECT_EQ(Row(box, 5, Black), "0..9") << c.brush;
+        EXPECT_EQ(Count(picture, Black), 100 + Count(picture.copy(12, 0, 14, 29), Black));
+        EXPECT_GT(Count(picture.copy(12, 0, 14, 29), Black), 20) << c.font;
+        EXPECT_EQ(Count(picture, Black) + Count(picture, Green), 40 * 30) << "nothing else";
+    }
+}
+
+TEST_F(CanvasDrawing, TextIsMeasuredAndDrawnInTheFontAsSet) {
+    TImage image;
+    TCanvas &canvas = Prepare(image, 120, 40);
+    const QImage &picture = image.Picture();
+
+    struct Case {
+        AnsiString text;
+        int width;
+    } const cases[] = {
+        {"ABC", 42},
+        {"AB", 28}, // after a longer text sharing its start
+        {"ABC", 42},
+        {"00.02.06", 112},
+        {EncodeCp932(u"経理部"), 84}, // full-width, decoded from CP932
+        {"", 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(canvas.TextWidth(c.text), c.width) << DecodeCp932(c.text).toStdString();
+        EXPECT_EQ(canvas.TextHeight(c.text), 29) << DecodeCp932(c.text).toStdString();
+    }
+    canvas.Font().SetSize(9);
+    EXPECT_EQ(canvas.TextWidth("ABC"), 18) << "the size as it is at the call";
+    EXPECT_EQ(canvas.TextHeight("ABC"), 13);
+    canvas.Font().SetSize(20);
+
+    // A solid brush paints the cell, then the glyphs take the font colour.
+    canvas.Brush().SetColor(0xFF0000);
+    canvas.TextOut(5, 4, "AB");
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const bool inCell = x >= 5 && x < 5 + 28 && y >= 4 && y < 4 + 29;
+            const QRgb pixel = picture.pixel(x, y);
+            ASSERT_TRUE(inCell ? pixel == Blue || pixel == Red : pixel == Green) << x << "," << y;
+        }
+    }
+    const int glyphPixels = Count(picture, Red);
+    EXPECT_GT(glyphPixels, 40);
+
+    // A clear brush changes the glyph pixels only.
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Font().SetColor(0xFF0000);
+    canvas.TextOut(60, 4, "AB");
+    const QImage cell = picture.copy(60, 4, 28, 29);
+    EXPECT_EQ(Count(cell, Blue), glyphPixels);
+    EXPECT_EQ(Count(cell, Green), 28 * 29 - glyphPixels);
+    EXPECT_EQ(Count(picture, Green), 120 * 40 - 28 * 29 - glyphPixels);
+}
+
+TEST_F(CanvasDrawing, EachTextIsDrawnAsItIsAfterAnother) {
+    TImage image, fresh;
+    TCanvas &canvas = Prepare(image, 40, 30);
+    TCanvas &only = Prepare(fresh, 40, 30);
+    canvas.Brush().SetColor(clWhite);
+    only.Brush().SetColor(clWhite);
+    canvas.TextOut(3, 0, "A");
+    canvas.TextOut(3, 0, "B");
+    only.TextOut(3, 0, "B");
+    EXPECT_EQ(image.Picture(), fresh.Picture());
+}
+
+namespace {
+
+// Recording observer: one line of text per operation, with the pen and brush it drew with.
+class Recorder : public CanvasObserver {
+public:
+    void LineDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2) override {
+        Add(canvas, "Line", {x1, y1, x2, y2});
+    }
+    void RectangleDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2) override {
+        Add(canvas, "Rect", {x1, y1, x2, y2});
+    }
+    void RoundRectDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2, int cornerWidth,
+                        int cornerHeight) override {
+        Add(canvas, "RoundRect", {x1, y1, x2, y2, cornerWidth, cornerHeight});
+    }
+    void EllipseDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2) override {
+        Add(canvas, "Ellipse", {x1, y1, x2, y2});
+    }
+    void TextDrawn(const TCanvas &canvas, int x, int y, const AnsiString &text) override {
+        Add(canvas, "Text '" + text + "'", {x, y});
+    }
+
+    std::vector<std::string> operations;
+
+private:
+    void Add(const TCanvas &canvas, std::string name, std::initializer_list<int> numbers) {
+        for (const int n : numbers)
+            name += " " + std::to_string(n);
+        name += " pen " + std::to_string(canvas.Pen().Color()) + "/" +
+                std::to_string(canvas.Pen().Width());
+        operations.push_back(name);
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasDrawing, ObserverSeesEachOperationWithTheStateItDrewWith) {
+    for (const QSize size : {QSize(60, 40), QSize(0, 40)}) {
+        TImage image;
+        TCanvas &canvas = Prepare(image, size.width(), size.height());
+        Recorder recorder;
+        EXPECT_EQ(canvas.Observer(), nullptr);
+        canvas.SetObserver(&recorder);
+        EXPECT_EQ(canvas.Observer(), &recorder);
+
+        canvas.MoveTo(1, 2);
+        canvas.LineTo(30, 4);
+        canvas.Pen().SetWidth(5);
+        canvas.Rectangle(5, 6, 7, 8);
+        canvas.Pen().SetColor(0x123456);
+        canvas.RoundRect(1, 2, 3, 4, 9, 7);
+        canvas.Ellipse(-1, -2, INT_MAX, INT_MIN);
+        canvas.TextOut(3, 4, "AB");
+        canvas.LineTo(50, 4);
+        canvas.TextOut(7, 8, "");
+        EXPECT_EQ(canvas.TextWidth("ABC"), 42);
+        canvas.SetObserver(nullptr);
+        canvas.LineTo(0, 0);
+
+        const std::vector<std::string> expected = {
+            "Line 1 2 30 4 pen 255/1",
+            "Rect 5 6 7 8 pen 255/5",
+            "RoundRect 1 2 3 4 9 7 pen 1193046/5",
+            "Ellipse -1 -2 2147483647 -2147483648 pen 1193046/5",
+            "Text 'AB' 3 4 pen 1193046/5",
+            "Line 31 4 50 4 pen 1193046/5",
+            "Text '' 7 8 pen 1193046/5",
+        };
+        EXPECT_EQ(recorder.operations, expected) << size.width() << " x " << size.height();
+    }
+}
+
+// A picture without pixels takes every operation without effect but the current position.
+TEST_F(CanvasDrawing, PictureWithoutPixelsDrawsNothingSafely) {
+    TImage image;
+    TCanvas &canvas = Prepare(image, 0, 40);
+    ASSERT_TRUE(image.Picture().isNull());
+    canvas.Brush().SetColor(clBlack);
+    canvas.Pen().SetStyle(psDot);
+    canvas.MoveTo(-5, 7);
+    canvas.LineTo(INT_MAX, INT_MIN);
+    canvas.Rectangle(0, 0, 10, 10);
+    canvas.RoundRect(0, 0, 10, 10, 4, 4);
+    canvas.Ellipse(0, 0, 10, 10);
+    canvas.TextOut(1, 2, "ABC");
+    EXPECT_EQ(canvas.PenPos(), QPoint(43, 2));
+    EXPECT_EQ(canvas.TextHeight(""), 29);
+    EXPECT_TRUE(image.Picture().isNull());
+}
+
+// Text keeps a painter open on the picture. Taking the picture out through TImage must end it
+// first, or the painter would outlive the pixels it paints (a use after free under ASan).
+TEST_F(CanvasDrawing, PictureTakenOutAfterTextIsSafeAndTextDrawsAgain) {
+    {
+        TImage image;
+        TCanvas &canvas = Prepare(image, 40, 30);
+        canvas.TextOut(0, 0, "A");
+        QImage taken = std::move(image.Picture());
+        EXPECT_GT(Count(taken, Red), 20);
+        canvas.TextOut(0, 0, "B");
+        EXPECT_TRUE(image.Picture().isNull());
+    }
+    TImage image;
+    TCanvas &canvas = Prepare(image, 60, 30);
+    canvas.TextOut(0, 0, "A");
+    const QImage first = image.Picture().copy();
+    canvas.TextOut(30, 0, "A");
+    EXPECT_EQ(Count(image.Picture(), Red), 2 * Count(first, Red)) << "the painter opens again";
 }

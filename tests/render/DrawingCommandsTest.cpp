@@ -1,0 +1,264 @@
+#include "render/Functions.h"
+#include "render/Graphicscript.h"
+
+#include "platform/Clock.h"
+#include "platform/qt/Codepage.h"
+#include "platform/qt/Image.h"
+
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000, Blue = 0xFF0000FF, White = 0xFFFFFFFF, Black = 0xFF000000;
+
+// The x coordinates of row y in the colour, as runs ("2..11 20").
+std::string Row(const QImage &image, int y, QRgb colour) {
+    std::string out;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != colour)
+            continue;
+        int end = x;
+        while (end + 1 < image.width() && image.pixel(end + 1, y) == colour)
+            ++end;
+        out += (out.empty() ? "" : " ") + std::to_string(x) +
+               (x == end ? "" : ".." + std::to_string(end));
+        x = end;
+    }
+    return out;
+}
+
+int Count(const QImage &image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour;
+    }
+    return n;
+}
+
+QImage Rendered(std::string_view script) {
+    TImage image;
+    DrawGraphicScriptBytes(image, script);
+    return image.Picture().copy();
+}
+
+// The preamble run as a script, then the drawing made on the canvas directly: what a command's
+// line should come to.
+QImage Drawn(std::string_view preamble, const std::function<void(TCanvas &)> &draw) {
+    TImage image;
+    DrawGraphicScriptBytes(image, preamble);
+    draw(image.Canvas());
+    return image.Picture().copy();
+}
+
+// A surface whose every kind of pixel shows: red pen of width 1, solid blue brush (fills, text
+// cells and dash gaps), red IPAGothic at 27 pixels.
+constexpr std::string_view Preamble = "Size 120 60\nLINEWIDTH 1\nBGCOLOR 0 0 255\n";
+
+class DrawingCommands : public GuiTest {};
+
+} // namespace
+
+// Each command draws what the canvas operation draws with the arguments its line gives, read
+// from the right tokens; text tokens are copied before the numbers are read.
+TEST_F(DrawingCommands, EachLineDrawsItsCanvasOperation) {
+    struct Case {
+        std::string line;
+        std::function<void(TCanvas &)> draw;
+    } const cases[] = {
+        {"Line 3 4 100 50", [](TCanvas &c) { c.MoveTo(3, 4), c.LineTo(100, 50); }},
+        {"Line 10 20", [](TCanvas &c) { c.MoveTo(10, 20), c.LineTo(0, 0); }},
+        {"line 10 20 30 40 Rect 1 2 3 4", [](TCanvas &c) { c.MoveTo(10, 20), c.LineTo(30, 40); }},
+        {"Rect 5 6 30 20", [](TCanvas &c) { c.Rectangle(5, 6, 30, 20); }},
+        {"RECT 30 20 5 6", [](TCanvas &c) { c.Rectangle(30, 20, 5, 6); }},
+        {"ROUNDRECT 5 6 60 50 20", [](TCanvas &c) { c.RoundRect(5, 6, 60, 50, 20, 20); }},
+        {"RoundRect 5 6 60 50", [](TCanvas &c) { c.Rectangle(5, 6, 60, 50); }},
+        {"Circle 0 0 100 50", [](TCanvas &c) { c.Ellipse(0, 0, 100, 50); }},
+        {"circle 100 50 0 0 7", [](TCanvas &c) { c.Ellipse(100, 50, 0, 0); }},
+        {"Text ABC 10 20", [](TCanvas &c) { c.TextOut(10, 20, "ABC"); }},
+        {"Text A B 10 20", [](TCanvas &c) { c.TextOut(0, 10, "A"); }},
+        {"TEXT \x8C\x6F\x97\x9D\x95\x94 5 5",
+         [](TCanvas &c) { c.TextOut(5, 5, EncodeCp932(u"経理部")); }},
+        {"Text Date 5 7", [](TCanvas &c) { c.TextOut(5, 7, "Date"); }},
+        {"Text Line 5 7 9 9", [](TCanvas &c) { c.TextOut(5, 7, "Line"); }},
+        {"Text", [](TCanvas &) {}},
+        // Centring halves the spare room toward zero, then adds the first corner. "ABC" is
+        // 42 x 29, "Date" 56 x 29, "X" 14 x 29.
+        {"TextC Date 0 0 100 40", [](TCanvas &c) { c.TextOut(22, 5, "Date"); }},
+        {"textc ABC 0 0 120 60", [](TCanvas &c) { c.TextOut(39, 15, "ABC"); }},
+        {"TEXTC ABC 120 60 0 0", [](TCanvas &c) { c.TextOut(39, 16, "ABC"); }},
+        {"TextC ABC 10 0 10 0", [](TCanvas &c) { c.TextOut(-11, -14, "ABC"); }},
+        // Boxes across the whole 32-bit range centre on their middle instead of wrapping.
+        {"TextC X -2147483648 0 2147483647 60", [](TCanvas &c) { c.TextOut(-8, 15, "X"); }},
+        {"TextC X 2147483647 0 -2147483648 60", [](TCanvas &c) { c.TextOut(-7, 15, "X"); }},
+        {"TextC X 0 -2147483648 120 2147483647", [](TCanvas &c) { c.TextOut(53, -15, "X"); }},
+        {"TextC X -2147483648 0 -2147483648 60", [](TCanvas &) {}},
+        {"TextC X 2147483647 0 2147483647 60", [](TCanvas &) {}},
+    };
+    for (const auto &c : cases) {
+        const QImage expected = Drawn(Preamble, c.draw);
+        EXPECT_EQ(Rendered(std::string(Preamble) + c.line), expected) << c.line;
+    }
+}
+
+// A box 10 wide and a text 15 wide: (10 - 15) / 2 is -2 toward zero, so the text starts at 8;
+// rounding down would give 7.
+TEST_F(DrawingCommands, TextCHalvesTowardZero) {
+    // IPAGothic at 29 pixels: half-width characters advance 15.
+    const std::string preamble = std::string(Preamble) + "FONTSIZE 22\n";
+    const QImage probe = Drawn(preamble, [](TCanvas &c) {
+        ASSERT_EQ(c.TextWidth("A"), 15);
+        ASSERT_EQ(c.TextHeight("A"), 32);
+    });
+    EXPECT_EQ(Rendered(preamble + "TextC A 10 0 20 40"),
+              Drawn(preamble, [](TCanvas &c) { c.TextOut(8, 4, "A"); }));
+    EXPECT_NE(Rendered(preamble + "TextC A 10 0 20 40"),
+              Drawn(preamble, [](TCanvas &c) { c.TextOut(7, 4, "A"); }));
+}
+
+TEST_F(DrawingCommands, RectRightAfterSizeOutlinesInRedAndKeepsTheInside) {
+    const QImage picture = Rendered("Size 60 40\nLINEWIDTH 1\nLINECOLOR 0 0 255\n"
+                                    "Line 20 20 40 20\nSize 60 40\nRect 10 10 50 30\n");
+    EXPECT_EQ(Row(picture, 10, Red), "9..50");
+    EXPECT_EQ(Row(picture, 20, Red), "9..11 48..50");
+    EXPECT_EQ(Row(picture, 20, Blue), "20..39") << "the inside is untouched";
+    EXPECT_EQ(Count(picture, White) + Count(picture, Red) + Count(picture, Blue), 60 * 40);
+
+    // A solid white brush fills the inside, and paints the cell behind text.
+    const QImage filled = Rendered("Size 60 80\nBGCOLOR 0 0 255\nRect -5 -5 70 90\n"
+                                   "BGCOLOR 255 255 255\nRect 10 10 50 30\nText I 0 45\n");
+    EXPECT_EQ(Row(filled, 20, White), "12..47");
+    EXPECT_EQ(Row(filled, 20, Red), "9..11 48..50");
+    EXPECT_EQ(Row(filled, 20, Blue), "0..8 51..59");
+    const QImage cell = filled.copy(0, 45, 14, 29);
+    EXPECT_EQ(Count(cell, White) + Count(cell, Red), 14 * 29);
+    EXPECT_GT(Count(cell, Red), 10);
+}
+
+TEST_F(DrawingCommands, LineBeforeAnySizeDrawsThinAndBlackOnTheDefaultSurface) {
+    const QImage picture = Rendered("Line 0 0 104 104");
+    ASSERT_EQ(picture.size(), QSize(105, 105));
+    EXPECT_EQ(Count(picture, Black), 104);
+    EXPECT_EQ(picture.pixel(103, 103), Black);
+    EXPECT_EQ(picture.pixel(104, 104), White);
+}
+
+// Shapes on boxes anywhere in the 32-bit range are cut to the surface, never wrapped; the work
+// is that of the surface, so these return at once.
+TEST_F(DrawingCommands, HugeBoxesDrawTheirVisiblePart) {
+    const std::string preamble = "Size 40 40\nLINEWIDTH 1\nBGCOLOR 0 0 255\n";
+    const auto rows = [](const QImage &picture, int first, int last, QRgb colour) {
+        for (int y = first; y <= last; ++y) {
+            if (Row(picture, y, colour) != "0..39")
+                return false;
+        }
+        return true;
+    };
+    for (const char *inside :
+         {"Circle -2147483648 -2147483648 2147483647 2147483647",
+          "Rect -2147483648 -2147483648 2147483647 2147483647",
+          "ROUNDRECT -2147483648 -2147483648 2147483647 2147483647 2147483647",
+          "ROUNDRECT 2147483647 2147483647 -2147483648 -2147483648 -2147483648"}) {
+        EXPECT_TRUE(rows(Rendered(preamble + inside), 0, 39, Blue)) << inside;
+    }
+
+    // The top of an ellipse 2^32 wide is flat across the surface.
+    const QImage top = Rendered(preamble + "Circle -2147483648 0 2147483647 2147483647");
+    EXPECT_TRUE(rows(top, 0, 0, Red));
+    EXPECT_TRUE(rows(top, 1, 39, Blue));
+
+    const QImage diagonal = Rendered(preamble + "Line -2147483648 -2147483648 2147483647 "
+                                                "2147483647");
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(Row(diagonal, i, Red), std::to_string(i));
+}
+
+// Colour values outside 0x000000..0xFFFFFF (a component above 255 or below 0) draw black.
+TEST_F(DrawingCommands, OutOfRangeColoursDrawBlack) {
+    struct Case {
+        std::string script;
+        QPoint at;
+        QRgb colour;
+    } const cases[] = {
+        {"LINECOLOR 0 0 256\nLine 0 5 40 5", {20, 5}, Black},
+        {"LINECOLOR -5 0 0\nLine 0 5 40 5", {20, 5}, Black},
+        {"LINECOLOR 300 0 0\nLine 0 5 40 5", {20, 5}, 0xFF2C0100},
+        {"BGCOLOR 0 0 300\nRect 0 0 40 40", {20, 20}, Black},
+        {"BGCOLOR 0 0 -2\nRect 0 0 40 40", {20, 20}, Black},
+        {"FONTCOLOR 0 0 256\nText I 0 0", {6, 15}, Black},
+    };
+    for (const auto &c : cases) {
+        const QImage picture = Rendered("Size 40 40\nLINEWIDTH 1\n" + c.script);
+        EXPECT_EQ(picture.pixel(c.at), c.colour) << c.script;
+        EXPECT_EQ(Count(picture, White) + Count(picture, c.colour) + Count(picture, Red), 40 * 40)
+            << c.script;
+    }
+}
+
+namespace {
+
+// The Date settings as a caller may set them, put back afterwards; the clock fixed.
+class DateCommand : public DrawingCommands {
+protected:
+    void TearDown() override {
+        DateMode = 0;
+        DatePrefix.clear();
+    }
+    const Clock::ScopedDateOverride day_{2000, 2, 6};
+};
+
+} // namespace
+
+TEST_F(DateCommand, DrawsThePrefixAndTodayInTheFormDateModeSelects) {
+    ASSERT_TRUE(day_.IsSet());
+    struct Case {
+        int mode;
+        AnsiString prefix;
+        AnsiString drawn;
+    } const cases[] = {
+        {0, "", "00.02.06"},
+        {1, "", "12.02.06"},
+        {2, "", "2000.02.06"},
+        {3, "", ""},
+        {-1, "", ""},
+        {INT_MIN, "", ""},
+        {0, EncodeCp932(u"受付"), EncodeCp932(u"受付00.02.06")},
+        {1, "No.", "No.12.02.06"},
+        {3, "No.", "No."},
+        // The buffer holds 63 characters: the date is cut, then the prefix.
+        {2, AnsiString(60, 'a'), AnsiString(60, 'a') + "200"},
+        {0, AnsiString(70, 'b'), AnsiString(63, 'b')},
+        // The prefix is a C string.
+        {0, AnsiString("ab\0cd", 5), "ab00.02.06"},
+    };
+    for (const auto &c : cases) {
+        DateMode = c.mode;
+        DatePrefix = c.prefix;
+        const QImage expected =
+            Drawn(Preamble, [&](TCanvas &canvas) { canvas.TextOut(5, 7, c.drawn); });
+        EXPECT_EQ(Rendered(std::string(Preamble) + "Date 5 7"), expected)
+            << c.mode << " '" << c.prefix << "'";
+    }
+}
+
+TEST_F(DateCommand, ReadsTheClockAtEveryLine) {
+    ASSERT_TRUE(day_.IsSet());
+    const std::string script = std::string(Preamble) + "date 5 7\nDATE 5 30";
+    const QImage february = Rendered(script);
+    EXPECT_EQ(february, Drawn(Preamble, [](TCanvas &c) {
+                  c.TextOut(5, 7, "00.02.06");
+                  c.TextOut(5, 30, "00.02.06");
+              }));
+    const Clock::ScopedDateOverride later(2026, 12, 12);
+    EXPECT_EQ(Rendered(script), Drawn(Preamble, [](TCanvas &c) {
+                  c.TextOut(5, 7, "26.12.12");
+                  c.TextOut(5, 30, "26.12.12");
+              }));
+}
