@@ -201,16 +201,23 @@ QImage ExactPaletteImage(const QImage &picture) {
             table.push_back(last);
         }
     }
-    QImage indexed(source.size(), QImage::Format_Indexed8);
-    indexed.setColorTable(table);
+    // A one-bit row ends in a partly used byte, which the PNG keeps: start from zeros so its
+    // spare bits are the same on every run.
+    const bool mono = table.size() <= 2;
+    QImage result(source.size(), mono ? QImage::Format_Mono : QImage::Format_Indexed8);
+    result.fill(0);
+    result.setColorTable(table);
     for (int y = 0; y < source.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        uchar *out = indexed.scanLine(y);
-        for (int x = 0; x < source.width(); ++x)
-            out[x] = indexOf.find(row[x])->second;
+        uchar *out = result.scanLine(y);
+        for (int x = 0; x < source.width(); ++x) {
+            const uchar index = indexOf.find(row[x])->second;
+            if (!mono)
+                out[x] = index;
+            else if (index != 0)
+                out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+        }
     }
-    QImage result =
-        table.size() <= 2 ? indexed.convertToFormat(QImage::Format_Mono, table) : indexed;
     result.setDotsPerMeterX(picture.dotsPerMeterX());
     result.setDotsPerMeterY(picture.dotsPerMeterY());
     return result;

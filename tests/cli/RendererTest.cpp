@@ -91,3 +91,16 @@ TEST_F(RendererTest, RenderBytesReportsAScriptWithoutPixels) {
     EXPECT_EQ(message, u"the picture is 0 x 10 pixels: nothing to write");
     EXPECT_TRUE(out.data().isEmpty());
 }
+
+// A one-bit row of 150 pixels ends in a byte with two spare bits; the PNG keeps them, so they
+// must be zero, or the same picture would give different files from run to run.
+TEST_F(RendererTest, OneBitRowsEndInZeros) {
+    QImage picture(150, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setPixel(149, 3, qRgb(255, 255, 255));
+    const QImage mono = ExactPaletteImage(picture);
+    ASSERT_EQ(mono.format(), QImage::Format_Mono);
+    for (int y = 0; y < mono.height(); ++y)
+        EXPECT_EQ(mono.constScanLine(y)[18] & 0x3F, 0) << y;
+    EXPECT_EQ(mono.convertToFormat(QImage::Format_RGB32), picture);
+}
