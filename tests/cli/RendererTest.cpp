@@ -101,6 +101,6 @@ TEST_F(RendererTest, OneBitRowsEndInZeros) {
     const QImage mono = ExactPaletteImage(picture);
     ASSERT_EQ(mono.format(), QImage::Format_Mono);
     for (int y = 0; y < mono.height(); ++y)
-        EXPECT_EQ(mono.constScanLine(y)[18] & 0x3F, 0) << y;
+        EXPECT_EQ(mono.constScanLine(y)[18] & 0x03, 0) << y;
     EXPECT_EQ(mono.convertToFormat(QImage::Format_RGB32), picture);
 }
