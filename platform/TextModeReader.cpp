@@ -1,6 +1,8 @@
 #include "platform/TextModeReader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TextModeReader::~TextModeReader() {
     Close();
@@ -10,13 +12,22 @@ bool TextModeReader::Open(const char *fileName) {
     Close();
     if (fileName == nullptr || *fileName == '\0')
         return false;
-    file_ = std::fopen(fileName, "rb");
-    if (file_ == nullptr)
+    // Opened without waiting: a pipe nobody writes to would otherwise hold the open forever. Reads
+    // wait again as usual, so a pipe with a writer is read to its end and one without reads empty.
+    const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
     // A folder opens on Linux but reads as an error; treat it as a file that can't be opened.
     struct stat info {};
-    if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
-        Close();
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags == -1 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return false;
+    }
+    file_ = fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        close(fd);
         return false;
     }
     return true;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace std::string_literals;
@@ -71,4 +74,30 @@ TEST(TextModeReader, RefusesMissingFilesAndFolders) {
     EXPECT_FALSE(reader.Open(file.Dir().c_str()));
     std::string piece;
     EXPECT_FALSE(reader.ReadPiece(piece));
+}
+
+// A named pipe opens at once: without a writer it reads as an empty file instead of holding the
+// open until one comes, and a writer's bytes are read to the end as from a file. The alarm turns a
+// hang into a failure.
+TEST(TextModeReader, OpensAPipeWithoutWaitingForAWriter) {
+    TempFile folder("x");
+    const std::string fifo = (folder.Dir() / "fifo.pxg").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(20);
+    TextModeReader reader;
+    ASSERT_TRUE(reader.Open(fifo.c_str()));
+    std::string piece;
+    EXPECT_FALSE(reader.ReadPiece(piece));
+
+    ASSERT_TRUE(reader.Open(fifo.c_str()));
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "Size 1 2\r\nLine", 14), 14);
+    close(writer);
+    ASSERT_TRUE(reader.ReadPiece(piece));
+    EXPECT_EQ(piece, "Size 1 2\n");
+    ASSERT_TRUE(reader.ReadPiece(piece));
+    EXPECT_EQ(piece, "Line");
+    EXPECT_FALSE(reader.ReadPiece(piece));
+    alarm(0);
 }
