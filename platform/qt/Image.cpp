@@ -11,7 +11,21 @@ std::string SizeText(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
+// "1 GiB" for the usual limit; whole mebibytes or bytes for a lowered one.
+std::string LimitText(int64_t bytes) {
+    constexpr int64_t MiB = int64_t{1} << 20, GiB = int64_t{1} << 30;
+    if (bytes > 0 && bytes % GiB == 0)
+        return std::to_string(bytes / GiB) + " GiB";
+    if (bytes > 0 && bytes % MiB == 0)
+        return std::to_string(bytes / MiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 } // namespace
+
+void TImage::SetPictureByteLimit(int64_t bytes) {
+    pictureByteLimit_ = std::clamp<int64_t>(bytes, 0, MaxPictureBytes);
+}
 
 void TImage::SetWidth(int width) {
     width_ = std::max(width, 0);
@@ -31,10 +45,11 @@ void TImage::MakePicture() {
     // Both sides are at most 2^31 - 1, so four bytes a pixel stay below 2^64.
     const uint64_t bytes =
         uint64_t{static_cast<uint32_t>(width_)} * static_cast<uint32_t>(height_) * 4;
-    if (bytes > static_cast<uint64_t>(MaxPictureBytes)) {
+    const int64_t limit = PictureByteLimit();
+    if (bytes > static_cast<uint64_t>(limit)) {
         throw Exception("Can't make a picture of " + SizeText(width_, height_) +
-                        ": it would need " + std::to_string(bytes) +
-                        " bytes, more than the 1 GiB allowed.");
+                        ": it would need " + std::to_string(bytes) + " bytes, more than the " +
+                        LimitText(limit) + " allowed.");
     }
     QImage picture;
     if (width_ > 0 && height_ > 0) {

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstdint>
 
 class TImage {
@@ -14,6 +15,11 @@ public:
     static constexpr int DefaultSize = 105;
     // The most bytes a picture's pixels may take; a larger one is refused, not attempted.
     static constexpr int64_t MaxPictureBytes = int64_t{1} << 30;
+
+    // Lowers the limit for every picture made afterwards, in the whole process, for programs that
+    // must stay small (the fuzzer); clamped to 0..MaxPictureBytes, so it is never raised.
+    static void SetPictureByteLimit(int64_t bytes);
+    static int64_t PictureByteLimit() { return pictureByteLimit_.load(); }
 
     TImage() = default;
     TImage(const TImage &) = delete;
@@ -33,7 +39,7 @@ public:
 
     // The canvas, making the picture first when there is none: the control's size at this moment,
     // every pixel white (or transparent). Throws Exception, naming the size, when the picture
-    // would need more than MaxPictureBytes or can't be allocated; then nothing changes.
+    // would need more than PictureByteLimit() or can't be allocated; then nothing changes.
     TCanvas &Canvas();
 
     // Whether the picture was made. A picture with a side of 0 is made but shows nothing: then
@@ -50,6 +56,8 @@ public:
 
 private:
     void MakePicture();
+
+    inline static std::atomic<int64_t> pictureByteLimit_{MaxPictureBytes};
 
     int width_ = DefaultSize;
     int height_ = DefaultSize;

@@ -1,0 +1,108 @@
+// Renders one script file as the editor does (DrawGraphicScript on a fresh image) and reports
+// what came of it, for the hostile-script tests to check from outside the process:
+//   hostile_render SCRIPT PIXELS [DATA-LIMIT-MB]
+// Standard output gets one fact a line: "returned N" or "exception MESSAGE", "control W H",
+// "picture none" or "picture W H", and "font HEX" (the face name's bytes) when there is a picture.
+// The picture's pixels go to PIXELS: width and height as two 32-bit integers, then every pixel as
+// a 32-bit 0xAARRGGBB word, rows top to bottom.
+//
+// Under AddressSanitizer the data limit is set here, on top of what the sanitizer has mapped
+// before main; elsewhere the test puts a limit on the whole address space before this starts.
+
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "platform/qt/Image.h"
+#include "render/Graphicscript.h"
+#include "tests/reliability/Sanitizer.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+// Data the process has mapped so far, in bytes (VmData), or -1.
+long long MappedData() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmData:", 0) == 0)
+            return std::atoll(line.c_str() + 7) * 1024;
+    }
+    return -1;
+}
+
+bool LimitData(long long megabytes) {
+    const long long mapped = MappedData();
+    if (mapped < 0)
+        return false;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mapped + (megabytes << 20));
+    return setrlimit(RLIMIT_DATA, &limit) == 0;
+}
+
+std::string Hex(const std::string &bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char byte : bytes) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0xF];
+    }
+    return hex;
+}
+
+bool WritePixels(const char *fileName, const QImage &picture) {
+    std::FILE *file = std::fopen(fileName, "wb");
+    if (file == nullptr)
+        return false;
+    const int32_t size[2] = {picture.width(), picture.height()};
+    bool written = std::fwrite(size, sizeof size, 1, file) == 1;
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; written && y < pixels.height(); ++y) {
+        const auto bytes = static_cast<size_t>(pixels.width()) * 4;
+        written = std::fwrite(pixels.constScanLine(y), 1, bytes, file) == bytes;
+    }
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: hostile_render SCRIPT PIXELS [DATA-LIMIT-MB]\n");
+        return 2;
+    }
+    if (KORVENA_ASAN && argc > 3 && !LimitData(std::atoll(argv[3]))) {
+        std::perror("hostile_render: data limit");
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication application(argc, argv);
+    Clock::SetDateOverride(2000, 2, 6);
+
+    TImage image;
+    try {
+        const int result = DrawGraphicScript(&image, argv[1]);
+        std::printf("returned %d\n", result);
+    } catch (const Exception &e) {
+        std::printf("exception %s\n", e.what());
+    }
+    std::printf("control %d %d\n", image.Width(), image.Height());
+    if (!image.HasPicture()) {
+        std::printf("picture none\n");
+    } else {
+        std::printf("picture %d %d\n", image.PictureWidth(), image.PictureHeight());
+        std::printf("font %s\n", Hex(image.Canvas().Font().Name()).c_str());
+        if (!image.Picture().isNull() && !WritePixels(argv[2], image.Picture())) {
+            std::perror("hostile_render: pixels");
+            return 2;
+        }
+    }
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
