@@ -1,0 +1,58 @@
+// Bytes as a script file, rendered by DrawGraphicScript onto a fresh image, as the editor renders
+// its temporary file. A picture too large to make is a defined outcome (the platform Exception);
+// anything else that escapes, or any sanitizer report, is a finding. Pictures are limited to
+// FuzzPictureBytes here instead of the editor's 1 GiB, so that every input stays quick: the
+// large-surface cases are tested one by one in tests/reliability.
+
+#include "fuzz/FuzzFile.h"
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "platform/qt/Image.h"
+#include "render/Graphicscript.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr int64_t FuzzPictureBytes = int64_t{4} << 20;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt keeps argc and argv for the life of the application.
+    static int argc = 1;
+    static char name[] = "renderer_fuzzer";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication *const application = new QGuiApplication(argc, argv);
+    (void)application;
+    TImage::SetPictureByteLimit(FuzzPictureBytes);
+    // The Date command draws the same text on every run, so an input means the same each time.
+    Clock::SetDateOverride(2000, 2, 6);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string &path = WriteFuzzFile(data, size);
+    TImage image;
+    try {
+        DrawGraphicScript(&image, path);
+    } catch (const Exception &) {
+        // A picture too large to make: the image has none.
+        if (image.HasPicture())
+            std::abort();
+        return 0;
+    }
+    // The picture is the size it was made at, or null when a side is 0.
+    if (image.HasPicture()) {
+        const QImage &picture = image.Picture();
+        const bool empty = image.PictureWidth() == 0 || image.PictureHeight() == 0;
+        if (picture.isNull() != empty || (!empty && (picture.width() != image.PictureWidth() ||
+                                                     picture.height() != image.PictureHeight())))
+            std::abort();
+    }
+    return 0;
+}
