@@ -80,7 +80,11 @@ std::string Quoted(std::string_view bytes) {
     QString text = DecodeCp932(bytes);
     if (text.size() > MaxShown)
         text = text.left(MaxShown) + u'…';
-    return "\"" + text.toStdString() + "\"";
+    // Appended, not concatenated: GCC 12 at -O3 sees a false overlap in "\"" + std::string.
+    std::string quoted(1, '"');
+    quoted += text.toStdString();
+    quoted += '"';
+    return quoted;
 }
 
 std::string SizeText(int64_t width, int64_t height) {
@@ -321,7 +325,8 @@ private:
                 Add(index, Quoted(word) + " is not a command; the line is ignored");
             return;
         }
-        const std::string name = "\"" + std::string(command->keyword) + "\"";
+        std::string name(1, '"');
+        name.append(command->keyword).append(1, '"');
         CheckArguments(index, *command, name);
 
         const std::string_view keyword = command->keyword;
