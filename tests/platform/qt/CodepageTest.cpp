@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <optional>
 #include <random>
 #include <string>
 
@@ -26,7 +29,69 @@ bool IsEscape(char16_t unit) {
     return unit >= EscapeFirst && unit <= EscapeLast;
 }
 
+// One conversion through the system's iconv, as the tables were made from it: the output bytes
+// when all the input converted.
+std::optional<std::string> Iconv(const char *to, const char *from, std::string_view in) {
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    char out[16];
+    char *inPtr = const_cast<char *>(in.data());
+    char *outPtr = out;
+    size_t inLeft = in.size(), outLeft = sizeof out;
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
+                    inLeft == 0 &&
+                    iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    return std::string(out, sizeof out - outLeft);
+}
+
+std::string Utf16Le(char16_t unit) {
+    return {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+}
+
 } // namespace
+
+// The tables are built into the program from iconv; they must say what iconv says on the system
+// it runs on: each character encodes to iconv's bytes ('?' where iconv has none), and a one- or
+// two-byte sequence decodes to iconv's character exactly where that character encodes back to
+// the same bytes.
+TEST(Codepage, TablesAgreeWithIconv) {
+    if (!Iconv("CP932", "UTF-16LE", Utf16Le(u'a')))
+        GTEST_SKIP() << "iconv has no CP932 here";
+    for (unsigned unit = 0x80; unit < 0x10000; ++unit) {
+        if ((unit >= 0xD800 && unit <= 0xDFFF) || IsEscape(static_cast<char16_t>(unit)))
+            continue;
+        const auto bytes = Iconv("CP932", "UTF-16LE", Utf16Le(static_cast<char16_t>(unit)));
+        ASSERT_EQ(EncodeCp932(QString(QChar(unit))), bytes.value_or("?")) << std::hex << unit;
+    }
+    // A byte that decodes alone is a character of its own; any other starts a pair.
+    const auto check = [](const std::string &bytes) {
+        const auto decoded = Iconv("UTF-16LE", "CP932", bytes);
+        const bool kept =
+            decoded && decoded->size() == 2 && Iconv("CP932", "UTF-16LE", *decoded) == bytes;
+        const std::u16string text = Units(DecodeCp932(bytes));
+        if (kept) {
+            const auto low = static_cast<unsigned char>((*decoded)[0]);
+            const auto high = static_cast<unsigned char>((*decoded)[1]);
+            ASSERT_EQ(text, std::u16string(1, static_cast<char16_t>(high << 8 | low)))
+                << Hex(bytes);
+        } else {
+            ASSERT_TRUE(IsEscape(text.at(0))) << Hex(bytes);
+        }
+    };
+    for (unsigned first = 0x80; first < 0x100; ++first) {
+        const std::string alone(1, static_cast<char>(first));
+        if (Iconv("UTF-16LE", "CP932", alone)) {
+            check(alone);
+            continue;
+        }
+        for (unsigned second = 0; second < 0x100; ++second)
+            check(alone + static_cast<char>(second));
+    }
+}
 
 TEST(Codepage, EveryOneAndTwoByteSequenceRoundTrips) {
     std::string bytes(1, '\0');
