@@ -21,16 +21,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 namespace {
-
-// zlib level 8 for PNG, as QImageWriter's quality (level = (100 - quality) x 9 / 91). Measured
-// on seal-like palette pictures: at 400 x 400, levels 6 / 8 / 9 gave 3836 / 3445 / 3369 bytes in
-// 1.1 / 5.4 / 13.3 ms; at 2000 x 2000, 33471 / 26837 / 22456 bytes in 15 / 37 / 83 ms. Level 8
-// is the knee: 10-20 % smaller than the default 6 for a few milliseconds, while 9 costs twice
-// as long again for little more.
-constexpr int PngQuality = 10;
 
 constexpr double MetresPerInch = 0.0254;
 
@@ -78,24 +70,6 @@ bool RenderScript(std::string_view script, bool transparent, VectorRecorder *rec
     canvas.SetObserver(nullptr);
     result.picture = std::move(image.Picture());
     return true;
-}
-
-// Drops every chunk of the type from PNG bytes (length, type, data, CRC).
-void RemovePngChunk(QByteArray &png, const char (&type)[5]) {
-    constexpr qsizetype Signature = 8;
-    qsizetype at = Signature;
-    while (at + 12 <= png.size()) {
-        const auto *bytes = reinterpret_cast<const uchar *>(png.constData() + at);
-        const qsizetype length = qsizetype{bytes[0]} << 24 | qsizetype{bytes[1]} << 16 |
-                                 qsizetype{bytes[2]} << 8 | qsizetype{bytes[3]};
-        const qsizetype size = 12 + length;
-        if (at + size > png.size())
-            return;
-        if (std::memcmp(bytes + 4, type, 4) == 0)
-            png.remove(at, size);
-        else
-            at += size;
-    }
 }
 
 QString FormatHint(int pixelsPerMetre) {
@@ -177,70 +151,6 @@ QString FormatName(OutputFormat format) {
         break;
     }
     return QStringLiteral("png");
-}
-
-QImage ExactPaletteImage(const QImage &picture) {
-    const QImage source = picture.format() == QImage::Format_RGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_ARGB32);
-    constexpr size_t MaxColors = 256;
-    std::unordered_map<QRgb, uchar> indexOf;
-    QList<QRgb> table;
-    for (int y = 0; y < source.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        QRgb last = ~row[0];
-        for (int x = 0; x < source.width(); ++x) {
-            if (row[x] == last)
-                continue;
-            last = row[x];
-            if (indexOf.contains(last))
-                continue;
-            if (table.size() == MaxColors)
-                return source;
-            indexOf.emplace(last, static_cast<uchar>(table.size()));
-            table.push_back(last);
-        }
-    }
-    // A one-bit row ends in a partly used byte, which the PNG keeps: start from zeros so its
-    // spare bits are the same on every run.
-    const bool mono = table.size() <= 2;
-    QImage result(source.size(), mono ? QImage::Format_Mono : QImage::Format_Indexed8);
-    result.fill(0);
-    result.setColorTable(table);
-    for (int y = 0; y < source.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        uchar *out = result.scanLine(y);
-        for (int x = 0; x < source.width(); ++x) {
-            const uchar index = indexOf.find(row[x])->second;
-            if (!mono)
-                out[x] = index;
-            else if (index != 0)
-                out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
-        }
-    }
-    result.setDotsPerMeterX(picture.dotsPerMeterX());
-    result.setDotsPerMeterY(picture.dotsPerMeterY());
-    return result;
-}
-
-bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
-    QImage image = ExactPaletteImage(picture);
-    if (pixelsPerMetre > 0) {
-        image.setDotsPerMeterX(pixelsPerMetre);
-        image.setDotsPerMeterY(pixelsPerMetre);
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(PngQuality);
-    if (!writer.write(image))
-        return false;
-    QByteArray png = buffer.data();
-    // Every QImage has a density (96 dots per inch unless set) and Qt writes it; a script
-    // without a usable resolution must not claim one, so its pHYs chunk goes.
-    if (pixelsPerMetre <= 0)
-        RemovePngChunk(png, "pHYs");
-    return out.write(png) == png.size();
 }
 
 int Renderer::renderBytes(std::string_view script, QIODevice &out, const QString &name,
@@ -334,7 +244,8 @@ int Renderer::render(const QString &in, const QString &out, QString *message) co
         return ExitOk;
     }
     std::string reason;
-    if (!WriteFileAtomically(
+    // A picture can be rendered again: replaced whole, without waiting for the disk.
+    if (!WriteFileAtomicallyNoSync(
             QFile::encodeName(out).toStdString(),
             std::string_view(buffer.data().constData(), static_cast<size_t>(buffer.size())),
             reason)) {

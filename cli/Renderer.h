@@ -5,6 +5,8 @@
 // size the resolution gives). Setters choose the output; render() is const and safe to call
 // from several threads at once.
 
+#include "cli/PngWriter.h"
+
 #include <QImage>
 #include <QString>
 
@@ -48,11 +50,3 @@ private:
     bool transparent_ = false;
     int thumbnailSize_ = 0;
 };
-
-// The picture with the fewest colours that are exact: a palette image when it has at most 256
-// colours (one bit a pixel for two), otherwise the picture unchanged (premultiplied pictures
-// are unpremultiplied). Keeps the density.
-QImage ExactPaletteImage(const QImage &picture);
-
-// Writes a picture as PNG carrying `pixelsPerMetre` as its density when that is positive.
-bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out);

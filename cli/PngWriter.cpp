@@ -1,0 +1,338 @@
+#include "cli/PngWriter.h"
+
+#include <QIODevice>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// zlib's run-length strategy: a seal picture is long runs of one palette index, and runs are all
+// it looks for, which makes it the fastest setting and, on these pictures, about as small as
+// zlib's slow levels. Measured on the palette rows of the benchmark pictures (2-colour 400 x 400
+// stamp, 6-colour 2000 x 2000 of shapes, 2-colour 1000 x 1000 of text), in bytes and
+// milliseconds: run-length 2.0 K / 0.05, 191 K / 12, 65 K / 1.2; level 1 2.4 K / 0.08, 401 K / 17,
+// 70 K / 2.3; level 6 1.7 K / 0.2, 228 K / 56, 66 K / 11; level 8 (Qt's writer before) 1.6 K /
+// 1.3, 189 K / 243, 65 K / 40.
+constexpr int CompressionStrategy = Z_RLE;
+
+// IDAT chunks hold at most this many bytes of the zlib stream each.
+constexpr size_t IdatBytes = size_t{1} << 16;
+
+constexpr int MaxColors = 256;
+
+// The colours of a picture in the order first met, at most MaxColors, each with its index.
+class Palette {
+public:
+    Palette() { index_.fill(-1); }
+
+    // The colour's index, or -1 when it isn't in the palette.
+    int Find(QRgb colour) const {
+        for (uint32_t slot = Hash(colour);; slot = (slot + 1) & (Slots - 1)) {
+            if (index_[slot] < 0)
+                return -1;
+            if (keys_[slot] == colour)
+                return index_[slot];
+        }
+    }
+
+    // Adds a colour not in the palette yet; false when it is full.
+    bool Add(QRgb colour) {
+        if (colours_.size() == MaxColors)
+            return false;
+        uint32_t slot = Hash(colour);
+        while (index_[slot] >= 0)
+            slot = (slot + 1) & (Slots - 1);
+        keys_[slot] = colour;
+        index_[slot] = static_cast<int16_t>(colours_.size());
+        colours_.push_back(colour);
+        return true;
+    }
+
+    const QList<QRgb> &Colours() const { return colours_; }
+
+private:
+    // Four slots a colour keeps probes short.
+    static constexpr uint32_t Slots = 4 * MaxColors;
+    static uint32_t Hash(QRgb colour) { return (colour * 0x9E3779B1u) >> 22; }
+
+    std::array<QRgb, Slots> keys_{};
+    std::array<int16_t, Slots> index_{};
+    QList<QRgb> colours_;
+};
+
+// The picture as 32-bit pixels to take colours from: RGB32 as it is (its alpha byte is always
+// opaque), anything else unpremultiplied.
+QImage Pixels(const QImage &picture) {
+    if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
+        return picture;
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+QRgb Opaque(QRgb pixel, bool rgb32) {
+    return rgb32 ? pixel | 0xFF000000u : pixel;
+}
+
+// The picture's colours, row by row in the order first met; false beyond MaxColors. Runs of one
+// colour, which most pixels of a drawing are in, cost a comparison each.
+bool CollectColours(const QImage &pixels, Palette &palette) {
+    const bool rgb32 = pixels.format() == QImage::Format_RGB32;
+    const int width = pixels.width();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        QRgb last = ~row[0];
+        for (int x = 0; x < width; ++x) {
+            if (row[x] == last)
+                continue;
+            last = row[x];
+            const QRgb colour = Opaque(last, rgb32);
+            if (palette.Find(colour) < 0 && !palette.Add(colour))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Fills `out` with the palette indices of one row: a byte each, or with `bits` of 1, eight
+// pixels a byte from the high bit, the spare bits of the last byte zero.
+void IndexRow(const QRgb *row, int width, bool rgb32, const Palette &palette, int bits,
+              uchar *out) {
+    QRgb last = ~row[0];
+    int index = 0;
+    if (bits == 1)
+        std::memset(out, 0, static_cast<size_t>(width + 7) / 8);
+    for (int x = 0; x < width; ++x) {
+        if (row[x] != last) {
+            last = row[x];
+            index = palette.Find(Opaque(last, rgb32));
+        }
+        if (bits == 8)
+            out[x] = static_cast<uchar>(index);
+        else if (index != 0)
+            out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+    }
+}
+
+// Where a row of byte indices repeats the one above with a few changes (the sides of shapes
+// drawn across many rows), PNG's Up filter (each byte less the byte above) turns it into longer
+// runs. The row is filtered that way when that leaves fewer places where one byte differs from
+// the next, which is what the run-length coder pays for; otherwise it stays unfiltered. Writes
+// the filter byte and the row to `out`.
+void FilterRow(const uchar *row, const uchar *above, size_t size, uchar *out) {
+    size_t plainBreaks = 0, upBreaks = 0;
+    if (above != nullptr) {
+        for (size_t i = 1; i < size; ++i) {
+            plainBreaks += row[i] != row[i - 1];
+            upBreaks += static_cast<uchar>(row[i] - above[i]) !=
+                        static_cast<uchar>(row[i - 1] - above[i - 1]);
+        }
+    }
+    if (above == nullptr || upBreaks >= plainBreaks) {
+        out[0] = 0;
+        std::memcpy(out + 1, row, size);
+        return;
+    }
+    out[0] = 2;
+    for (size_t i = 0; i < size; ++i)
+        out[i + 1] = static_cast<uchar>(row[i] - above[i]);
+}
+
+void PutU32(uchar *at, uint32_t value) {
+    at[0] = static_cast<uchar>(value >> 24);
+    at[1] = static_cast<uchar>(value >> 16);
+    at[2] = static_cast<uchar>(value >> 8);
+    at[3] = static_cast<uchar>(value);
+}
+
+// Length, type, data and CRC of one chunk.
+bool WriteChunk(QIODevice &out, const char (&type)[5], const uchar *data, size_t size) {
+    uchar head[8];
+    PutU32(head, static_cast<uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size > 0)
+        crc = crc32(crc, data, static_cast<uInt>(size));
+    uchar tail[4];
+    PutU32(tail, static_cast<uint32_t>(crc));
+    return out.write(reinterpret_cast<const char *>(head), 8) == 8 &&
+           (size == 0 || out.write(reinterpret_cast<const char *>(data),
+                                   static_cast<qint64>(size)) == static_cast<qint64>(size)) &&
+           out.write(reinterpret_cast<const char *>(tail), 4) == 4;
+}
+
+// The image data: rows fed in as they are made, the zlib stream written out in IDAT chunks.
+class ImageData {
+public:
+    explicit ImageData(QIODevice &out) : out_(out), buffer_(IdatBytes) {
+        ok_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8,
+                           CompressionStrategy) == Z_OK;
+        stream_.next_out = buffer_.data();
+        stream_.avail_out = static_cast<uInt>(buffer_.size());
+    }
+    ~ImageData() { deflateEnd(&stream_); }
+    ImageData(const ImageData &) = delete;
+    ImageData &operator=(const ImageData &) = delete;
+
+    bool Add(const uchar *bytes, size_t size) { return Deflate(bytes, size, Z_NO_FLUSH); }
+    bool Finish() { return Deflate(nullptr, 0, Z_FINISH) && Flush(); }
+
+private:
+    bool Deflate(const uchar *bytes, size_t size, int flush) {
+        stream_.next_in = const_cast<uchar *>(bytes);
+        stream_.avail_in = static_cast<uInt>(size);
+        while (ok_) {
+            const int result = deflate(&stream_, flush);
+            if (result == Z_STREAM_ERROR)
+                ok_ = false;
+            if (stream_.avail_out == 0)
+                ok_ = ok_ && Flush();
+            if (flush == Z_FINISH ? result == Z_STREAM_END : stream_.avail_in == 0)
+                break;
+        }
+        return ok_;
+    }
+
+    bool Flush() {
+        const size_t size = buffer_.size() - stream_.avail_out;
+        if (size > 0 && !WriteChunk(out_, "IDAT", buffer_.data(), size))
+            ok_ = false;
+        stream_.next_out = buffer_.data();
+        stream_.avail_out = static_cast<uInt>(buffer_.size());
+        return ok_;
+    }
+
+    QIODevice &out_;
+    std::vector<uchar> buffer_;
+    z_stream stream_{};
+    bool ok_ = false;
+};
+
+// Rows of at least this many bytes go to zlib together, fewer calls for narrow pictures.
+constexpr size_t BatchBytes = size_t{1} << 15;
+
+} // namespace
+
+QImage ExactPaletteImage(const QImage &picture) {
+    const QImage source = Pixels(picture);
+    Palette palette;
+    if (!CollectColours(source, palette))
+        return source;
+    const bool mono = palette.Colours().size() <= 2;
+    const bool rgb32 = source.format() == QImage::Format_RGB32;
+    QImage result(source.size(), mono ? QImage::Format_Mono : QImage::Format_Indexed8);
+    // Zeros also in the padding after each row, so the same picture always has the same bytes.
+    result.fill(0);
+    result.setColorTable(palette.Colours());
+    for (int y = 0; y < source.height(); ++y) {
+        IndexRow(reinterpret_cast<const QRgb *>(source.constScanLine(y)), source.width(), rgb32,
+                 palette, mono ? 1 : 8, result.scanLine(y));
+    }
+    result.setDotsPerMeterX(picture.dotsPerMeterX());
+    result.setDotsPerMeterY(picture.dotsPerMeterY());
+    return result;
+}
+
+bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
+    if (picture.isNull())
+        return false;
+    const QImage source = Pixels(picture);
+    const bool rgb32 = source.format() == QImage::Format_RGB32;
+    const int width = source.width(), height = source.height();
+    Palette palette;
+    const bool indexed = CollectColours(source, palette);
+    bool opaque = true;
+    if (!indexed && !rgb32) {
+        for (int y = 0; y < height && opaque; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < width && opaque; ++x)
+                opaque = qAlpha(row[x]) == 255;
+        }
+    }
+    const int bits = indexed && palette.Colours().size() <= 2 ? 1 : 8;
+    // Palette, RGB or RGBA.
+    const uchar colourType = indexed ? 3 : opaque ? 2 : 6;
+    const size_t samples = indexed ? 1 : opaque ? 3 : 4;
+    const size_t rowBytes = bits == 1 ? (static_cast<size_t>(width) + 7) / 8 : width * samples;
+
+    static const uchar Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (out.write(reinterpret_cast<const char *>(Signature), 8) != 8)
+        return false;
+    uchar header[13];
+    PutU32(header, static_cast<uint32_t>(width));
+    PutU32(header + 4, static_cast<uint32_t>(height));
+    header[8] = static_cast<uchar>(bits);
+    header[9] = colourType;
+    header[10] = header[11] = header[12] = 0; // deflate, adaptive filtering, no interlace
+    if (!WriteChunk(out, "IHDR", header, sizeof header))
+        return false;
+    if (indexed) {
+        const QList<QRgb> &colours = palette.Colours();
+        uchar entries[3 * MaxColors], alphas[MaxColors];
+        size_t transparent = 0;
+        for (qsizetype i = 0; i < colours.size(); ++i) {
+            entries[3 * i] = static_cast<uchar>(qRed(colours[i]));
+            entries[3 * i + 1] = static_cast<uchar>(qGreen(colours[i]));
+            entries[3 * i + 2] = static_cast<uchar>(qBlue(colours[i]));
+            alphas[i] = static_cast<uchar>(qAlpha(colours[i]));
+            if (alphas[i] != 255)
+                transparent = static_cast<size_t>(i) + 1;
+        }
+        if (!WriteChunk(out, "PLTE", entries, 3 * static_cast<size_t>(colours.size())))
+            return false;
+        if (transparent > 0 && !WriteChunk(out, "tRNS", alphas, transparent))
+            return false;
+    }
+    if (pixelsPerMetre > 0) {
+        uchar density[9];
+        PutU32(density, static_cast<uint32_t>(pixelsPerMetre));
+        PutU32(density + 4, static_cast<uint32_t>(pixelsPerMetre));
+        density[8] = 1; // per metre
+        if (!WriteChunk(out, "pHYs", density, sizeof density))
+            return false;
+    }
+
+    ImageData data(out);
+    // Each row is its filter byte and its bytes; several rows go to zlib at once. Byte indices
+    // may be filtered (see FilterRow); bits and truecolour go as they are.
+    const size_t stride = rowBytes + 1;
+    const size_t batchRows = std::max<size_t>(1, BatchBytes / stride);
+    std::vector<uchar> rows(stride * std::min<size_t>(batchRows, static_cast<size_t>(height)));
+    std::vector<uchar> current, above;
+    if (indexed && bits == 8) {
+        current.resize(rowBytes);
+        above.resize(rowBytes);
+    }
+    size_t filled = 0;
+    for (int y = 0; y < height; ++y) {
+        uchar *row = rows.data() + filled * stride;
+        row[0] = 0;
+        const auto *pixels = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        if (indexed && bits == 8) {
+            IndexRow(pixels, width, rgb32, palette, bits, current.data());
+            FilterRow(current.data(), y > 0 ? above.data() : nullptr, rowBytes, row);
+            current.swap(above);
+        } else if (indexed) {
+            IndexRow(pixels, width, rgb32, palette, bits, row + 1);
+        } else {
+            uchar *at = row + 1;
+            for (int x = 0; x < width; ++x) {
+                *at++ = static_cast<uchar>(qRed(pixels[x]));
+                *at++ = static_cast<uchar>(qGreen(pixels[x]));
+                *at++ = static_cast<uchar>(qBlue(pixels[x]));
+                if (!opaque)
+                    *at++ = static_cast<uchar>(qAlpha(pixels[x]));
+            }
+        }
+        if (++filled == batchRows || y == height - 1) {
+            if (!data.Add(rows.data(), filled * stride))
+                return false;
+            filled = 0;
+        }
+    }
+    return data.Finish() && WriteChunk(out, "IEND", nullptr, 0);
+}
