@@ -60,9 +60,10 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-} // namespace
-
-bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, std::string &reason) {
+// Writes a new file beside the target and renames it over the target; with `sync`, the file and
+// then its folder reach the disk first.
+bool WriteWhole(const std::string &fileName, std::string_view bytes, bool sync,
+                std::string &reason) {
     if (fileName.empty())
         return Fail(reason, ENOENT);
     const std::string target = ResolvedName(fileName);
@@ -96,7 +97,7 @@ bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, st
             return Fail(reason, error);
         }
     }
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && (!sync || fsync(fd) == 0);
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -111,6 +112,8 @@ bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, st
         return Fail(reason, error);
     }
 
+    if (!sync)
+        return true;
     // The rename itself reaches the disk with the folder.
     const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -120,4 +123,15 @@ bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, st
         close(folder);
     }
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, std::string &reason) {
+    return WriteWhole(fileName, bytes, true, reason);
+}
+
+bool WriteFileAtomicallyNoSync(const std::string &fileName, std::string_view bytes,
+                               std::string &reason) {
+    return WriteWhole(fileName, bytes, false, reason);
 }

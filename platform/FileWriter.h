@@ -1,7 +1,8 @@
 #pragma once
 
 // Writing a whole file so that a failure never leaves it half written: the bytes go to a new file
-// in the same folder, which replaces the old one only once it is complete and on disk.
+// in the same folder, which replaces the old one only once it is complete (and, for the files
+// users write, on disk).
 
 #include <string>
 #include <string_view>
@@ -13,3 +14,9 @@
 // exists but may not be written to is refused, as opening it for writing would be, and so are
 // folders and devices.
 bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, std::string &reason);
+
+// The same for a file that can be made again (a rendered picture): it still replaces the old one
+// only once complete, but without waiting for the disk, which costs a millisecond and more a
+// file (much more while others write); only a system crash or power cut soon after may lose it.
+bool WriteFileAtomicallyNoSync(const std::string &fileName, std::string_view bytes,
+                               std::string &reason);

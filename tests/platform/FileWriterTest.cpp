@@ -65,6 +65,21 @@ TEST_F(FileWriterTest, NewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
     EXPECT_EQ(fs::status(old.Path()).permissions(), fs::perms(0640));
 }
 
+// The renderer's way: the same replacement, only not waited for on the disk.
+TEST_F(FileWriterTest, WithoutSyncTheFileIsStillReplacedWhole) {
+    ASSERT_EQ(chmod(old.Path().c_str(), 0640), 0);
+    const std::string bytes(300000, 'p');
+    ASSERT_TRUE(WriteFileAtomicallyNoSync(old.Path(), bytes, reason)) << reason;
+    EXPECT_EQ(Read(old.Path()), bytes);
+    EXPECT_EQ(fs::status(old.Path()).permissions(), fs::perms(0640));
+    ASSERT_TRUE(WriteFileAtomicallyNoSync((folder / "new.png").string(), "x", reason)) << reason;
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"new.png", "old.pxg"}));
+
+    EXPECT_FALSE(WriteFileAtomicallyNoSync((folder / "missing" / "new.png").string(), "x", reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"new.png", "old.pxg"}));
+}
+
 TEST_F(FileWriterTest, ReplacesTheFileALinkPointsTo) {
     fs::create_symlink("old.pxg", folder / "link.pxg");
     ASSERT_TRUE(WriteFileAtomically((folder / "link.pxg").string(), "new", reason)) << reason;
