@@ -14,43 +14,6 @@ constexpr bool IsDelimiter(unsigned char byte) {
     return byte == '\t' || byte == ' ' || byte == '\n';
 }
 
-// Token boundaries of a trimmed line: entry 0 is the start of the text, then the position of the
-// first delimiter of each delimiter run, then (unless the table filled up) the end of the text.
-// A byte following a lead byte is never a delimiter, even where the lead byte stands alone.
-struct Boundaries {
-    static constexpr int Capacity = CScript::MaxTokens + 1;
-    size_t at[Capacity];
-    int count = 0;
-
-    explicit Boundaries(std::string_view text) {
-        at[count++] = 0;
-        bool inRun = false;
-        size_t i = 0;
-        while (i < text.size()) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (IsLeadByte(byte)) {
-                inRun = false;
-                i += 2;
-                continue;
-            }
-            if (IsDelimiter(byte)) {
-                if (!inRun) {
-                    at[count++] = i;
-                    if (count == Capacity)
-                        return;
-                }
-                inRun = true;
-            } else {
-                inRun = false;
-            }
-            ++i;
-        }
-        at[count++] = text.size();
-    }
-
-    int TokenCount() const { return count - 1; }
-};
-
 } // namespace
 
 int CScript::Load(const char *fileName) {
@@ -78,17 +41,57 @@ void CScript::StoreLines(TextModeReader &reader) {
     LineCount = static_cast<int>(Lines.size());
 }
 
+// One left-to-right pass over the trimmed line: entry 0 is the start of the text, then the
+// position of the first delimiter of each delimiter run, then (unless the table filled up) the
+// end of the text. A byte following a lead byte is never a delimiter, even where the lead byte
+// stands alone.
+void CScript::Scan(const std::string &line) {
+    scannedLine_ = line;
+    hasScan_ = true;
+    const std::string_view text = TrimView(scannedLine_);
+    const size_t start = static_cast<size_t>(text.data() - scannedLine_.data());
+    Boundaries &b = scanned_;
+    b.count = 0;
+    b.at[b.count++] = start;
+    bool inRun = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(byte)) {
+            inRun = false;
+            i += 2;
+            continue;
+        }
+        if (IsDelimiter(byte)) {
+            if (!inRun) {
+                b.at[b.count++] = start + i;
+                if (b.count == MaxTokens + 1)
+                    return;
+            }
+            inRun = true;
+        } else {
+            inRun = false;
+        }
+        ++i;
+    }
+    b.at[b.count++] = start + text.size();
+}
+
 const char *CScript::GetToken(int line, int index) {
     if (line < 0 || line >= LineCount || index < 0)
         return EmptyToken;
-    const std::string_view text = TrimView(Lines[static_cast<size_t>(line)]);
-    const Boundaries bounds(text);
-    if (index >= bounds.TokenCount())
+    const std::string &stored = Lines[static_cast<size_t>(line)];
+    if (!hasScan_ || stored != scannedLine_)
+        Scan(stored);
+    const Boundaries &bounds = scanned_;
+    if (index >= bounds.count - 1)
         return EmptyToken;
 
-    const size_t begin = index == 0 ? 0 : bounds.at[index] + 1;
+    // Token 0 from the start of the text, a later one from the byte after its delimiter.
+    const size_t begin = index == 0 ? bounds.at[0] : bounds.at[index] + 1;
     const size_t end = bounds.at[index + 1];
-    const std::string_view token = TrimView(text.substr(begin, end - begin));
+    const std::string_view token =
+        TrimView(std::string_view(scannedLine_).substr(begin, end - begin));
     std::memset(TokenBuffer, 0, sizeof TokenBuffer);
     std::memcpy(TokenBuffer, token.data(), token.size());
     return TokenBuffer;

@@ -42,4 +42,19 @@ public:
 
 private:
     void StoreLines(TextModeReader &reader);
+    void Scan(const std::string &line);
+
+    // The token boundaries of the line scanned last, kept with a copy of its bytes: the
+    // interpreter asks for several tokens of one line in a row, and the scan depends on nothing
+    // but the bytes, so a request for a line with the same bytes reuses it. (Lines is open to
+    // callers; comparing the bytes keeps the answer right even where a line was changed.)
+    // scanned_.at[0] is where the trimmed text starts in scannedLine_, at[1..count-1] the first
+    // delimiter of each delimiter run, then (unless the table filled up) the trimmed text's end.
+    struct Boundaries {
+        size_t at[MaxTokens + 1] = {};
+        int count = 0;
+    };
+    std::string scannedLine_;
+    Boundaries scanned_;
+    bool hasScan_ = false;
 };
