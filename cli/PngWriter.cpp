@@ -4,8 +4,13 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -78,43 +83,74 @@ QRgb Opaque(QRgb pixel, bool rgb32) {
     return rgb32 ? pixel | 0xFF000000u : pixel;
 }
 
-// The picture's colours, row by row in the order first met; false beyond MaxColors. Runs of one
-// colour, which most pixels of a drawing are in, cost a comparison each.
-bool CollectColours(const QImage &pixels, Palette &palette) {
+// The end of the run of `colour` that starts at `x`: eight pixels at a time while they all
+// match, then one at a time.
+int RunEnd(const QRgb *row, int x, int width, QRgb colour) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(colour));
+    while (x + 8 <= width) {
+        const auto *at = reinterpret_cast<const __m128i *>(row + x);
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), wanted),
+                                           _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), wanted));
+        if (_mm_movemask_epi8(same) != 0xFFFF)
+            break;
+        x += 8;
+    }
+#endif
+    while (x < width && row[x] == colour)
+        ++x;
+    return x;
+}
+
+// The palette index of every pixel, a byte each, row after row, and the palette of the colours in
+// the order first met; false beyond MaxColors. A drawing is mostly long runs of one colour, which
+// cost a comparison a pixel and a fill.
+bool IndexPixels(const QImage &pixels, Palette &palette, std::vector<uchar> &indices) {
     const bool rgb32 = pixels.format() == QImage::Format_RGB32;
-    const int width = pixels.width();
-    for (int y = 0; y < pixels.height(); ++y) {
+    const int width = pixels.width(), height = pixels.height();
+    indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uchar *out = indices.data();
+    for (int y = 0; y < height; ++y, out += width) {
         const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
         QRgb last = ~row[0];
-        for (int x = 0; x < width; ++x) {
-            if (row[x] == last)
-                continue;
-            last = row[x];
-            const QRgb colour = Opaque(last, rgb32);
-            if (palette.Find(colour) < 0 && !palette.Add(colour))
-                return false;
+        int index = 0;
+        for (int x = 0; x < width;) {
+            if (row[x] != last) {
+                last = row[x];
+                const QRgb colour = Opaque(last, rgb32);
+                index = palette.Find(colour);
+                if (index < 0) {
+                    index = static_cast<int>(palette.Colours().size());
+                    if (!palette.Add(colour))
+                        return false;
+                }
+            }
+            const int end = RunEnd(row, x + 1, width, last);
+            std::memset(out + x, index, static_cast<size_t>(end - x));
+            x = end;
         }
     }
     return true;
 }
 
-// Fills `out` with the palette indices of one row: a byte each, or with `bits` of 1, eight
-// pixels a byte from the high bit, the spare bits of the last byte zero.
-void IndexRow(const QRgb *row, int width, bool rgb32, const Palette &palette, int bits,
-              uchar *out) {
-    QRgb last = ~row[0];
-    int index = 0;
-    if (bits == 1)
-        std::memset(out, 0, static_cast<size_t>(width + 7) / 8);
-    for (int x = 0; x < width; ++x) {
-        if (row[x] != last) {
-            last = row[x];
-            index = palette.Find(Opaque(last, rgb32));
-        }
-        if (bits == 8)
-            out[x] = static_cast<uchar>(index);
-        else if (index != 0)
-            out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+// One row of indices 0 and 1 as bits, eight pixels a byte from the high bit, the spare bits of
+// the last byte zero. Eight index bytes read as one little-endian word gather into one byte by a
+// multiplication: byte i (0 or 1) lands on bit 7 - i of the top byte, no two partial products
+// meeting.
+void PackBits(const uchar *indices, int width, uchar *out) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, indices + x, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        *out++ = static_cast<uchar>((word * 0x8040201008040201ull) >> 56);
+    }
+    if (x < width) {
+        uchar last = 0;
+        for (int bit = 0; x < width; ++x, ++bit)
+            last |= static_cast<uchar>(indices[x] << (7 - bit));
+        *out = last;
     }
 }
 
@@ -220,17 +256,21 @@ constexpr size_t BatchBytes = size_t{1} << 15;
 QImage ExactPaletteImage(const QImage &picture) {
     const QImage source = Pixels(picture);
     Palette palette;
-    if (!CollectColours(source, palette))
+    std::vector<uchar> indices;
+    if (!IndexPixels(source, palette, indices))
         return source;
     const bool mono = palette.Colours().size() <= 2;
-    const bool rgb32 = source.format() == QImage::Format_RGB32;
     QImage result(source.size(), mono ? QImage::Format_Mono : QImage::Format_Indexed8);
     // Zeros also in the padding after each row, so the same picture always has the same bytes.
     result.fill(0);
     result.setColorTable(palette.Colours());
+    const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {
-        IndexRow(reinterpret_cast<const QRgb *>(source.constScanLine(y)), source.width(), rgb32,
-                 palette, mono ? 1 : 8, result.scanLine(y));
+        const uchar *row = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        if (mono)
+            PackBits(row, width, result.scanLine(y));
+        else
+            std::memcpy(result.scanLine(y), row, static_cast<size_t>(width));
     }
     result.setDotsPerMeterX(picture.dotsPerMeterX());
     result.setDotsPerMeterY(picture.dotsPerMeterY());
@@ -244,7 +284,10 @@ bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
     const bool rgb32 = source.format() == QImage::Format_RGB32;
     const int width = source.width(), height = source.height();
     Palette palette;
-    const bool indexed = CollectColours(source, palette);
+    std::vector<uchar> indices;
+    const bool indexed = IndexPixels(source, palette, indices);
+    if (!indexed)
+        indices = {};
     bool opaque = true;
     if (!indexed && !rgb32) {
         for (int y = 0; y < height && opaque; ++y) {
@@ -302,22 +345,17 @@ bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
     const size_t stride = rowBytes + 1;
     const size_t batchRows = std::max<size_t>(1, BatchBytes / stride);
     std::vector<uchar> rows(stride * std::min<size_t>(batchRows, static_cast<size_t>(height)));
-    std::vector<uchar> current, above;
-    if (indexed && bits == 8) {
-        current.resize(rowBytes);
-        above.resize(rowBytes);
-    }
     size_t filled = 0;
     for (int y = 0; y < height; ++y) {
         uchar *row = rows.data() + filled * stride;
         row[0] = 0;
         const auto *pixels = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        const uchar *rowIndices =
+            indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         if (indexed && bits == 8) {
-            IndexRow(pixels, width, rgb32, palette, bits, current.data());
-            FilterRow(current.data(), y > 0 ? above.data() : nullptr, rowBytes, row);
-            current.swap(above);
+            FilterRow(rowIndices, y > 0 ? rowIndices - width : nullptr, rowBytes, row);
         } else if (indexed) {
-            IndexRow(pixels, width, rgb32, palette, bits, row + 1);
+            PackBits(rowIndices, width, row + 1);
         } else {
             uchar *at = row + 1;
             for (int x = 0; x < width; ++x) {
