@@ -5,10 +5,18 @@
 // command word, then each argument the command reads, as text or as a number. The reader rescans
 // its line for every request, so the second figure is the one tokenizing work shows in.
 //
+// Rendering and PNG writing of the three benchmark pictures: see below.
+//
 //   build/bench/bench/korvena_bench [--benchmark_filter=...] [--benchmark_repetitions=5]
 
+#include "cli/PngWriter.h"
+#include "platform/Clock.h"
+#include "platform/qt/Image.h"
+#include "render/Graphicscript.h"
 #include "script/Script.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -183,19 +191,71 @@ void BM_ScriptTokenize(benchmark::State &state) {
 }
 BENCHMARK(BM_ScriptTokenize)->Unit(benchmark::kMillisecond);
 
-// ---------------------------------------------------------------------------------------------
-// Rendering: to be added here once the drawing commands are in.
-//
-// For each of bench/workloads/w1.pxg, w2.pxg and w3.pxg (W1: the 400 x 400 date stamp, W2:
-// 10,000 mixed commands on 2000 x 2000, W3: 2,000 Japanese texts on 1000 x 1000):
-//   - BM_Draw/<w>: DrawGraphicScript on a new TImage per iteration (render/Graphicscript.h,
-//     link korvena::render; a QGuiApplication made once, QT_QPA_PLATFORM=offscreen), the Date
-//     command's clock fixed to 2026-12-12 so W1 draws "26.12.12" like its peer files;
-//   - BM_WritePng/<w>: writing the picture of one DrawGraphicScript as PNG, the way
-//     korvena-render writes it, to a file in the temporary folder.
+// Rendering, for each of bench/workloads/w1.pxg, w2.pxg and w3.pxg (W1: the 400 x 400 date stamp,
+// W2: 10,000 mixed commands on 2000 x 2000, W3: 2,000 Japanese texts on 1000 x 1000), the Date
+// command's day fixed to 2026-12-12 as in the peer files:
+//   BM_Draw/<w>      DrawGraphicScript on a new TImage, reading the script file, as the editor
+//                    and korvena-render do;
+//   BM_WritePng/<w>  the PNG korvena-render writes of that picture, encoded into memory (the
+//                    file itself is the kernel's business).
 // The same pictures drawn by the peers and by korvena_floor are timed by bench/compare-peers.
-// ---------------------------------------------------------------------------------------------
+
+const char *const Workloads[] = {"w1", "w2", "w3"};
+
+std::string workloadPath(const benchmark::State &state) {
+    return std::string(KORVENA_WORKLOADS_DIR "/") + Workloads[state.range(0)] + ".pxg";
+}
+
+void BM_Draw(benchmark::State &state) {
+    const std::string path = workloadPath(state);
+    state.SetLabel(Workloads[state.range(0)]);
+    for (auto _ : state) {
+        TImage image;
+        if (DrawGraphicScript(&image, path) == 0) {
+            state.SkipWithError(("cannot read " + path).c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(image.Picture().constBits());
+    }
+}
+BENCHMARK(BM_Draw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_WritePng(benchmark::State &state) {
+    const std::string path = workloadPath(state);
+    state.SetLabel(Workloads[state.range(0)]);
+    TImage image;
+    const int resolution = DrawGraphicScript(&image, path);
+    if (resolution == 0 || image.Picture().isNull()) {
+        state.SkipWithError(("cannot draw " + path).c_str());
+        return;
+    }
+    const QImage picture = image.Picture();
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!WritePng(picture, resolution, buffer)) {
+            state.SkipWithError("cannot write the PNG");
+            return;
+        }
+        bytes = buffer.size();
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WritePng)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Text needs a QGuiApplication, made once before any benchmark runs.
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
+    QGuiApplication application(argc, argv);
+    Clock::SetDateOverride(2026, 12, 12);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

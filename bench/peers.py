@@ -12,6 +12,7 @@ the machine hits all of them alike; one untimed round comes first.
 
 import argparse
 import glob
+import json
 import os
 import statistics
 import subprocess
@@ -128,7 +129,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     log_path = os.path.join(args.out, "stderr.log")
     log = open(log_path, "w")
-    env_note = "QT_QPA_PLATFORM=%s" % os.environ.get("QT_QPA_PLATFORM", "")
+    env_note = "QT_QPA_PLATFORM=%s" % (os.environ.get("QT_QPA_PLATFORM") or "(each program's own)")
 
     times = {(w[1], r.key): [] for w in WORKLOADS for r in found}
     memory = {(w[1], r.key): [] for w in WORKLOADS for r in found}
@@ -181,8 +182,10 @@ def main():
     if args.batch:
         batch = run_batch(args, found, log, log_path)
 
+    editor = run_editor(args, log)
+
     if any(r.key == "korvena" for r in found):
-        print_targets(medians, memory, batch)
+        print_targets(medians, memory, batch, editor)
     else:
         print("\nkorvena-render is not built yet: the targets are checked once it is.")
     log.close()
@@ -246,7 +249,34 @@ def run_batch(args, found, log, log_path):
     return medians
 
 
-def print_targets(medians, memory, batch):
+def run_editor(args, log):
+    """The editor's refresh of W1, click to new picture, timed in process by
+    korvena_editor_bench (Google Benchmark): the median of --runs repetitions, in seconds."""
+    program = os.path.join(args.build, "bench", "korvena_editor_bench")
+    if not os.access(program, os.X_OK):
+        print("\nnote: korvena_editor_bench not built (the editor is built with "
+              "-DKORVENA_BUILD_GUI=ON); the editor's refresh is left out")
+        return None
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    result = subprocess.run([program, "--benchmark_repetitions=%d" % max(3, args.runs),
+                             "--benchmark_format=json"], capture_output=True, text=True, env=env)
+    log.write(result.stderr)
+    if result.returncode != 0:
+        print("\nerror: korvena_editor_bench failed (details in the log)")
+        return None
+    runs = [b for b in json.loads(result.stdout)["benchmarks"]
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median"]
+    if not runs:
+        return None
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[runs[0]["time_unit"]]
+    seconds = runs[0]["real_time"] * scale
+    print("\nEditor: refresh of W1 in process, click to new picture on the window (median of %d)"
+          % max(3, args.runs))
+    print("  korvena editor       %s" % fmt_time(seconds))
+    return seconds
+
+
+def print_targets(medians, memory, batch, editor):
     """The performance goals, as ratios from this run."""
     print("\nTargets (ratios from this run):")
 
@@ -276,6 +306,9 @@ def print_targets(medians, memory, batch):
     if batch and "korvena" in batch and "rsvg" in batch:
         ratio = batch["rsvg"] / batch["korvena"]
         check("batch at least 15x faster than rsvg-convert calls", ratio >= 15, "%.1fx" % ratio)
+    if editor is not None:
+        check("the editor's refresh of W1 under 10 ms", editor < 0.010,
+              "%.1f ms" % (editor * 1000))
 
 
 if __name__ == "__main__":

@@ -277,8 +277,9 @@ int main(int argc, char **argv) {
     if (lists.empty() || (write && out.empty()))
         return usage();
 
+    // Qt started as korvena-render starts it, so that only the drawing and writing differ.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
     QGuiApplication app(argc, argv);
 
     for (const char *path : lists) {
