@@ -24,7 +24,7 @@ int DrawGraphicScript(TImage *image, AnsiString fileName);
 int DrawGraphicScriptBytes(TImage &image, std::string_view scriptBytes);
 
 // Runs every line of a loaded script on the image, from the default resolution; returns the
-// resolution after the last line.
+// resolution after the last line. The picture is left with no painter open on it.
 int RunGraphicScript(TImage &image, CScript &script);
 
 // The pixels per metre "Reso" makes of dots per inch: n x 100 x 0.3937... in extended precision,
