@@ -32,6 +32,22 @@ int64_t ISqrt(Int128 v) {
     return r;
 }
 
+// floor(floor(sqrt(limit)) / b), which is the largest s >= 0 with (s b)^2 <= limit, found from an
+// earlier answer for a larger limit (-1 for none) by stepping down: rows a step apart need a step
+// or two, often none. Where the root falls fast (the flat ends of wide ellipses) a few steps give
+// way to the square root. Wide is a type that holds (s b)^2 for every s tried.
+template <typename Wide> int64_t DescendingRoot(int64_t known, Wide limit, int64_t b) {
+    constexpr int MaxSteps = 8;
+    if (known >= 0) {
+        for (int step = 0; step <= MaxSteps; ++step, --known) {
+            const Wide sb = static_cast<Wide>(known * b);
+            if (known == 0 || sb * sb <= limit)
+                return known;
+        }
+    }
+    return ISqrt(limit) / b;
+}
+
 // The largest X <= x with the parity of a (the tracer only visits those).
 int64_t SameParity(int64_t x, int64_t a) {
     return ((x - a) & 1) != 0 ? x - 1 : x;
@@ -41,7 +57,8 @@ int64_t SameParity(int64_t x, int64_t a) {
 
 DigitalEllipse::DigitalEllipse(int64_t width, int64_t height)
     : a_(std::max<int64_t>(width, 1) - 1), b_(std::max<int64_t>(height, 1) - 1),
-      exact_(a_ < (int64_t{1} << 31) && b_ < (int64_t{1} << 31)) {}
+      exact_(a_ < (int64_t{1} << 31) && b_ < (int64_t{1} << 31)),
+      small_(a_ < (int64_t{1} << 15) && b_ < (int64_t{1} << 15)) {}
 
 // The largest X at which the tracer leaves row y upwards.
 int64_t DigitalEllipse::T(int64_t y) const {
@@ -60,6 +77,41 @@ int64_t DigitalEllipse::T(int64_t y) const {
         s = static_cast<int64_t>(std::floor(a * std::sqrt(q) / b));
     }
     return SameParity(s + 2, a_);
+}
+
+// The same terms as T and U, in 64 bits where they fit, otherwise in 128.
+int64_t DigitalEllipse::TRising(int64_t y, int64_t &root) const {
+    if (!exact_ || b_ == 0)
+        return T(y);
+    if (small_) {
+        const int64_t q = b_ * b_ - 1 - (y + 1) * (y + 1);
+        if (q < 0)
+            return NegInf;
+        root = DescendingRoot<int64_t>(root, a_ * a_ * q, b_);
+    } else {
+        const Int128 q = Int128{b_} * b_ - 1 - Int128{y + 1} * (y + 1);
+        if (q < 0)
+            return NegInf;
+        root = DescendingRoot<Int128>(root, Int128{a_} * a_ * q, b_);
+    }
+    return SameParity(root + 2, a_);
+}
+
+int64_t DigitalEllipse::URising(int64_t y, int64_t &root) const {
+    if (!exact_ || b_ == 0)
+        return U(y);
+    if (small_) {
+        const int64_t r = a_ * a_ * (b_ * b_ - y * y) - b_ * b_;
+        if (r <= 0)
+            return NegInf;
+        root = DescendingRoot<int64_t>(root, r - 1, b_);
+    } else {
+        const Int128 r = Int128{a_} * a_ * (Int128{b_} * b_ - Int128{y} * y) - Int128{b_} * b_;
+        if (r <= 0)
+            return NegInf;
+        root = DescendingRoot<Int128>(root, r - 1, b_);
+    }
+    return SameParity(root + 1, a_);
 }
 
 // The largest X at which the tracer keeps its column into row y.
@@ -125,15 +177,17 @@ void DigitalEllipse::Rows(int64_t first, int64_t last, EllipseRow *out) const {
     int64_t y = b_ - 2 * last;
     const int64_t yEnd = b_ - 2 * first;
     int64_t xm = OuterAt(y);
-    int64_t t = T(y);
+    // y only rises from here: T and U step down from their last roots.
+    int64_t tRoot = -1, uRoot = -1;
+    int64_t t = TRising(y, tRoot);
     for (;;) {
         const int64_t p = std::min(xm, t);
         const int64_t xn = (y == b_ || p < c) ? c : p;
         out[(b_ - y) / 2 - first] = {(a_ - xm) / 2, (a_ - xn) / 2};
         if (y >= yEnd)
             break;
-        const int64_t tNext = T(y + 2);
-        const int64_t v = std::min(U(y + 2), tNext);
+        const int64_t tNext = TRising(y + 2, tRoot);
+        const int64_t v = std::min(URising(y + 2, uRoot), tNext);
         xm = std::max(c, std::max(std::min(p, v), p - 2));
         t = tNext;
         y += 2;

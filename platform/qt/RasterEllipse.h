@@ -37,9 +37,14 @@ private:
     // centre (X = a at the left and right edges), Y likewise for rows (Y = b at the top row).
     int64_t T(int64_t y) const;
     int64_t U(int64_t y) const;
+    // T and U for rows met with y rising, given the root behind the previous answer (-1 before
+    // the first): the roots only shrink as y rises, so each is stepped down from the last.
+    int64_t TRising(int64_t y, int64_t &root) const;
+    int64_t URising(int64_t y, int64_t &root) const;
     int64_t Step(int64_t xm, int64_t y) const;
     int64_t OuterAt(int64_t y) const;
 
     int64_t a_, b_;
     bool exact_; // small enough for exact 128-bit arithmetic
+    bool small_; // small enough for exact 64-bit arithmetic in TRising and URising
 };
