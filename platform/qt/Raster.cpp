@@ -116,7 +116,12 @@ struct Stroke {
     bool Styled() const { return period > 1; }
 
     void Put(const Surface &s, int64_t x, int64_t y, int64_t index) const {
-        if ((on >> (index % period)) & 1u)
+        PutAt(s, x, y, static_cast<int>(index % period));
+    }
+
+    // The pixel at pattern position 0 .. period - 1, for callers that count positions along.
+    void PutAt(const Surface &s, int64_t x, int64_t y, int position) const {
+        if ((on >> position) & 1u)
             s.Pixel(x, y, pen);
         else if (paintGaps)
             s.Pixel(x, y, gap);
@@ -296,15 +301,30 @@ void Rasterizer::Impl::ThinLine(const Surface &s, int64_t x0, int64_t y0, int64_
         return;
 
     const auto first = static_cast<int64_t>(kLo), last = static_cast<int64_t>(kHi);
+    // A solid line along an axis is one run of pixels (the sides of most rectangles).
+    if (m == 0 && !stroke.Styled()) {
+        const int64_t from = major0 + majorStep * first, to = major0 + majorStep * last;
+        if (xMajor) {
+            s.Span(minor0, std::min(from, to), std::max(from, to), stroke.pen);
+        } else {
+            for (int64_t y = std::min(from, to); y <= std::max(from, to); ++y)
+                s.Pixel(minor0, y, stroke.pen);
+        }
+        return;
+    }
     const Int128 numerator = Int128{2} * first * m + bias;
     auto offset = static_cast<int64_t>(FloorDiv(numerator, Int128{2} * n));
     auto remainder = static_cast<int64_t>(numerator - Int128{offset} * 2 * n);
+    // The pattern position is counted along rather than divided out for every pixel.
+    int position = static_cast<int>((phase + first) % stroke.period);
     for (int64_t k = first; k <= last; ++k) {
         const int64_t major = major0 + majorStep * k, minor = minor0 + minorStep * offset;
         if (xMajor)
-            stroke.Put(s, major, minor, phase + k);
+            stroke.PutAt(s, major, minor, position);
         else
-            stroke.Put(s, minor, major, phase + k);
+            stroke.PutAt(s, minor, major, position);
+        if (++position == stroke.period)
+            position = 0;
         remainder += 2 * m;
         if (remainder >= 2 * n) {
             remainder -= 2 * n;
