@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Everything but glyphs is written straight into the image's scanlines: the rules below are
@@ -236,6 +237,7 @@ private:
 
     QImage &image_;
     QPainter painter_;
+    std::optional<uint32_t> painterColor_;           // the painter's pen colour, once set
     std::vector<std::unique_ptr<RasterFont>> fonts_; // most recently used first
     BoxRows thinRows_, outerRows_, innerRows_;
     std::vector<EllipseRow> quadrant_;
@@ -675,8 +677,13 @@ void Rasterizer::Impl::DrawGlyphs(const Surface &s, RasterFont &font, int64_t x,
             painter_.begin(&image_);
             painter_.setRenderHint(QPainter::Antialiasing, false);
             painter_.setRenderHint(QPainter::TextAntialiasing, false);
+            painterColor_.reset();
         }
-        painter_.setPen(QColor::fromRgb(Opaque(color)));
+        // A new pen makes the paint engine set up its fill again: only when the colour changes.
+        if (painterColor_ != Opaque(color)) {
+            painter_.setPen(QColor::fromRgb(Opaque(color)));
+            painterColor_ = Opaque(color);
+        }
         QGlyphRun run;
         run.setRawFont(faces[static_cast<size_t>(face)]);
         run.setGlyphIndexes(indexes);
