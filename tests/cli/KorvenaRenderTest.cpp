@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -33,8 +34,11 @@ const QByteArray Seal = "Size 400 300\n"
 
 class KorvenaRenderTest : public GuiTest {
 protected:
-    Result Run(const QStringList &arguments, const QByteArray &input = {}) const {
+    Result
+    Run(const QStringList &arguments, const QByteArray &input = {},
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir_.path());
         process.start(QStringLiteral(KORVENA_RENDER), arguments);
         process.write(input);
@@ -201,6 +205,38 @@ TEST_F(KorvenaRenderTest, PdfPageHasThePhysicalSize) {
     const double points = 72 / 25.4;
     EXPECT_NEAR(match.captured(1).toDouble(), 400 * 1000.0 / 2834 * points, 0.5);
     EXPECT_NEAR(match.captured(2).toDouble(), 300 * 1000.0 / 2834 * points, 0.5);
+}
+
+// Left to itself the program picks its own light platform; text must draw there exactly as on
+// the offscreen platform the tests otherwise run it on.
+TEST_F(KorvenaRenderTest, ItsOwnPlatformDrawsAsOffscreenDoes) {
+    Write(QStringLiteral("seal.pxg"), Seal);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const QStringList arguments = {QStringLiteral("--date"), QStringLiteral("2000-02-06"),
+                                   QStringLiteral("seal.pxg"), QStringLiteral("-o")};
+    const Result own = Run(arguments + QStringList{QStringLiteral("own.png")}, {}, environment);
+    ASSERT_EQ(own.status, 0) << Text(own);
+    EXPECT_TRUE(own.err.isEmpty()) << Text(own);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ASSERT_EQ(Run(arguments + QStringList{QStringLiteral("offscreen.png")}, {}, environment).status,
+              0);
+
+    const QImage drawn =
+        QImage(dir_.filePath(QStringLiteral("own.png"))).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = QImage(dir_.filePath(QStringLiteral("offscreen.png")))
+                                .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn, expected);
+    // The text "ABC" at 150, 130 in the red of the Size defaults: glyphs were drawn.
+    int red = 0;
+    for (int y = 130; y < 160; ++y) {
+        for (int x = 150; x < 192; ++x)
+            red += drawn.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    EXPECT_GT(red, 50);
 }
 
 TEST_F(KorvenaRenderTest, TransparentSurfaceAndThumbnail) {
