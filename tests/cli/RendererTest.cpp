@@ -66,6 +66,33 @@ TEST_F(RendererTest, TransparentPixelsStayTransparentInThePalette) {
     EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
 }
 
+// Beyond 256 colours every pixel is written as it is: RGB where all are opaque, else RGBA with
+// the premultiplied picture unpremultiplied.
+TEST_F(RendererTest, ManyColoursKeepEveryPixelAndItsAlpha) {
+    QImage picture(300, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x % 256, y * 40, 255 - x % 256, y == 2 ? x % 256 : 255));
+    }
+    struct Case {
+        QImage picture;
+        int colourType;
+    } const cases[] = {
+        {picture.copy(0, 0, 300, 2), 2},
+        {picture, 6},
+        {picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), 6},
+    };
+    for (const Case &c : cases) {
+        const QByteArray png = Png(c.picture, 14173);
+        EXPECT_EQ(PngKind(png), std::make_pair(8, c.colourType));
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32),
+                  c.picture.convertToFormat(QImage::Format_ARGB32))
+            << c.colourType;
+    }
+}
+
 TEST_F(RendererTest, NoDensityForANonPositiveResolution) {
     EXPECT_TRUE(Png(Colours(3), 14173).contains("pHYs"));
     for (int resolution : {0, -14173})
