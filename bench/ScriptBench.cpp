@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -202,11 +203,25 @@ BENCHMARK(BM_ScriptTokenize)->Unit(benchmark::kMillisecond);
 
 const char *const Workloads[] = {"w1", "w2", "w3"};
 
+int ArgumentCount = 0;
+char **ArgumentValues = nullptr;
+std::unique_ptr<QGuiApplication> Application;
+
+// Text needs a QGuiApplication: made on the first call, ended by main.
+void StartQt() {
+    if (Application)
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
+    Application = std::make_unique<QGuiApplication>(ArgumentCount, ArgumentValues);
+}
+
 std::string workloadPath(const benchmark::State &state) {
     return std::string(KORVENA_WORKLOADS_DIR "/") + Workloads[state.range(0)] + ".pxg";
 }
 
 void BM_Draw(benchmark::State &state) {
+    StartQt();
     const std::string path = workloadPath(state);
     state.SetLabel(Workloads[state.range(0)]);
     for (auto _ : state) {
@@ -221,6 +236,7 @@ void BM_Draw(benchmark::State &state) {
 BENCHMARK(BM_Draw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_WritePng(benchmark::State &state) {
+    StartQt();
     const std::string path = workloadPath(state);
     state.SetLabel(Workloads[state.range(0)]);
     TImage image;
@@ -246,16 +262,17 @@ BENCHMARK(BM_WritePng)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Text needs a QGuiApplication, made once before any benchmark runs.
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
-    QGuiApplication application(argc, argv);
+    // Qt is started by the first drawing benchmark, not here: a process with Qt running allocates
+    // more slowly (threads have come and gone), which would show in the script reading figures.
+    ArgumentCount = argc;
+    ArgumentValues = argv;
     Clock::SetDateOverride(2026, 12, 12);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Application.reset();
     return 0;
 }
