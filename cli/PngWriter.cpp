@@ -20,10 +20,10 @@ namespace {
 // zlib's run-length strategy: a seal picture is long runs of one palette index, and runs are all
 // it looks for, which makes it the fastest setting and, on these pictures, about as small as
 // zlib's slow levels. Measured on the palette rows of the benchmark pictures (2-colour 400 x 400
-// stamp, 6-colour 2000 x 2000 of shapes, 2-colour 1000 x 1000 of text), in bytes and
-// milliseconds: run-length 2.0 K / 0.05, 191 K / 12, 65 K / 1.2; level 1 2.4 K / 0.08, 401 K / 17,
-// 70 K / 2.3; level 6 1.7 K / 0.2, 228 K / 56, 66 K / 11; level 8 (Qt's writer before) 1.6 K /
-// 1.3, 189 K / 243, 65 K / 40.
+// stamp, 10-colour 2000 x 2000 of shapes, 2-colour 1000 x 1000 of text), in bytes and
+// milliseconds: run-length 2.3 K / 0.05, 191 K / 12, 65 K / 1.2; level 1 2.4 K / 0.08, 401 K / 17,
+// 70 K / 2.3; level 6 1.7 K / 0.2, 228 K / 56, 66 K / 11; level 8, the level chosen before for its
+// size, 1.6 K / 1.3, 189 K / 243, 65 K / 40.
 constexpr int CompressionStrategy = Z_RLE;
 
 // IDAT chunks hold at most this many bytes of the zlib stream each.
