@@ -26,6 +26,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 TForm1 *Form1 = nullptr;
 TImage *PreviewImage = nullptr;
@@ -148,14 +150,19 @@ AnsiString TForm1::MemoBytes() const {
 void TForm1::SpeedButton1Click(QObject * /*Sender*/) {
     if (!Chooser->Execute(*OpenDialog))
         return;
-    const QString fileName = DialogFileName(*OpenDialog);
+    std::string reason;
+    OpenScript(DialogFileName(*OpenDialog), reason); // a file that can't be read goes unsaid
+}
+
+bool TForm1::OpenScript(const QString &fileName, std::string &reason) {
     SetDialogFileName(*SaveDialog, fileName);
     EnterFolderOf(fileName);
 
     // Cleared before the file is tried: a file that can't be read leaves an empty editor.
     Memo1->clear();
     auto reader = std::make_unique<TextModeReader>();
-    if (reader->Open(FileSystemName(fileName).c_str())) {
+    const bool opened = reader->Open(FileSystemName(fileName).c_str());
+    if (opened) {
         // Each piece is a line of its own, trimmed; every line ends with a line break. Pieces are
         // decoded one by one, so a character cut between two pieces comes back as its two bytes.
         QString text;
@@ -166,8 +173,20 @@ void TForm1::SpeedButton1Click(QObject * /*Sender*/) {
         }
         reader->Close();
         Memo1->setPlainText(text);
+    } else {
+        reason = std::strerror(errno);
     }
     RenderPreview();
+    return opened;
+}
+
+void TForm1::OpenFromCommandLine(const QString &fileName) {
+    std::string reason;
+    // Made whole first: opening moves the working directory to the script's folder.
+    if (!OpenScript(QFileInfo(fileName).absoluteFilePath(), reason)) {
+        ShowError(this, QStringLiteral("Can't open \"%1\": %2.")
+                            .arg(fileName, QString::fromLocal8Bit(reason.c_str())));
+    }
 }
 
 void TForm1::SpeedButton2Click(QObject * /*Sender*/) {

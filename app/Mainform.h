@@ -66,6 +66,14 @@ public slots:
     void SpeedButton2Click(QObject *Sender);
     void SpeedButton6Click(QObject *Sender);
 
+    // Reads a script file into the editor, each line trimmed, and renders it; the Save dialog
+    // then proposes its name. False, with the reason, when the file can't be read: the editor is
+    // then empty.
+    bool OpenScript(const QString &fileName, std::string &reason);
+    // Opens the script named when the editor was started; one that can't be read is shown as an
+    // error, since nobody chose it from a list of existing files.
+    void OpenFromCommandLine(const QString &fileName);
+
 protected:
     bool event(QEvent *event) override;
 

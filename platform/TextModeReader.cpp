@@ -1,5 +1,6 @@
 #include "platform/TextModeReader.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@ TextModeReader::~TextModeReader() {
 
 bool TextModeReader::Open(const char *fileName) {
     Close();
-    if (fileName == nullptr || *fileName == '\0')
+    if (fileName == nullptr || *fileName == '\0') {
+        errno = ENOENT;
         return false;
+    }
     // Opened without waiting: a pipe nobody writes to would otherwise hold the open forever. Reads
     // wait again as usual, so a pipe with a writer is read to its end and one without reads empty.
     const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -22,12 +25,16 @@ bool TextModeReader::Open(const char *fileName) {
     const int flags = fcntl(fd, F_GETFL);
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags == -1 ||
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         close(fd);
+        errno = error;
         return false;
     }
     file_ = fdopen(fd, "rb");
     if (file_ == nullptr) {
+        const int error = errno;
         close(fd);
+        errno = error;
         return false;
     }
     return true;

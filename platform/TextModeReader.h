@@ -19,7 +19,8 @@ public:
     TextModeReader(const TextModeReader &) = delete;
     TextModeReader &operator=(const TextModeReader &) = delete;
 
-    // Opens the file; false when it can't be opened for reading (or is a folder).
+    // Opens the file; false, with errno saying why, when it can't be opened for reading (or is a
+    // folder).
     bool Open(const char *fileName);
     // Reads bytes held in memory instead, by the same rules; they must outlive the reading.
     void OpenMemory(std::string_view bytes);

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +353,45 @@ TEST_F(FileCommandsTest, OpenRendersTheEditorsText) {
         ASSERT_NE(View(), nullptr);
         EXPECT_FALSE(PreviewImage->HasPicture());
         EXPECT_EQ(DialogFileName(*form->SaveDialog), Name(unreadable));
+    }
+}
+
+// A script named when the editor starts opens as if chosen in Open, also by a name relative to the
+// working directory; one that can't be read is an error naming it, where Open says nothing.
+TEST_F(FileCommandsTest, ScriptNamedAtStartOpensOrSaysWhyNot) {
+    Write(work / "seals" / "seal.pxg", "  Size 30 20\r\nLine 0 0 5 5  \r\n");
+    fs::create_directories(work / "folder");
+    struct Case {
+        const char *name;   // relative to work
+        const char *editor; // what the editor holds
+        int error;          // why it can't be read, or 0
+    } const cases[] = {
+        {"seals/seal.pxg", "Size 30 20\r\nLine 0 0 5 5\r\n", 0},
+        {"seals/missing.pxg", "", ENOENT},
+        {"folder", "", EISDIR},
+        {"seals/seal.pxg/inside.pxg", "", ENOTDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir::setCurrent(Name(work));
+        form->SetMemoText(QStringLiteral("earlier text"));
+        MessageBoxWatcher boxes;
+        RunCommand(form.get(), [&] { form->OpenFromCommandLine(QString::fromUtf8(c.name)); });
+
+        EXPECT_EQ(form->MemoBytes(), c.editor);
+        ASSERT_NE(View(), nullptr);
+        EXPECT_EQ(PreviewImage->HasPicture(), c.error == 0);
+        EXPECT_EQ(DialogFileName(*form->SaveDialog), Name(work / c.name));
+        if (c.error == 0) {
+            EXPECT_TRUE(boxes.seen.empty());
+            EXPECT_EQ(QDir::currentPath(), Name(work / "seals"));
+            continue;
+        }
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Can't open \"%1\": %2.")
+                                          .arg(QString::fromUtf8(c.name),
+                                               QString::fromLocal8Bit(std::strerror(c.error))));
     }
 }
 
