@@ -43,6 +43,14 @@ public:
     // them.
     AnsiString MemoBytes() const;
 
+    // Reads a script file into the editor, each line trimmed, and renders it; the Save dialog
+    // then proposes its name. False, with the reason, when the file can't be read: the editor is
+    // then empty.
+    bool OpenScript(const QString &fileName, std::string &reason);
+    // Opens the script named when the editor was started; one that can't be read is shown as an
+    // error, since nobody chose it from a list of existing files.
+    void OpenFromCommandLine(const QString &fileName);
+
     // Owned by the window; in the order of the window's description.
     QPlainTextEdit *Memo1 = nullptr;
     QSplitter *Splitter1 = nullptr;
@@ -65,14 +73,6 @@ public slots:
     void SpeedButton1Click(QObject *Sender);
     void SpeedButton2Click(QObject *Sender);
     void SpeedButton6Click(QObject *Sender);
-
-    // Reads a script file into the editor, each line trimmed, and renders it; the Save dialog
-    // then proposes its name. False, with the reason, when the file can't be read: the editor is
-    // then empty.
-    bool OpenScript(const QString &fileName, std::string &reason);
-    // Opens the script named when the editor was started; one that can't be read is shown as an
-    // error, since nobody chose it from a list of existing files.
-    void OpenFromCommandLine(const QString &fileName);
 
 protected:
     bool event(QEvent *event) override;
