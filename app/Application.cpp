@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+namespace korvena {
+
 bool LoadJapaneseTranslations(QCoreApplication &application) {
     auto *translator = new QTranslator(&application);
     if (!translator->load(QStringLiteral("qtbase_ja"),
@@ -44,3 +46,5 @@ void RunCommand(QWidget *parent, const std::function<void()> &command) {
         ShowException(parent, error);
     }
 }
+
+} // namespace korvena

@@ -12,6 +12,8 @@ class QApplication;
 class QCoreApplication;
 class QWidget;
 
+namespace korvena {
+
 // The application's title: the caption of its message boxes. It is deliberately not Qt's
 // application display name, which X11 and Wayland append to every window's caption.
 inline constexpr char ApplicationTitle[] = "Korvenaスクリプトエディタ";
@@ -31,3 +33,5 @@ void ShowException(QWidget *parent, const std::exception &error);
 // Runs a command so that no exception reaches Qt's event loop, which cannot pass one on: an
 // EAbort ends the command silently, any other error is shown and the program goes on.
 void RunCommand(QWidget *parent, const std::function<void()> &command);
+
+} // namespace korvena

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QVariant>
 
+namespace korvena {
+
 namespace {
 
 // Kept with the dialog rather than read from its selection, which follows whatever the user
@@ -31,3 +33,5 @@ QString DialogFileName(const QFileDialog &dialog) {
 void SetDialogFileName(QFileDialog &dialog, const QString &fileName) {
     dialog.setProperty(FileNameProperty, fileName);
 }
+
+} // namespace korvena

@@ -7,6 +7,8 @@
 
 class QFileDialog;
 
+namespace korvena {
+
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
@@ -26,3 +28,5 @@ public:
 // choice, the file chosen. Empty until one is set.
 QString DialogFileName(const QFileDialog &dialog);
 void SetDialogFileName(QFileDialog &dialog, const QString &fileName);
+
+} // namespace korvena

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace korvena {
+
 ImageView::ImageView(QWidget *parent) : QWidget(parent) {
     resize(image_.Width(), image_.Height());
 }
@@ -23,3 +25,5 @@ void ImageView::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.drawImage(exposed.topLeft(), picture, exposed);
 }
+
+} // namespace korvena

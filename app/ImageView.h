@@ -10,6 +10,8 @@
 
 class QPaintEvent;
 
+namespace korvena {
+
 class ImageView : public QWidget {
     Q_OBJECT
 
@@ -29,3 +31,5 @@ protected:
 private:
     TImage image_;
 };
+
+} // namespace korvena

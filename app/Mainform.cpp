@@ -29,6 +29,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace korvena {
+
 TForm1 *Form1 = nullptr;
 TImage *PreviewImage = nullptr;
 
@@ -260,3 +262,5 @@ void TForm1::BindClick(QToolButton *button, void (TForm1::*handler)(QObject *)) 
         RunCommand(this, [this, button, handler] { (this->*handler)(button); });
     });
 }
+
+} // namespace korvena

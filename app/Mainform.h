@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-class FileChooser;
 class QEvent;
 class QFileDialog;
 class QFrame;
@@ -22,6 +21,10 @@ class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QToolButton;
+
+namespace korvena {
+
+class FileChooser;
 class TImage;
 
 // Writes the bytes as the whole file; false, with the reason, when it can't.
@@ -89,3 +92,5 @@ extern TForm1 *Form1;
 // The image the preview shows, or none before the first render. It belongs to the widget that
 // shows it in ScrollBox, and so to the window.
 extern TImage *PreviewImage;
+
+} // namespace korvena

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace korvena;
+
 namespace {
 
 void DescribeArguments(QCommandLineParser &parser) {

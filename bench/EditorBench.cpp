@@ -21,6 +21,8 @@
 #include <iterator>
 #include <string>
 
+using namespace korvena;
+
 #ifndef KORVENA_WORKLOADS_DIR
 #error "KORVENA_WORKLOADS_DIR names bench/workloads"
 #endif

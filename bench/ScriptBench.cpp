@@ -31,6 +31,8 @@
 
 #include <unistd.h>
 
+using namespace korvena;
+
 #ifndef KORVENA_WORKLOADS_DIR
 #error "KORVENA_WORKLOADS_DIR names bench/workloads"
 #endif

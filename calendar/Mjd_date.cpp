@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace korvena {
+
 namespace {
 
 constexpr int64_t IntMax = std::numeric_limits<int>::max();
@@ -221,3 +223,5 @@ bool TMjD_Date::SetToday() {
     FormatDate(this, DayNumber);
     return true;
 }
+
+} // namespace korvena

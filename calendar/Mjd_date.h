@@ -1,5 +1,7 @@
 #pragma once
 
+namespace korvena {
+
 // TMjD_Date converts between day numbers (1 January 1900 is day 1, Gregorian throughout) and
 // calendar dates, writes and reads date text in Western ("2000.02.06") or era ("12.02.06", the
 // year less 1988) form, and sets itself to today's date. The Date command is its one user.
@@ -66,3 +68,5 @@ public:
     // 0: Western form; anything else: era form. Governs FormatDate and SplitDateText.
     int EraMode = 0;
 };
+
+} // namespace korvena

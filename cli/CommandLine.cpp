@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace korvena {
+
 namespace {
 
 void PrintTo(std::FILE *stream, const QString &text) {
@@ -384,3 +386,5 @@ int RunCommandLine(const QStringList &arguments) {
     }
     return RenderAll(options, outputs);
 }
+
+} // namespace korvena

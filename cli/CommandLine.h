@@ -5,7 +5,11 @@
 
 #include <QStringList>
 
+namespace korvena {
+
 // Runs the program with these arguments (the first is the program's name) and returns its exit
 // status: 0 done, 1 a script could not be read or rendered (or --check found something),
 // 2 bad usage.
 int RunCommandLine(const QStringList &arguments);
+
+} // namespace korvena

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+namespace korvena {
+
 namespace {
 
 // zlib's run-length strategy: a seal picture is long runs of one palette index, and runs are all
@@ -374,3 +376,5 @@ bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
     }
     return data.Finish() && WriteChunk(out, "IEND", nullptr, 0);
 }
+
+} // namespace korvena

@@ -7,6 +7,8 @@
 
 class QIODevice;
 
+namespace korvena {
+
 // The picture with the fewest colours that are exact: a palette image when it has at most 256
 // colours (one bit a pixel for two), otherwise the picture unchanged (premultiplied pictures
 // are unpremultiplied). Keeps the density.
@@ -17,3 +19,5 @@ QImage ExactPaletteImage(const QImage &picture);
 // 256 colours, as RGB (RGBA where any pixel is not opaque). A null picture writes nothing and
 // fails.
 bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out);
+
+} // namespace korvena

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <new>
 
+namespace korvena {
+
 namespace {
 
 constexpr double MetresPerInch = 0.0254;
@@ -256,3 +258,5 @@ int Renderer::render(const QString &in, const QString &out, QString *message) co
     }
     return ExitOk;
 }
+
+} // namespace korvena

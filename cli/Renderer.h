@@ -15,6 +15,8 @@
 
 class QIODevice;
 
+namespace korvena {
+
 enum class OutputFormat { Png, Svg, Pdf, Bmp };
 
 // "png", "svg", "pdf", "bmp" in any case; nothing for another name.
@@ -50,3 +52,5 @@ private:
     bool transparent_ = false;
     int thumbnailSize_ = 0;
 };
+
+} // namespace korvena

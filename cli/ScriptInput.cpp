@@ -8,6 +8,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace korvena {
+
 bool ReadScript(const QString &name, std::string &bytes, QString &error) {
     bytes.clear();
     std::FILE *file = stdin;
@@ -43,3 +45,5 @@ bool ReadScript(const QString &name, std::string &bytes, QString &error) {
 QString ScriptDisplayName(const QString &name) {
     return name == u"-" ? QStringLiteral("<stdin>") : name;
 }
+
+} // namespace korvena

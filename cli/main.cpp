@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+using namespace korvena;
+
 namespace {
 
 QtMessageHandler Standard = nullptr;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+using namespace korvena;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 8)
         return 0;

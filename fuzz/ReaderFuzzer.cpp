@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+using namespace korvena;
+
 namespace {
 
 void Check(bool condition) {

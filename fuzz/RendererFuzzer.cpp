@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace korvena;
+
 namespace {
 
 constexpr int64_t FuzzPictureBytes = int64_t{4} << 20;

@@ -1,5 +1,7 @@
 #include "platform/AnsiString.h"
 
+namespace korvena {
+
 std::string_view TrimView(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
@@ -13,3 +15,5 @@ std::string_view TrimView(std::string_view text) {
 AnsiString Trim(std::string_view text) {
     return AnsiString(TrimView(text));
 }
+
+} // namespace korvena

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvena {
+
 using AnsiString = std::string;
 
 // True for a byte that starts a CP932 double-byte character (0x81-0x9F, 0xE0-0xFC).
@@ -21,3 +23,5 @@ constexpr bool IsTrimByte(unsigned char byte) {
 // The text with every byte 0x00-0x20 removed from both ends.
 std::string_view TrimView(std::string_view text);
 AnsiString Trim(std::string_view text);
+
+} // namespace korvena

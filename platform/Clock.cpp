@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace korvena {
+
 namespace Clock {
 
 namespace {
@@ -129,3 +131,5 @@ ScopedDateOverride::~ScopedDateOverride() {
 }
 
 } // namespace Clock
+
+} // namespace korvena

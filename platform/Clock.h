@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+namespace korvena {
+
 namespace Clock {
 
 // The size of the date text: eight characters and the terminating NUL.
@@ -66,3 +68,5 @@ private:
 };
 
 } // namespace Clock
+
+} // namespace korvena

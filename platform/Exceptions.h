@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace korvena {
+
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string &message) : std::runtime_error(message) {}
@@ -16,3 +18,5 @@ class EAbort : public Exception {
 public:
     EAbort() : Exception("Operation aborted") {}
 };
+
+} // namespace korvena

@@ -1,5 +1,7 @@
 #include "platform/FileNames.h"
 
+namespace korvena {
+
 AnsiString ChangeFileExt(std::string_view fileName, std::string_view extension) {
     // Only a forward scan knows which bytes are second bytes.
     size_t last = std::string_view::npos;
@@ -27,3 +29,5 @@ std::string ChangePathExt(std::string_view path, std::string_view extension) {
     result += extension;
     return result;
 }
+
+} // namespace korvena

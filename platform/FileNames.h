@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvena {
+
 // The CP932 name with its extension replaced by `extension`, or with `extension` appended when it
 // has none. The extension starts at the last ".", "\", ":" or "/" of the name when that one is a
 // "."; the second byte of a double-byte character never counts, so "表" (0x95 0x5C) is no "\".
@@ -17,3 +19,5 @@ AnsiString ChangeFileExt(std::string_view fileName, std::string_view extension);
 // last "." after it. Bytes are never read as CP932: UTF-8 continuation bytes include CP932 lead
 // bytes, so a CP932 scan of a UTF-8 name could take its "." for the second byte of a character.
 std::string ChangePathExt(std::string_view path, std::string_view extension);
+
+} // namespace korvena

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace korvena {
+
 namespace {
 
 bool Fail(std::string &reason, int error) {
@@ -135,3 +137,5 @@ bool WriteFileAtomicallyNoSync(const std::string &fileName, std::string_view byt
                                std::string &reason) {
     return WriteWhole(fileName, bytes, false, reason);
 }
+
+} // namespace korvena

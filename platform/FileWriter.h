@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvena {
+
 // Makes `bytes` the whole content of the file, creating it or replacing it. A symbolic link is
 // followed, and a file replaced keeps its permissions (and its owner, where allowed). False when
 // the file can't be written, with the reason in `reason` (the system's text, as strerror gives
@@ -20,3 +22,5 @@ bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, st
 // file (much more while others write); only a system crash or power cut soon after may lose it.
 bool WriteFileAtomicallyNoSync(const std::string &fileName, std::string_view bytes,
                                std::string &reason);
+
+} // namespace korvena

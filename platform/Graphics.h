@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace korvena {
+
 // A colour value 0x00BBGGRR (red in the lowest byte). Scripts can produce any 32-bit value;
 // only 0x000000-0xFFFFFF are plain colours (see ResolveColor).
 using TColor = int32_t;
@@ -29,3 +31,5 @@ constexpr uint32_t ResolveColor(TColor color) {
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot };
 enum TPenMode { pmCopy };
 enum TBrushStyle { bsSolid, bsClear };
+
+} // namespace korvena

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace korvena {
+
 TextModeReader::~TextModeReader() {
     Close();
 }
@@ -97,3 +99,5 @@ bool TextModeReader::ReadPiece(std::string &piece) {
     }
     return count > 0;
 }
+
+} // namespace korvena

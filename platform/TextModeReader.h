@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvena {
+
 class TextModeReader {
 public:
     // The most bytes one piece holds: a 1024-byte line buffer less its terminating NUL.
@@ -42,3 +44,5 @@ private:
     size_t fill_ = 0;
     unsigned char buffer_[65536];
 };
+
+} // namespace korvena

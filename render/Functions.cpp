@@ -1,4 +1,8 @@
 #include "render/Functions.h"
 
+namespace korvena {
+
 int DateMode = 0;
 AnsiString DatePrefix;
+
+} // namespace korvena

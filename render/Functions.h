@@ -5,5 +5,9 @@
 
 #include "platform/AnsiString.h"
 
+namespace korvena {
+
 extern int DateMode;
 extern AnsiString DatePrefix;
+
+} // namespace korvena

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string_view>
 
+namespace korvena {
+
 namespace {
 
 constexpr char FoldAscii(char byte) {
@@ -270,3 +272,5 @@ int DrawGraphicScriptBytes(TImage &image, std::string_view scriptBytes) {
     script.LoadFromMemory(scriptBytes);
     return RunGraphicScript(image, script);
 }
+
+} // namespace korvena

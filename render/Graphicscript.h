@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+namespace korvena {
+
 class CScript;
 class TImage;
 
@@ -31,3 +33,5 @@ int RunGraphicScript(TImage &image, CScript &script);
 // truncated, its low 32 bits. The factor lies just below 1/2.54, so a non-zero multiple of 127
 // comes out one less in magnitude than n x 5000 / 127 (127 gives 4999).
 int ResolutionFromDpi(int dotsPerInch);
+
+} // namespace korvena

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace korvena {
+
 namespace {
 
 using enum ArgumentKind;
@@ -462,3 +464,5 @@ std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes) {
     std::ranges::stable_sort(findings, {}, &ScriptFinding::line);
     return findings;
 }
+
+} // namespace korvena

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace korvena {
+
 // What a command's argument is read as.
 enum class ArgumentKind { Number, Text, StyleWord, FaceWord };
 
@@ -41,3 +43,5 @@ struct ScriptFinding {
 // the findings in line order. Face names are looked up through fontconfig and Qt's fonts, so a
 // QGuiApplication must exist. Messages are UTF-8.
 std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes);
+
+} // namespace korvena

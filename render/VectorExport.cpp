@@ -15,6 +15,8 @@
 #include <optional>
 #include <utility>
 
+namespace korvena {
+
 namespace {
 
 // Dash patterns of thin styled pens in pixels, starting with a dash.
@@ -343,3 +345,5 @@ void VectorRecorder::Paint(QPainter &painter, QSize surface, bool transparent) c
     }
     painter.restore();
 }
+
+} // namespace korvena

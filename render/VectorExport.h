@@ -15,6 +15,8 @@
 
 class QPainter;
 
+namespace korvena {
+
 class VectorRecorder : public CanvasObserver {
 public:
     void LineDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2) override;
@@ -56,3 +58,5 @@ private:
 
     std::vector<Operation> operations_;
 };
+
+} // namespace korvena

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace korvena {
+
 namespace {
 
 const char EmptyToken[1] = {'\0'};
@@ -113,3 +115,5 @@ int CScript::GetNumber(int line, int index) {
         value = 0u - value;
     return static_cast<int>(value);
 }
+
+} // namespace korvena

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace korvena {
+
 class TextModeReader;
 
 class CScript {
@@ -58,3 +60,5 @@ private:
     Boundaries scanned_;
     bool hasScan_ = false;
 };
+
+} // namespace korvena

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace korvena {
+
 void TPen::SetWidth(int width) {
     if (width >= 0)
         width_ = width;
@@ -117,3 +119,5 @@ int TCanvas::TextWidth(const AnsiString &text) {
 int TCanvas::TextHeight(const AnsiString &text) {
     return raster_.TextExtent(Decoded(text), QtFont()).height();
 }
+
+} // namespace korvena

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+namespace korvena {
+
 // Draws lines and the outlines of shapes. Width is in surface pixels; 0 draws like 1.
 class TPen {
 public:
@@ -176,3 +178,5 @@ private:
     mutable AnsiString qtFontName_;
     mutable int qtFontEmHeight_ = 0;
 };
+
+} // namespace korvena

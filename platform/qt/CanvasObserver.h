@@ -6,6 +6,8 @@
 
 #include "platform/AnsiString.h"
 
+namespace korvena {
+
 class TCanvas;
 
 class CanvasObserver {
@@ -22,3 +24,5 @@ public:
     // Text (CP932 bytes) with the top-left of its cell at (x, y), in the canvas's font.
     virtual void TextDrawn(const TCanvas &canvas, int x, int y, const AnsiString &text) = 0;
 };
+
+} // namespace korvena

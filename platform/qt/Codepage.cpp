@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+namespace korvena {
 namespace {
 
 // The tables, asked of iconv when the program was built (platform/tools/Cp932TableWriter.cpp):
@@ -93,3 +94,5 @@ AnsiString EncodeCp932(QStringView text) {
     bytes.resize(static_cast<size_t>(out - start));
     return bytes;
 }
+
+} // namespace korvena

@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+namespace korvena {
+
 // Undecodable bytes (0x80-0xFF that start no character, or whose character would encode to other
 // bytes) decode to U+F700 + byte, i.e. U+F780-U+F7FF: private-use code points that CP932 never
 // produces (its user-defined area is U+E000-U+E757) and that encode back to the byte.
@@ -26,3 +28,5 @@ QString DecodeCp932(std::string_view bytes);
 // point gives its byte; a code point CP932 can't represent (unpaired surrogates and characters
 // outside the BMP included) gives one '?', as Windows does by default.
 AnsiString EncodeCp932(QStringView text);
+
+} // namespace korvena

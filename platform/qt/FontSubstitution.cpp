@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+namespace korvena {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -29,3 +31,5 @@ QString SubstituteFaceName(const QString &faceName) {
     }
     return faceName;
 }
+
+} // namespace korvena

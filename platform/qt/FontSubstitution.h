@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace korvena {
+
 // The family to ask Qt for: the IPA font standing in for a known Windows face (matched
 // exactly), otherwise the name unchanged, for fontconfig to choose.
 QString SubstituteFaceName(const QString &faceName);
+
+} // namespace korvena

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+namespace korvena {
+
 namespace {
 
 std::string SizeText(int width, int height) {
@@ -41,18 +43,22 @@ TCanvas &TImage::Canvas() {
     return canvas_;
 }
 
-void TImage::MakePicture() {
+uint64_t TImage::PictureBytes(int width, int height) {
     // Both sides are at most 2^31 - 1, so four bytes a pixel stay below 2^64.
-    const uint64_t bytes =
-        uint64_t{static_cast<uint32_t>(width_)} * static_cast<uint32_t>(height_) * 4;
+    return uint64_t{static_cast<uint32_t>(std::max(width, 0))} *
+           static_cast<uint32_t>(std::max(height, 0)) * 4;
+}
+
+void TImage::MakePicture() {
+    const uint64_t bytes = PictureBytes(width_, height_);
     const int64_t limit = PictureByteLimit();
-    if (bytes > static_cast<uint64_t>(limit)) {
+    if (pixels_ && bytes > static_cast<uint64_t>(limit)) {
         throw Exception("Can't make a picture of " + SizeText(width_, height_) +
                         ": it would need " + std::to_string(bytes) + " bytes, more than the " +
                         LimitText(limit) + " allowed.");
     }
     QImage picture;
-    if (width_ > 0 && height_ > 0) {
+    if (pixels_ && width_ > 0 && height_ > 0) {
         picture = QImage(width_, height_,
                          transparent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         if (picture.isNull()) {
@@ -66,3 +72,5 @@ void TImage::MakePicture() {
     pictureHeight_ = height_;
     hasPicture_ = true;
 }
+
+} // namespace korvena

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace korvena {
+
 class TImage {
 public:
     static constexpr int DefaultSize = 105;
@@ -37,6 +39,18 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool transparent) { transparent_ = transparent; }
 
+    // A picture made while pixels are off has its size but no pixels: drawing on it changes
+    // nothing and costs nothing, and no size is refused. For runs that only need to know what a
+    // script does (the script check).
+    bool Pixels() const { return pixels_; }
+    void SetPixels(bool pixels) { pixels_ = pixels; }
+
+    // The bytes a picture of that size needs, and whether the limit allows them.
+    static uint64_t PictureBytes(int width, int height);
+    static bool PictureAllowed(int width, int height) {
+        return PictureBytes(width, height) <= static_cast<uint64_t>(PictureByteLimit());
+    }
+
     // The canvas, making the picture first when there is none: the control's size at this moment,
     // every pixel white (or transparent). Throws Exception, naming the size, when the picture
     // would need more than PictureByteLimit() or can't be allocated; then nothing changes.
@@ -62,9 +76,12 @@ private:
     int width_ = DefaultSize;
     int height_ = DefaultSize;
     bool transparent_ = false;
+    bool pixels_ = true;
     bool hasPicture_ = false;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     QImage picture_;
     TCanvas canvas_{picture_};
 };
+
+} // namespace korvena

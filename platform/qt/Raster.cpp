@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace korvena {
+
 // Everything but glyphs is written straight into the image's scanlines: the rules below are
 // stated per pixel, and spans clipped to the image keep huge coordinates cheap. Geometry runs in
 // 64-bit integers (128-bit where products need it), so no 32-bit value wraps.
@@ -806,3 +808,5 @@ QSize Rasterizer::TextExtent(const QString &text, const QFont &font) {
 void Rasterizer::End() {
     d_->End();
 }
+
+} // namespace korvena

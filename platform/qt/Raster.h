@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace korvena {
+
 // A pen as drawing sees it. Widths 0 and 1 draw the same thin line; a style other than solid
 // shows only on a thin pen. Colours draw opaque (the alpha byte is ignored).
 struct RasterPen {
@@ -77,3 +79,5 @@ private:
     std::unique_ptr<Impl> d_;
     int penX_ = 0, penY_ = 0;
 };
+
+} // namespace korvena

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvena {
+
 // The tracer this reproduces starts at the left and right ends of the middle row and walks to
 // the top, keeping an error term of the implicit ellipse
 //     F(X, Y) = b^2 X^2 + a^2 Y^2 - a^2 b^2
@@ -193,3 +195,5 @@ void DigitalEllipse::Rows(int64_t first, int64_t last, EllipseRow *out) const {
         y += 2;
     }
 }
+
+} // namespace korvena

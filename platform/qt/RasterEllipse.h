@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace korvena {
+
 // One row of the top half of an ellipse's outline: the run of outline pixels from its outermost
 // pixel to its innermost one, as column offsets from the box's left edge (outer <= inner). The
 // right half mirrors them (width - 1 - offset). A run whose inner end reaches the middle joins
@@ -48,3 +50,5 @@ private:
     bool exact_; // small enough for exact 128-bit arithmetic
     bool small_; // small enough for exact 64-bit arithmetic in TRising and URising
 };
+
+} // namespace korvena

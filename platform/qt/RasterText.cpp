@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvena {
+
 namespace {
 
 // FreeType renders no em above this; larger text keeps its cell but draws no glyphs.
@@ -166,3 +168,5 @@ int64_t RasterFont::LayoutWithFallback(const QString &text, std::vector<PlacedGl
     }
     return x;
 }
+
+} // namespace korvena

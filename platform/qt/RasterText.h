@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace korvena {
+
 // One glyph of laid-out text: which face draws it, and its pen position from the cell's left.
 struct PlacedGlyph {
     int face; // index into RasterFont::Faces()
@@ -66,3 +68,5 @@ private:
     std::vector<Metrics> metrics_;
     QList<quint32> indexes_;
 };
+
+} // namespace korvena

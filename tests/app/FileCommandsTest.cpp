@@ -32,6 +32,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+using namespace korvena;
+
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 

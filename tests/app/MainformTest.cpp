@@ -31,6 +31,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace korvena;
+
 namespace {
 
 // One QApplication, set up as the program sets it up, for the whole run.

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace korvena;
+
 class MessageBoxWatcher {
 public:
     struct Seen {

@@ -26,6 +26,8 @@
 #include <sys/mount.h>
 #include <vector>
 
+using namespace korvena;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+using namespace korvena;
+
 namespace {
 
 // An independent reference for the Gregorian calendar (days from 1 January 1970, after Howard

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+using namespace korvena;
+
 namespace {
 
 class RendererTest : public GuiTest {};

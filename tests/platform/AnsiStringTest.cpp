@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace korvena;
+
 using namespace std::string_literals;
 
 TEST(Trim, RemovesControlBytesAndSpacesAtBothEndsOnly) {

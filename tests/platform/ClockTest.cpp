@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace korvena;
+
 namespace {
 
 std::string Text() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace korvena;
+
 TEST(ChangeFileExt, ReplacesOrAppendsTheExtensionOfACp932Name) {
     struct Case {
         const char *name, *changed;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace korvena;
+
 using namespace std::string_literals;
 
 namespace {

@@ -25,6 +25,8 @@
 #include <string>
 #include <sys/resource.h>
 
+using namespace korvena;
+
 namespace {
 
 // Data the process has mapped so far, in bytes (VmData), or -1.

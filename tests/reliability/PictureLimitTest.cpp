@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace korvena;
+
 namespace {
 
 class PictureLimitTest : public ::testing::Test {

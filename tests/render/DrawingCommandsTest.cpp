@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+using namespace korvena;
+
 namespace {
 
 constexpr QRgb Red = 0xFFFF0000, Blue = 0xFF0000FF, White = 0xFFFFFFFF, Black = 0xFF000000;

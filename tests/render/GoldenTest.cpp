@@ -12,6 +12,8 @@
 
 #include <string>
 
+using namespace korvena;
+
 namespace {
 
 // The examples drawn on a fixed day, compared pixel for pixel with the pictures kept in

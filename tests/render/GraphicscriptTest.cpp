@@ -16,6 +16,8 @@
 #include <ostream>
 #include <string>
 
+using namespace korvena;
+
 namespace {
 
 // Everything a state command can change on the canvas.

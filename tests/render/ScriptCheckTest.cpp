@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace korvena;
+
 using namespace std::string_literals;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <climits>
 #include <vector>
 
+using namespace korvena;
+
 namespace {
 
 constexpr QRgb Pen = 0xFF0000FF;   // blue

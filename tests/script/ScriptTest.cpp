@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+using namespace korvena;
+
 using namespace std::string_literals;
 
 namespace {

@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+using namespace korvena;
+
+using namespace korvena;
+
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     TImage image;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace korvena;
+
 namespace {
 
 bool AllPixels(const QImage &image, QRgb pixel) {

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+using namespace korvena;
+
 namespace {
 
 std::string Hex(std::string_view bytes) {

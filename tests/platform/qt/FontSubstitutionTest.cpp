@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+using namespace korvena;
+
 TEST(FontSubstitution, MapsWindowsFacesToInstalledIpaFonts) {
     int argc = 0;
     QGuiApplication app(argc, nullptr);

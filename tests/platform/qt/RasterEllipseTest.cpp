@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+using namespace korvena;
+
 namespace {
 
 // The incremental tracer the closed form reproduces, run pixel by pixel over the whole outline

@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+using namespace korvena;
+
 namespace {
 
 using namespace raster_test;

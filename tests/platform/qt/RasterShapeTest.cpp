@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace korvena;
+
 namespace {
 
 using namespace raster_test;

@@ -10,6 +10,8 @@
 #include <climits>
 #include <string>
 
+using namespace korvena;
+
 namespace raster_test {
 
 constexpr QRgb White = 0xFFFFFFFF, Red = 0xFFFF0000, Blue = 0xFF0000FF, Green = 0xFF00FF00;

@@ -8,6 +8,8 @@
 #include <climits>
 #include <set>
 
+using namespace korvena;
+
 namespace {
 
 using namespace raster_test;
