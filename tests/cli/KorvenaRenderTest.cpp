@@ -181,13 +181,13 @@ TEST_F(KorvenaRenderTest, SvgHasThePhysicalSizeAndLoads) {
     QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 400, 300));
-    // 400 pixels at 14173 pixels per metre: 28.2227 mm.
+    // 400 pixels at 14173 pixels per metre: 28.2227 mm, to the six digits the SVG writer keeps.
     const QRegularExpression width(
         QStringLiteral("<svg width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\""));
     const auto match = width.match(QString::fromUtf8(svg));
     ASSERT_TRUE(match.hasMatch());
-    EXPECT_NEAR(match.captured(1).toDouble(), 400 * 1000.0 / 14173, 1e-6);
-    EXPECT_NEAR(match.captured(2).toDouble(), 300 * 1000.0 / 14173, 1e-6);
+    EXPECT_EQ(match.captured(1), u"28.2227");
+    EXPECT_EQ(match.captured(2), u"21.167");
 }
 
 TEST_F(KorvenaRenderTest, PdfPageHasThePhysicalSize) {

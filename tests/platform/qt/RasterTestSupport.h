@@ -3,6 +3,7 @@
 // Tiny surfaces and pixel readers for the rasteriser's tests: rows and columns are read back as
 // runs ("9..11 48..50") so a failure shows which pixels differ.
 
+#include "platform/qt/Canvas.h"
 #include "platform/qt/Raster.h"
 
 #include <QImage>
@@ -22,6 +23,18 @@ inline QImage Blank(int width, int height, QRgb fill = White) {
     return image;
 }
 
+// A pen and a brush as the tests give them: colours as pixels.
+struct RasterPen {
+    QRgb color = Red;
+    int width = 1;
+    TPenStyle style = psSolid;
+};
+
+struct RasterBrush {
+    TBrushStyle style = bsSolid;
+    QRgb color = White;
+};
+
 inline RasterPen Pen(int width, TPenStyle style = psSolid, QRgb color = Red) {
     return {color, width, style};
 }
@@ -33,6 +46,61 @@ inline RasterBrush Clear() {
 inline RasterBrush Solid(QRgb color = Blue) {
     return {bsSolid, color};
 }
+
+// The colour value that draws as the pixel.
+inline TColor ColorOf(QRgb pixel) {
+    return static_cast<TColor>(qBlue(pixel) << 16 | qGreen(pixel) << 8 | qRed(pixel));
+}
+
+// A canvas drawing into a bare image through the raster device, with the pen and brush given at
+// each call: what the tests draw takes the canvas's rules and the device's pixels, as a script's
+// drawing does.
+class Rasterizer {
+public:
+    explicit Rasterizer(QImage &image) : device_(image) { canvas_.SetDevice(&device_); }
+
+    void MoveTo(int x, int y) { canvas_.MoveTo(x, y); }
+    QPoint PenPos() const { return canvas_.PenPos(); }
+    void LineTo(int x, int y, const RasterPen &pen, const RasterBrush &brush) {
+        Use(pen, brush);
+        canvas_.LineTo(x, y);
+    }
+    void Rectangle(int x1, int y1, int x2, int y2, const RasterPen &pen, const RasterBrush &brush) {
+        Use(pen, brush);
+        canvas_.Rectangle(x1, y1, x2, y2);
+    }
+    void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight,
+                   const RasterPen &pen, const RasterBrush &brush) {
+        Use(pen, brush);
+        canvas_.RoundRect(x1, y1, x2, y2, cornerWidth, cornerHeight);
+    }
+    void Ellipse(int x1, int y1, int x2, int y2, const RasterPen &pen, const RasterBrush &brush) {
+        Use(pen, brush);
+        canvas_.Ellipse(x1, y1, x2, y2);
+    }
+    void TextOut(int x, int y, const QString &text, const QFont &font, QRgb color,
+                 const RasterBrush &brush) {
+        Use(RasterPen{}, brush);
+        canvas_.DrawText(x, y, text, font, color);
+    }
+    QSize TextExtent(const QString &text, const QFont &font) {
+        return canvas_.TextExtent(text, font);
+    }
+    void End() { canvas_.End(); }
+
+private:
+    void Use(const RasterPen &pen, const RasterBrush &brush) {
+        canvas_.Pen().SetColor(ColorOf(pen.color));
+        canvas_.Pen().SetWidth(pen.width);
+        canvas_.Pen().SetStyle(pen.style);
+        canvas_.Brush().SetStyle(brush.style);
+        if (brush.style == bsSolid)
+            canvas_.Brush().SetColor(ColorOf(brush.color));
+    }
+
+    RasterDevice device_;
+    TCanvas canvas_;
+};
 
 inline std::string RunsOf(const QImage &image, int fixed, bool row, QRgb color) {
     std::string out;
