@@ -8,6 +8,7 @@
 #include "render/PngWriter.h"
 #include "script/Script.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
@@ -38,9 +39,19 @@ constexpr char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Pixels per inch: the script's own whole dots per inch where its resolution came from them
+// (300 dpi is kept as 11811 pixels per metre, 299.9994 dpi), else the resolution converted.
+double PixelsPerInch(int pixelsPerMetre) {
+    const auto dotsPerInch =
+        static_cast<int>(std::lround(pixelsPerMetre * MillimetresPerInch / 1000));
+    if (ResolutionFromDpi(dotsPerInch) == pixelsPerMetre)
+        return dotsPerInch;
+    return pixelsPerMetre * MillimetresPerInch / 1000;
+}
+
 // The physical size of the surface in inches, from pixels and pixels per metre.
 QSizeF Inches(QSize surface, int pixelsPerMetre) {
-    const double pixelsPerInch = pixelsPerMetre * MillimetresPerInch / 1000;
+    const double pixelsPerInch = PixelsPerInch(pixelsPerMetre);
     return {surface.width() / pixelsPerInch, surface.height() / pixelsPerInch};
 }
 
@@ -67,11 +78,61 @@ bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     return painter.end();
 }
 
+// Writes the value with up to four decimals, as a PDF number.
+QByteArray PdfNumber(double value) {
+    QByteArray text = QByteArray::number(value, 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+// Qt sizes a PDF page in whole points (105 pixels at 300 dots per inch would be 25 points, not
+// 25.2). The page box is set to the exact size here, its top edge kept where Qt's drawing starts,
+// and the cross-reference table's offsets after it moved by the change in length.
+bool ExactPageBox(QByteArray &pdf, QSizeF points) {
+    const qsizetype at = pdf.indexOf("/MediaBox [");
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf(']', at);
+    if (end < 0)
+        return false;
+    const QList<QByteArray> numbers = pdf.mid(at + 11, end - at - 11).simplified().split(' ');
+    if (numbers.size() != 4)
+        return false;
+    const double top = numbers[3].toDouble();
+    const QByteArray box = "/MediaBox [0 " + PdfNumber(top - points.height()) + ' ' +
+                           PdfNumber(points.width()) + ' ' + PdfNumber(top) + ']';
+    const qsizetype delta = box.size() - (end + 1 - at);
+    pdf.replace(at, end + 1 - at, box);
+    if (delta == 0)
+        return true;
+    const qsizetype table = pdf.lastIndexOf("\nxref\n");
+    const qsizetype start = pdf.lastIndexOf("startxref\n");
+    if (table < at || start < table)
+        return false;
+    // Entries are 20 bytes each, "OOOOOOOOOO GGGGG n \n", after the "0 COUNT" line.
+    qsizetype entry = pdf.indexOf('\n', table + 6) + 1;
+    while (entry > 0 && entry + 20 <= start &&
+           (pdf.at(entry + 17) == 'n' || pdf.at(entry + 17) == 'f')) {
+        const qint64 offset = pdf.mid(entry, 10).toLongLong();
+        if (pdf.at(entry + 17) == 'n' && offset > at)
+            pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+        entry += 20;
+    }
+    const qsizetype number = start + 10;
+    const qsizetype numberEnd = pdf.indexOf('\n', number);
+    const qint64 xref = pdf.mid(number, numberEnd - number).trimmed().toLongLong();
+    pdf.replace(number, numberEnd - number, QByteArray::number(xref + delta));
+    return true;
+}
+
 // PDF: one page of the physical size, the surface's pixels scaled onto it.
 bool WritePdf(const VectorDevice &vectors, QColor background, int pixelsPerMetre,
               const QString &title, QIODevice &out) {
     const QSizeF inches = Inches(vectors.Surface(), pixelsPerMetre);
-    QPdfWriter writer(&out);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     constexpr int DotsPerInch = 1200;
     writer.setResolution(DotsPerInch);
     writer.setCreator(QStringLiteral("Korvena"));
@@ -82,10 +143,13 @@ bool WritePdf(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    const double scale = DotsPerInch / (pixelsPerMetre * MillimetresPerInch / 1000);
+    const double scale = DotsPerInch / PixelsPerInch(pixelsPerMetre);
     painter.scale(scale, scale);
     vectors.Paint(painter, background);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    QByteArray pdf = buffer.data();
+    return ExactPageBox(pdf, inches * PointsPerInch) && out.write(pdf) == pdf.size();
 }
 
 bool WriteRaster(QImage picture, const ExportOptions &options, int &resolution, QIODevice &out) {

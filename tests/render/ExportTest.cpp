@@ -148,3 +148,33 @@ TEST_F(ExportTest, OneBitRowsEndInZeros) {
         EXPECT_EQ(mono.constScanLine(y)[18] & 0x03, 0) << y;
     EXPECT_EQ(mono.convertToFormat(QImage::Format_RGB32), picture);
 }
+
+// Pages and SVG sizes are the physical size the resolution gives, not rounded to whole points:
+// 105 pixels at 300 dots per inch are 25.2 points, 8.89 mm.
+TEST_F(ExportTest, VectorPagesHaveTheExactPhysicalSize) {
+    const char *script = "Size 105 105\nReso 300\nCircle 0 0 105 105\n";
+    ExportOptions options;
+    options.format = ExportFormat::Pdf;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ExportScriptBytes(script, options, pdf).ok);
+    EXPECT_TRUE(pdf.data().contains("/MediaBox [0 -0.2 25.2 25]")) << pdf.data().left(600).data();
+    // The cross-reference table still points at every object.
+    const QByteArray data = pdf.data();
+    const qsizetype table = data.lastIndexOf("\nxref\n");
+    qsizetype entry = data.indexOf('\n', table + 6) + 1;
+    for (int object = 0; data.at(entry + 17) == 'n' || data.at(entry + 17) == 'f'; ++object) {
+        if (data.at(entry + 17) == 'n') {
+            const qsizetype offset = data.mid(entry, 10).toLongLong();
+            EXPECT_TRUE(data.mid(offset).startsWith(QByteArray::number(object) + " 0 obj"))
+                << object;
+        }
+        entry += 20;
+    }
+
+    options.format = ExportFormat::Svg;
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ExportScriptBytes(script, options, svg).ok);
+    EXPECT_TRUE(svg.data().contains("<svg width=\"8.89mm\" height=\"8.89mm\""));
+}
