@@ -4,6 +4,7 @@
 #include "platform/qt/Image.h"
 
 #include "tests/support/GuiTest.h"
+#include "tests/support/Pixels.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -15,21 +16,7 @@
 #include <vector>
 
 using namespace korvena;
-
-namespace {
-
-bool AllPixels(const QImage &image, QRgb pixel) {
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] != pixel)
-                return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
+using namespace pixels;
 
 TEST(Image, NewImageHasTheInitialStateAndNoPictureUntilAsked) {
     TImage image;
@@ -243,47 +230,7 @@ TEST_F(CanvasFont, HugeAndTinyFontsStayUsable) {
 // Drawing through the canvas: the pen, brush and font as set must reach the rasteriser, the
 // current position must carry from one operation to the next, and the observer must see each
 // operation with the state it drew with.
-namespace {
-
-constexpr QRgb Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF,
-               Black = 0xFF000000;
-
-std::string Runs(const QImage &image, int fixed, bool row, QRgb colour) {
-    std::string out;
-    const int length = row ? image.width() : image.height();
-    const auto at = [&](int i) { return row ? image.pixel(i, fixed) : image.pixel(fixed, i); };
-    for (int i = 0; i < length; ++i) {
-        if (at(i) != colour)
-            continue;
-        int j = i;
-        while (j + 1 < length && at(j + 1) == colour)
-            ++j;
-        out +=
-            (out.empty() ? "" : " ") + std::to_string(i) + (i == j ? "" : ".." + std::to_string(j));
-        i = j;
-    }
-    return out;
-}
-
-// The x coordinates of row y in the colour, as runs ("2..11 20").
-std::string Row(const QImage &image, int y, QRgb colour = Red) {
-    return Runs(image, y, true, colour);
-}
-
-std::string Column(const QImage &image, int x, QRgb colour = Red) {
-    return Runs(image, x, false, colour);
-}
-
-int Count(const QImage &image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    }
-    return n;
-}
-
-} // namespace
+namespace {} // namespace
 
 class CanvasDrawing : public GuiTest {
 protected:

@@ -4,6 +4,7 @@
 #include "platform/qt/Codepage.h"
 
 #include "tests/support/GuiTest.h"
+#include "tests/support/Pixels.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 using namespace korvena;
+
+using pixels::Row;
 
 namespace {
 
@@ -40,23 +43,6 @@ protected:
         return image;
     }
 
-    // The x of every pixel of row y that has the colour.
-    static std::vector<int> Row(const QImage &image, int y, QRgb color) {
-        std::vector<int> xs;
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == color)
-                xs.push_back(x);
-        }
-        return xs;
-    }
-
-    static std::vector<int> Range(int from, int to) {
-        std::vector<int> xs;
-        for (int x = from; x <= to; ++x)
-            xs.push_back(x);
-        return xs;
-    }
-
     void Line(int x1, int y1, int x2, int y2) {
         canvas_.MoveTo(x1, y1);
         canvas_.LineTo(x2, y2);
@@ -72,7 +58,7 @@ TEST_F(VectorDeviceTest, ThinLineCoversItsStartPixelAndNotItsEnd) {
     Line(10, 10, 220, 10);
     Line(30, 20, 30, 20); // zero length: nothing
     const QImage image = Paint(240, 30);
-    EXPECT_EQ(Row(image, 10, Pen), Range(10, 219));
+    EXPECT_EQ(Row(image, 10, Pen), "10..219");
     EXPECT_TRUE(Row(image, 9, Pen).empty());
     EXPECT_TRUE(Row(image, 11, Pen).empty());
     EXPECT_TRUE(Row(image, 20, Pen).empty());
@@ -86,7 +72,7 @@ TEST_F(VectorDeviceTest, WidePensLieOnThePixelGrid) {
     const QImage image = Paint(240, 100);
     // Width 3 covers p-1..p+1 across and includes the end point with its round cap (a true
     // circle, which also touches the corner pixels beside the end point).
-    EXPECT_EQ(Row(image, 60, Pen), Range(9, 221));
+    EXPECT_EQ(Row(image, 60, Pen), "9..221");
     EXPECT_TRUE(Row(image, 58, Pen).empty());
     EXPECT_TRUE(Row(image, 62, Pen).empty());
     // Width 2 covers p-1..p.
@@ -100,10 +86,10 @@ TEST_F(VectorDeviceTest, ThinRectangleOutlinesX1ToX2MinusOneAndFillsInside) {
     SolidBrush();
     canvas_.Rectangle(50, 30, 10, 10); // corners unsorted
     const QImage image = Paint(60, 40);
-    EXPECT_EQ(Row(image, 10, Pen), Range(10, 49));
-    EXPECT_EQ(Row(image, 29, Pen), Range(10, 49));
-    EXPECT_EQ(Row(image, 20, Pen), (std::vector<int>{10, 49}));
-    EXPECT_EQ(Row(image, 20, Brush), Range(11, 48));
+    EXPECT_EQ(Row(image, 10, Pen), "10..49");
+    EXPECT_EQ(Row(image, 29, Pen), "10..49");
+    EXPECT_EQ(Row(image, 20, Pen), "10 49");
+    EXPECT_EQ(Row(image, 20, Brush), "11..48");
     EXPECT_TRUE(Row(image, 30, Pen).empty());
     EXPECT_EQ(image.pixel(50, 20), None);
 }
@@ -112,9 +98,9 @@ TEST_F(VectorDeviceTest, WideRectangleIsCentredOnThePixelPath) {
     canvas_.Pen().SetWidth(3);
     canvas_.Rectangle(10, 10, 50, 30);
     const QImage image = Paint(60, 40);
-    EXPECT_EQ(Row(image, 20, Pen), (std::vector<int>{9, 10, 11, 48, 49, 50}));
-    EXPECT_EQ(Row(image, 11, Pen).front(), 9);
-    EXPECT_EQ(Row(image, 11, Pen).back(), 50);
+    EXPECT_EQ(Row(image, 20, Pen), "9..11 48..50");
+    EXPECT_EQ(Row(image, 11, Pen).substr(0, 3), "9..");
+    EXPECT_TRUE(Row(image, 11, Pen).ends_with("..50"));
     EXPECT_TRUE(Row(image, 8, Pen).empty());
     EXPECT_TRUE(Row(image, 31, Pen).empty());
 }
@@ -124,7 +110,9 @@ TEST_F(VectorDeviceTest, EllipseKeepsTheRectanglesBoundingPixels) {
     const QImage image = Paint(130, 30);
     int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x : Row(image, y, Pen)) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != Pen)
+                continue;
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
@@ -164,12 +152,8 @@ TEST_F(VectorDeviceTest, HugeShapesAreCutToTheSurface) {
     canvas_.Rectangle(21, -2000000000, 2000000000, 2000000000);
     const QImage image = Paint(50, 40);
     for (int y : {0, 20, 39}) {
-        EXPECT_EQ(Row(image, y, Brush),
-                  (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                    15, 16, 17, 18, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
-                                    35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}))
-            << y;
-        EXPECT_EQ(Row(image, y, Pen), Range(19, 23)) << y;
+        EXPECT_EQ(Row(image, y, Brush), "0..18 24..49") << y;
+        EXPECT_EQ(Row(image, y, Pen), "19..23") << y;
     }
 }
 
