@@ -6,6 +6,7 @@
 #include "platform/qt/Image.h"
 #include "render/Graphicscript.h"
 #include "render/VectorExport.h"
+#include "script/Script.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -36,11 +37,11 @@ struct Rendering {
 
 // Runs the script on a new image. The picture must exist and have pixels: a script that never
 // asks for the canvas, or makes it without pixels, has nothing to write.
-bool RenderScript(std::string_view script, bool transparent, VectorRecorder *recorder,
-                  Rendering &result, QString &error) {
+bool RenderScript(CScript &script, bool transparent, VectorRecorder *recorder, Rendering &result,
+                  QString &error) {
     TImage image;
     image.SetTransparent(transparent);
-    result.resolution = DrawGraphicScriptBytes(image, script);
+    result.resolution = RunGraphicScript(image, script);
     if (!image.HasPicture()) {
         error = QStringLiteral("the script makes no picture: no line asks for the canvas (every "
                                "command but Reso and a LINESTYLE without a style word does)");
@@ -68,7 +69,7 @@ bool RenderScript(std::string_view script, bool transparent, VectorRecorder *rec
     observed.SetWidth(TImage::DefaultSize);
     observed.SetHeight(TImage::DefaultSize);
     canvas.SetObserver(recorder);
-    DrawGraphicScriptBytes(observed, script);
+    RunGraphicScript(observed, script);
     canvas.SetObserver(nullptr);
     result.picture = std::move(image.Picture());
     return true;
@@ -157,6 +158,13 @@ QString FormatName(OutputFormat format) {
 
 int Renderer::renderBytes(std::string_view script, QIODevice &out, const QString &name,
                           QString *message) const {
+    CScript loaded;
+    loaded.LoadFromMemory(script);
+    return renderScript(loaded, out, name, message);
+}
+
+int Renderer::renderScript(CScript &script, QIODevice &out, const QString &name,
+                           QString *message) const {
     QString error, note;
     auto fail = [&](const QString &reason) {
         if (message != nullptr)
@@ -221,9 +229,9 @@ int Renderer::renderBytes(std::string_view script, QIODevice &out, const QString
 }
 
 int Renderer::render(const QString &in, const QString &out, QString *message) const {
-    std::string script;
+    CScript script;
     QString error;
-    if (!ReadScript(in, script, error)) {
+    if (!LoadScript(in, script, error)) {
         if (message != nullptr)
             *message = error;
         return ExitFailed;
@@ -231,7 +239,7 @@ int Renderer::render(const QString &in, const QString &out, QString *message) co
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const QString title = in == u"-" ? QStringLiteral("stdin") : QFileInfo(in).fileName();
-    const int status = renderBytes(script, buffer, title, message);
+    const int status = renderScript(script, buffer, title, message);
     if (status != ExitOk)
         return status;
 

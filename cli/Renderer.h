@@ -1,6 +1,6 @@
 #pragma once
 
-// The headless renderer: runs one script through DrawGraphicScriptBytes and writes the picture as
+// The headless renderer: runs one script through RunGraphicScript and writes the picture as
 // PNG (palette when exact, with the script's density), BMP, SVG or PDF (vectors at the physical
 // size the resolution gives). Setters choose the output; render() is const and safe to call
 // from several threads at once.
@@ -16,6 +16,8 @@
 class QIODevice;
 
 namespace korvena {
+
+class CScript;
 
 enum class OutputFormat { Png, Svg, Pdf, Bmp };
 
@@ -46,6 +48,9 @@ public:
     // The same for script bytes at hand, written to an open device. `name` titles vector output.
     int renderBytes(std::string_view script, QIODevice &out, const QString &name,
                     QString *message = nullptr) const;
+    // The same for a script already loaded.
+    int renderScript(CScript &script, QIODevice &out, const QString &name,
+                     QString *message = nullptr) const;
 
 private:
     OutputFormat format_ = OutputFormat::Png;
