@@ -9,10 +9,10 @@
 //
 //   build/bench/bench/korvena_bench [--benchmark_filter=...] [--benchmark_repetitions=5]
 
-#include "cli/PngWriter.h"
 #include "platform/Clock.h"
 #include "platform/qt/Image.h"
 #include "render/Graphicscript.h"
+#include "render/PngWriter.h"
 #include "script/Script.h"
 
 #include <QBuffer>

@@ -1,25 +1,18 @@
 #pragma once
 
-// The headless renderer: runs one script through RunGraphicScript and writes the picture as
-// PNG (palette when exact, with the script's density), BMP, SVG or PDF (vectors at the physical
-// size the resolution gives). Setters choose the output; render() is const and safe to call
-// from several threads at once.
+// One script to one output file for the command line: reads the script, hands it to the
+// library's export and puts the result in place ("-" is standard input or output). Setters choose
+// the output; render() is const and safe to call from several threads at once.
 
-#include "cli/PngWriter.h"
+#include "render/Export.h"
 
-#include <QImage>
 #include <QString>
 
 #include <optional>
-#include <string_view>
-
-class QIODevice;
 
 namespace korvena {
 
-class CScript;
-
-enum class OutputFormat { Png, Svg, Pdf, Bmp };
+using OutputFormat = ExportFormat;
 
 // "png", "svg", "pdf", "bmp" in any case; nothing for another name.
 std::optional<OutputFormat> FormatFromName(QStringView name);
@@ -32,12 +25,14 @@ constexpr int ExitUsage = 2;
 
 class Renderer {
 public:
-    void setFormat(OutputFormat format) { format_ = format; }
-    OutputFormat format() const { return format_; }
+    void setFormat(OutputFormat format) { options_.format = format; }
+    OutputFormat format() const { return options_.format; }
     // The surface starts transparent, so only drawn pixels are painted.
-    void setTransparent(bool transparent) { transparent_ = transparent; }
+    void setTransparent(bool transparent) {
+        options_.background = transparent ? 0x00000000u : 0xFFFFFFFFu;
+    }
     // Scales the picture to fit size x size (a thumbnail); 0 keeps it as drawn.
-    void setThumbnailSize(int size) { thumbnailSize_ = size; }
+    void setThumbnailSize(int size) { options_.fitSize = size; }
 
     // Renders the script file `in` and writes the picture to the file `out`; "-" stands for
     // standard input or output. A file is replaced only once its new content is complete.
@@ -45,17 +40,8 @@ public:
     // success (empty when there is nothing to say).
     int render(const QString &in, const QString &out, QString *message = nullptr) const;
 
-    // The same for script bytes at hand, written to an open device. `name` titles vector output.
-    int renderBytes(std::string_view script, QIODevice &out, const QString &name,
-                    QString *message = nullptr) const;
-    // The same for a script already loaded.
-    int renderScript(CScript &script, QIODevice &out, const QString &name,
-                     QString *message = nullptr) const;
-
 private:
-    OutputFormat format_ = OutputFormat::Png;
-    bool transparent_ = false;
-    int thumbnailSize_ = 0;
+    ExportOptions options_;
 };
 
 } // namespace korvena

@@ -6,15 +6,18 @@
 
 #include "platform/AnsiString.h"
 #include "platform/Graphics.h"
-#include "platform/qt/Raster.h"
+#include "platform/qt/CanvasDevice.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvena {
 
@@ -92,13 +95,16 @@ private:
     TColor color_ = clWindowText;
 };
 
-class CanvasObserver;
-
-// The pen, brush and font of an image together with its surface, and the drawing operations
-// that use them. Owned by its TImage.
+// The pen, brush and font of an image, the current position, and the drawing operations that
+// use them. Every geometry rule is settled here, once: corners sorted and the right and bottom
+// edges left out, a corner size of 0 or 1 giving a rectangle, the dash pattern of a thin styled
+// pen (a wide pen draws solid), the text cell from the font's metrics. What is settled goes to
+// the device (pixels or vectors); without a device only the current position moves. Owned by
+// its TImage.
 class TCanvas {
 public:
-    explicit TCanvas(QImage &surface) : surface_(surface), raster_(surface) {}
+    TCanvas();
+    ~TCanvas();
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
 
@@ -109,14 +115,9 @@ public:
     TFont &Font() { return font_; }
     const TFont &Font() const { return font_; }
 
-    // The surface drawn on. A null image (a surface with a side of 0) shows nothing: drawing on
-    // it changes only the current position. Asking for it to change it ends text drawing first
-    // (see End).
-    QImage &Surface() {
-        End();
-        return surface_;
-    }
-    const QImage &Surface() const { return surface_; }
+    // Where drawing goes, or null; not owned. The canvas's state stays as it is.
+    void SetDevice(CanvasDevice *device);
+    CanvasDevice *Device() const { return device_; }
 
     // The Qt font for the current TFont: the decoded face name through the substitution table,
     // the em height as pixel size, no antialiasing, full hinting (integer advances as Windows
@@ -125,53 +126,62 @@ public:
     const QFont &QtFont() const;
 
     // Drawing, with the pen, brush and font as they are at the call. Coordinates may be any
-    // 32-bit values: what falls outside the surface is cut off. Each operation is reported to
-    // the observer afterwards, with the coordinates as given. Text needs a QGuiApplication.
+    // 32-bit values: what falls outside the surface is cut off. Text needs a QGuiApplication.
 
     // The current position, where LineTo starts; MoveTo draws nothing.
     void MoveTo(int x, int y);
-    QPoint PenPos() const { return raster_.PenPos(); }
-    // A line from the current position to (x, y), which becomes the current position. A styled
-    // pen paints its gaps with a solid brush.
+    QPoint PenPos() const { return {penX_, penY_}; }
+    // A line from the current position to (x, y), which becomes the current position. A thin
+    // pen paints the start pixel but not the end pixel (nothing for a zero-length line); a wide
+    // one includes both ends with round caps. A styled pen paints its gaps with a solid brush.
     void LineTo(int x, int y);
     // Shapes in the box with corners (x1, y1) and (x2, y2), in either order: filled with the
     // brush, outlined with the pen, the right and bottom edges left out.
     void Rectangle(int x1, int y1, int x2, int y2);
-    // Corners are quarters of a cornerWidth x cornerHeight ellipse.
+    // Corners are quarters of a cornerWidth x cornerHeight ellipse (magnitudes, limited to the
+    // box); a size of 0 or 1 gives the rectangle.
     void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
     void Ellipse(int x1, int y1, int x2, int y2);
     // Text (CP932 bytes) with the top-left corner of its cell at (x, y), in the font's colour on
-    // the brush (a solid brush paints the cell). The current position becomes (x + width, y).
+    // the brush (a solid brush paints the cell first). The current position becomes
+    // (x + width, y).
     void TextOut(int x, int y, const AnsiString &text);
     // The width and height of the text's cell in the current font; the height is the font's
     // ascent plus descent, whatever the text.
     int TextWidth(const AnsiString &text);
     int TextHeight(const AnsiString &text);
+    // The same for text already decoded, in a Qt font of the caller's (one with a pixel size)
+    // and colour: what TextOut does once it has decoded the bytes and chosen the font.
+    void DrawText(int x, int y, const QString &text, const QFont &font, QRgb color);
+    QSize TextExtent(const QString &text, const QFont &font);
 
-    // Text drawing keeps a painter open on the surface between calls; End closes it, so that
-    // the surface can be copied, moved or painted on by others. The next text opens it again.
-    void End() { raster_.End(); }
-
-    // The observer told of every drawing operation, or null (the default). Not owned.
-    void SetObserver(CanvasObserver *observer) { observer_ = observer; }
-    CanvasObserver *Observer() const { return observer_; }
+    // Ends what the device keeps open between calls (a painter for glyphs), so that its
+    // surface can be copied, moved or painted on by others.
+    void End();
 
 private:
-    RasterPen PenForRaster() const;
-    RasterBrush BrushForRaster() const;
-    // The text decoded, kept until other text is asked for: centring measures and then draws
-    // the same text.
+    DevicePen PenForDevice() const;
+    DeviceBrush BrushForDevice() const;
+    DeviceShape Box(int x1, int y1, int x2, int y2) const;
+    void DrawShape(const DeviceShape &shape);
+    // The laid-out text, kept until other text or another font is asked for: centring
+    // measures and then draws the same text.
+    struct Laid;
+    const Laid &Layout(const QString &text, const QFont &font);
+    RasterFont &LayoutFont(const QFont &font);
     const QString &Decoded(const AnsiString &text);
 
-    QImage &surface_;
     TPen pen_;
     TBrush brush_;
     TFont font_;
-    Rasterizer raster_;
-    CanvasObserver *observer_ = nullptr;
+    CanvasDevice *device_ = nullptr;
+    int penX_ = 0, penY_ = 0;
+
+    std::unique_ptr<Laid> laid_;
     AnsiString decodedBytes_;
     QString decodedText_;
     bool decodedValid_ = false;
+    std::vector<std::unique_ptr<RasterFont>> fonts_; // most recently used first
 
     // The font QtFont() last built, and the name and em height it was built for.
     mutable std::optional<QFont> qtFont_;

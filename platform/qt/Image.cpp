@@ -52,25 +52,34 @@ uint64_t TImage::PictureBytes(int width, int height) {
 void TImage::MakePicture() {
     const uint64_t bytes = PictureBytes(width_, height_);
     const int64_t limit = PictureByteLimit();
+    // A device draws at the same sizes the pixels would have: one limit for every output.
+    const bool pixels = pixels_ && device_ == nullptr;
     if (pixels_ && bytes > static_cast<uint64_t>(limit)) {
         throw Exception("Can't make a picture of " + SizeText(width_, height_) +
                         ": it would need " + std::to_string(bytes) + " bytes, more than the " +
                         LimitText(limit) + " allowed.");
     }
     QImage picture;
-    if (pixels_ && width_ > 0 && height_ > 0) {
+    if (pixels && width_ > 0 && height_ > 0) {
+        const bool opaque = qAlpha(background_) == 255;
         picture = QImage(width_, height_,
-                         transparent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+                         opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull()) {
             throw Exception("Can't make a picture of " + SizeText(width_, height_) +
                             ": out of memory.");
         }
-        picture.fill(transparent_ ? Qt::transparent : Qt::white);
+        picture.fill(QColor::fromRgba(background_));
     }
     picture_ = std::move(picture);
     pictureWidth_ = width_;
     pictureHeight_ = height_;
     hasPicture_ = true;
+    CanvasDevice *drawTo = nullptr;
+    if (pixels_)
+        drawTo = device_ != nullptr ? device_ : &raster_;
+    if (drawTo == device_ && device_ != nullptr)
+        device_->Begin(width_, height_);
+    canvas_.SetDevice(drawTo);
 }
 
 } // namespace korvena

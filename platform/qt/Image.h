@@ -4,6 +4,7 @@
 // time its canvas is asked for. The editor shows it through a widget of its own.
 
 #include "platform/qt/Canvas.h"
+#include "platform/qt/Raster.h"
 
 #include <QImage>
 
@@ -34,10 +35,18 @@ public:
     int Height() const { return height_; }
     void SetHeight(int height);
 
-    // A transparent picture starts fully transparent (ARGB32 premultiplied) instead of white
-    // (RGB32). Only a picture made after the call is affected.
-    bool Transparent() const { return transparent_; }
-    void SetTransparent(bool transparent) { transparent_ = transparent; }
+    // The colour a new picture starts in (0xAARRGGBB), white unless set: an opaque one makes an
+    // RGB32 picture, any other an ARGB32 premultiplied one. Only a picture made after the call
+    // is affected. Transparent: fully transparent instead of white.
+    QRgb Background() const { return background_; }
+    void SetBackground(QRgb background) { background_ = background; }
+    bool Transparent() const { return qAlpha(background_) < 255; }
+    void SetTransparent(bool transparent) { background_ = transparent ? 0u : 0xFFFFFFFFu; }
+
+    // Drawing goes to this device instead of the picture's pixels: the picture is then made at
+    // its size without pixels, and the device is told that size (Begin). Not owned; null (the
+    // default) draws pixels. Set before the picture is made.
+    void SetDevice(CanvasDevice *device) { device_ = device; }
 
     // A picture made while pixels are off has its size but no pixels: drawing on it changes
     // nothing and costs nothing, and no size is refused. For runs that only need to know what a
@@ -75,13 +84,15 @@ private:
 
     int width_ = DefaultSize;
     int height_ = DefaultSize;
-    bool transparent_ = false;
+    QRgb background_ = 0xFFFFFFFF;
     bool pixels_ = true;
+    CanvasDevice *device_ = nullptr;
     bool hasPicture_ = false;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     QImage picture_;
-    TCanvas canvas_{picture_};
+    RasterDevice raster_{picture_};
+    TCanvas canvas_;
 };
 
 } // namespace korvena

@@ -36,10 +36,6 @@ int64_t Sign(int64_t v) {
     return (v > 0) - (v < 0);
 }
 
-int ClampToInt(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // A double bound turned into a pixel coordinate, kept far from int64 overflow.
 int64_t ToPixel(double v) {
     constexpr double limit = 4.0e18;
@@ -74,41 +70,22 @@ struct Surface {
 };
 
 // How a thin pen paints pixel number i along its path: the dash pattern (one bit per pixel of
-// a period, starting "on") and, under a solid brush, the gaps in the brush colour.
+// a period of at most 32, starting "on") and, where asked, the gaps in their colour.
 struct Stroke {
     uint32_t pen = 0, gap = 0;
     bool paintGaps = false;
     int period = 1;
     uint32_t on = 1;
 
-    Stroke(const RasterPen &p, const RasterBrush &brush)
-        : pen(Opaque(p.color)), gap(Opaque(brush.color)), paintGaps(brush.style == bsSolid) {
-        static constexpr std::array<int, 6> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
-            dashDotDot{9, 3, 3, 3, 3, 3};
-        const std::array<int, 6> *lengths = nullptr;
-        switch (p.width <= 1 ? p.style : psSolid) {
-        case psDash:
-            lengths = &dash;
-            break;
-        case psDot:
-            lengths = &dot;
-            break;
-        case psDashDot:
-            lengths = &dashDot;
-            break;
-        case psDashDotDot:
-            lengths = &dashDotDot;
-            break;
-        case psSolid:
-            break;
-        }
-        if (lengths == nullptr)
+    explicit Stroke(const DeviceStroke &d)
+        : pen(Opaque(d.color)), gap(Opaque(d.gapColor)), paintGaps(d.paintGaps) {
+        if (!d.Styled())
             return;
         period = 0;
         on = 0;
         bool drawn = true;
-        for (const int length : *lengths) {
-            for (int i = 0; i < length; ++i, ++period) {
+        for (const int length : d.dashes) {
+            for (int i = 0; i < length && period < 32; ++i, ++period) {
                 if (drawn)
                     on |= 1u << period;
             }
@@ -213,7 +190,7 @@ private:
 
 } // namespace
 
-class Rasterizer::Impl {
+class RasterDevice::Impl {
 public:
     explicit Impl(QImage &image) : image_(image) {}
 
@@ -222,32 +199,26 @@ public:
                   const Stroke &stroke) const;
     void WideLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width,
                   uint32_t color);
-    void Rect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const RasterPen &pen,
-              const RasterBrush &brush);
-    void Shape(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t cornerWidth,
-               int64_t cornerHeight, const RasterPen &pen, const RasterBrush &brush);
-    int64_t Text(int64_t x, int64_t y, const QString &text, const QFont &font, QRgb color,
-                 const RasterBrush *brush);
-    QSize Extent(const QString &text, const QFont &font);
+    void Rect(int64_t left, int64_t top, int64_t right, int64_t bottom, const DevicePen &pen,
+              const DeviceBrush &brush);
+    void Shape(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t cornerWidth,
+               int64_t cornerHeight, const DevicePen &pen, const DeviceBrush &brush);
+    void DrawGlyphs(const Surface &s, const DeviceText &text);
     void End();
 
 private:
     void Dot(const Surface &s, int64_t x, int64_t y, int64_t width, uint32_t color);
     void StyledOutline(const Surface &s, const RoundBox &box, const Stroke &stroke);
-    void DrawGlyphs(const Surface &s, RasterFont &font, int64_t x, int64_t baseline, QRgb color);
-    RasterFont &FontFor(const QFont &font);
 
     QImage &image_;
     QPainter painter_;
-    std::optional<uint32_t> painterColor_;           // the painter's pen colour, once set
-    std::vector<std::unique_ptr<RasterFont>> fonts_; // most recently used first
+    std::optional<uint32_t> painterColor_; // the painter's pen colour, once set
     BoxRows thinRows_, outerRows_, innerRows_;
     std::vector<EllipseRow> quadrant_;
     std::vector<int64_t> topBefore_, bottomBefore_;
-    std::vector<PlacedGlyph> glyphs_;
 };
 
-bool Rasterizer::Impl::Begin(Surface &s) {
+bool RasterDevice::Impl::Begin(Surface &s) {
     switch (image_.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
@@ -269,8 +240,8 @@ bool Rasterizer::Impl::Begin(Surface &s) {
 // the start included and the end excluded, with the minor coordinate rounded to nearest and
 // halves going up or left. Pixel i along the line is pattern position phase + i, however much
 // of the line is clipped away.
-void Rasterizer::Impl::ThinLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                                int64_t phase, const Stroke &stroke) const {
+void RasterDevice::Impl::ThinLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                  int64_t phase, const Stroke &stroke) const {
     const int64_t dx = x1 - x0, dy = y1 - y0;
     if (dx == 0 && dy == 0)
         return;
@@ -338,7 +309,8 @@ void Rasterizer::Impl::ThinLine(const Surface &s, int64_t x0, int64_t y0, int64_
 }
 
 // The round pen end: the ellipse filling the pen's w x w box, which covers p - w/2 .. p + (w-1)/2.
-void Rasterizer::Impl::Dot(const Surface &s, int64_t x, int64_t y, int64_t width, uint32_t color) {
+void RasterDevice::Impl::Dot(const Surface &s, int64_t x, int64_t y, int64_t width,
+                             uint32_t color) {
     const RoundBox box(x - width / 2, y - width / 2, x + (width - 1) / 2, y + (width - 1) / 2,
                        width, width);
     const int64_t first = std::max<int64_t>(box.top, 0);
@@ -354,8 +326,8 @@ void Rasterizer::Impl::Dot(const Surface &s, int64_t x, int64_t y, int64_t width
 
 // A wide line is the band of pixel centres within w/2 of the segment (top and left edges
 // included, bottom and right excluded), with a round dot at each end.
-void Rasterizer::Impl::WideLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                                int64_t width, uint32_t color) {
+void RasterDevice::Impl::WideLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                  int64_t width, uint32_t color) {
     if (x0 != x1 || y0 != y1) {
         const double dx = static_cast<double>(x1 - x0), dy = static_cast<double>(y1 - y0);
         const double length = std::hypot(dx, dy);
@@ -392,26 +364,22 @@ void Rasterizer::Impl::WideLine(const Surface &s, int64_t x0, int64_t y0, int64_
     Dot(s, x1, y1, width, color);
 }
 
-void Rasterizer::Impl::Rect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const RasterPen &pen,
-                            const RasterBrush &brush) {
-    const int64_t left = std::min(x1, x2), right = std::max(x1, x2) - 1;
-    const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2) - 1;
-    if (left > right || top > bottom)
-        return;
-    if (pen.width > 1) {
+void RasterDevice::Impl::Rect(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                              const DevicePen &pen, const DeviceBrush &brush) {
+    if (pen.Wide()) {
         Shape(left, top, right, bottom, 1, 1, pen, brush);
         return;
     }
     Surface s;
     if (!Begin(s))
         return;
-    if (brush.style == bsSolid) {
+    if (brush.solid) {
         const int64_t first = std::max<int64_t>(top + 1, 0);
         const int64_t last = std::min(bottom - 1, s.height - 1);
         for (int64_t y = first; y <= last; ++y)
             s.Span(y, left + 1, right - 1, Opaque(brush.color));
     }
-    const Stroke stroke(pen, brush);
+    const Stroke stroke(pen.thin);
     if (left == right && top == bottom) {
         stroke.Put(s, left, top, 0);
         return;
@@ -431,22 +399,22 @@ void Rasterizer::Impl::Rect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, cons
 // outline is the corner ellipse's digital outline joined by straight edges. A wide pen covers
 // the shape grown by the pen (p - w/2 outwards) less the inside of the shape shrunk by it
 // (p + (w-1)/2 inwards), so its corners are the pen's own round dots on a rectangle.
-void Rasterizer::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t bottom,
-                             int64_t cornerWidth, int64_t cornerHeight, const RasterPen &pen,
-                             const RasterBrush &brush) {
+void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                               int64_t cornerWidth, int64_t cornerHeight, const DevicePen &pen,
+                               const DeviceBrush &brush) {
     Surface s;
     if (!Begin(s))
         return;
     const RoundBox thin(left, top, right, bottom, cornerWidth, cornerHeight);
     const uint32_t fill = Opaque(brush.color), ink = Opaque(pen.color);
-    const bool filled = brush.style == bsSolid;
+    const bool filled = brush.solid;
 
-    if (pen.width <= 1) {
+    if (!pen.Wide()) {
         const int64_t first = std::max<int64_t>(top, 0), last = std::min(bottom, s.height - 1);
         if (first > last)
             return;
         thinRows_.Load(thin, first, last);
-        const Stroke stroke(pen, brush);
+        const Stroke stroke(pen.thin);
         for (int64_t y = first; y <= last; ++y) {
             const ShapeRow r = thinRows_.At(y);
             if (filled)
@@ -511,7 +479,8 @@ void Rasterizer::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t b
 // left along the top, down the left side, right along the bottom, up the right side. Only the
 // pixels inside the image are visited; the pattern position of the first of them comes from
 // counting the corner's outline pixels (estimated for corners far larger than the image).
-void Rasterizer::Impl::StyledOutline(const Surface &s, const RoundBox &box, const Stroke &stroke) {
+void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
+                                       const Stroke &stroke) {
     const DigitalEllipse &e = box.corner;
     const int64_t zone = e.HalfRows();
     const int64_t a = e.Width() - 1, b = e.Height() - 1;
@@ -644,25 +613,12 @@ void Rasterizer::Impl::StyledOutline(const Surface &s, const RoundBox &box, cons
     column(box.right, box.bottom - zone, -1, down, rightEdge);
 }
 
-RasterFont &Rasterizer::Impl::FontFor(const QFont &font) {
-    for (size_t i = 0; i < fonts_.size(); ++i) {
-        if (fonts_[i]->Matches(font)) {
-            std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
-                        fonts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return *fonts_.front();
-        }
-    }
-    constexpr size_t kept = 8;
-    if (fonts_.size() >= kept)
-        fonts_.pop_back();
-    fonts_.insert(fonts_.begin(), std::make_unique<RasterFont>(font));
-    return *fonts_.front();
-}
-
 // Glyphs are drawn by Qt at whole-pixel pen positions of our own. Only glyphs near the image
 // are handed over, relative to one of them, so Qt's fixed-point positions never overflow.
-void Rasterizer::Impl::DrawGlyphs(const Surface &s, RasterFont &font, int64_t x, int64_t baseline,
-                                  QRgb color) {
+void RasterDevice::Impl::DrawGlyphs(const Surface &s, const DeviceText &text) {
+    const RasterFont &font = *text.layout;
+    const int64_t x = text.x, baseline = text.y + text.ascent;
+    const QRgb color = text.color;
     const int64_t margin = 2 * font.Em() + 16;
     if (baseline + margin < 0 || baseline - margin >= s.height)
         return;
@@ -695,7 +651,7 @@ void Rasterizer::Impl::DrawGlyphs(const Surface &s, RasterFont &font, int64_t x,
         indexes.clear();
         positions.clear();
     };
-    for (const PlacedGlyph &g : glyphs_) {
+    for (const PlacedGlyph &g : text.glyphs) {
         const int64_t gx = x + g.x;
         if (gx + margin < 0 || gx - margin >= s.width ||
             !faces[static_cast<size_t>(g.face)].isValid())
@@ -714,98 +670,54 @@ void Rasterizer::Impl::DrawGlyphs(const Surface &s, RasterFont &font, int64_t x,
     flush();
 }
 
-int64_t Rasterizer::Impl::Text(int64_t x, int64_t y, const QString &text, const QFont &font,
-                               QRgb color, const RasterBrush *brush) {
-    RasterFont &f = FontFor(font);
-    const int64_t width = f.Layout(text, glyphs_);
-    if (brush == nullptr || text.isEmpty())
-        return width;
-    Surface s;
-    if (!Begin(s))
-        return width;
-    if (brush->style == bsSolid) {
-        const int64_t first = std::max<int64_t>(y, 0);
-        const int64_t last = std::min(y + f.Ascent() + f.Descent() - 1, s.height - 1);
-        for (int64_t row = first; row <= last; ++row)
-            s.Span(row, x, x + width - 1, Opaque(brush->color));
-    }
-    DrawGlyphs(s, f, x, y + f.Ascent(), color);
-    return width;
-}
-
-QSize Rasterizer::Impl::Extent(const QString &text, const QFont &font) {
-    RasterFont &f = FontFor(font);
-    const int64_t width = f.Layout(text, glyphs_);
-    return {ClampToInt(width), ClampToInt(f.Ascent() + f.Descent())};
-}
-
-void Rasterizer::Impl::End() {
+void RasterDevice::Impl::End() {
     if (painter_.isActive())
         painter_.end();
 }
 
-Rasterizer::Rasterizer(QImage &image) : d_(std::make_unique<Impl>(image)) {}
+RasterDevice::RasterDevice(QImage &image) : d_(std::make_unique<Impl>(image)) {}
 
-Rasterizer::~Rasterizer() {
+RasterDevice::~RasterDevice() {
     d_->End();
 }
 
-void Rasterizer::MoveTo(int x, int y) {
-    penX_ = x;
-    penY_ = y;
+void RasterDevice::ThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                            const DeviceStroke &stroke) {
+    Surface s;
+    if (d_->Begin(s))
+        d_->ThinLine(s, x0, y0, x1, y1, 0, Stroke(stroke));
 }
 
-void Rasterizer::LineTo(int x, int y, const RasterPen &pen, const RasterBrush &brush) {
-    const int64_t x0 = penX_, y0 = penY_;
-    penX_ = x;
-    penY_ = y;
+void RasterDevice::WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DevicePen &pen) {
+    Surface s;
+    if (d_->Begin(s))
+        d_->WideLine(s, x0, y0, x1, y1, pen.width, Opaque(pen.color));
+}
+
+void RasterDevice::Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) {
+    if (shape.Square())
+        d_->Rect(shape.left, shape.top, shape.right, shape.bottom, pen, brush);
+    else
+        d_->Shape(shape.left, shape.top, shape.right, shape.bottom, shape.cornerWidth,
+                  shape.cornerHeight, pen, brush);
+}
+
+void RasterDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) {
     Surface s;
     if (!d_->Begin(s))
         return;
-    if (pen.width <= 1)
-        d_->ThinLine(s, x0, y0, x, y, 0, Stroke(pen, brush));
-    else
-        d_->WideLine(s, x0, y0, x, y, pen.width, Opaque(pen.color));
+    const int64_t first = std::max<int64_t>(top, 0), last = std::min(bottom, s.height - 1);
+    for (int64_t row = first; row <= last; ++row)
+        s.Span(row, left, right, Opaque(color));
 }
 
-void Rasterizer::Rectangle(int x1, int y1, int x2, int y2, const RasterPen &pen,
-                           const RasterBrush &brush) {
-    d_->Rect(x1, y1, x2, y2, pen, brush);
+void RasterDevice::Glyphs(const DeviceText &text) {
+    Surface s;
+    if (d_->Begin(s))
+        d_->DrawGlyphs(s, text);
 }
 
-void Rasterizer::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight,
-                           const RasterPen &pen, const RasterBrush &brush) {
-    const int64_t cw = std::abs(int64_t{cornerWidth}), ch = std::abs(int64_t{cornerHeight});
-    if (cw <= 1 || ch <= 1) {
-        d_->Rect(x1, y1, x2, y2, pen, brush);
-        return;
-    }
-    const int64_t left = std::min(x1, x2), right = int64_t{std::max(x1, x2)} - 1;
-    const int64_t top = std::min(y1, y2), bottom = int64_t{std::max(y1, y2)} - 1;
-    if (left <= right && top <= bottom)
-        d_->Shape(left, top, right, bottom, cw, ch, pen, brush);
-}
-
-void Rasterizer::Ellipse(int x1, int y1, int x2, int y2, const RasterPen &pen,
-                         const RasterBrush &brush) {
-    const int64_t left = std::min(x1, x2), right = int64_t{std::max(x1, x2)} - 1;
-    const int64_t top = std::min(y1, y2), bottom = int64_t{std::max(y1, y2)} - 1;
-    if (left <= right && top <= bottom)
-        d_->Shape(left, top, right, bottom, right - left + 1, bottom - top + 1, pen, brush);
-}
-
-void Rasterizer::TextOut(int x, int y, const QString &text, const QFont &font, QRgb color,
-                         const RasterBrush &brush) {
-    const int64_t width = d_->Text(x, y, text, font, color, &brush);
-    penX_ = ClampToInt(x + width);
-    penY_ = y;
-}
-
-QSize Rasterizer::TextExtent(const QString &text, const QFont &font) {
-    return d_->Extent(text, font);
-}
-
-void Rasterizer::End() {
+void RasterDevice::Flush() {
     d_->End();
 }
 

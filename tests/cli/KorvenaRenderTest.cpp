@@ -203,13 +203,14 @@ TEST_F(KorvenaRenderTest, SvgHasThePhysicalSizeAndLoads) {
     QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 400, 300));
-    // 400 pixels at 14173 pixels per metre: 28.2227 mm.
+    // 400 pixels at 360 dots per inch (kept as 14173 pixels per metre): 28.2222 mm, to the six
+    // digits the SVG writer keeps.
     const QRegularExpression width(
         QStringLiteral("<svg width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\""));
     const auto match = width.match(QString::fromUtf8(svg));
     ASSERT_TRUE(match.hasMatch());
-    EXPECT_NEAR(match.captured(1).toDouble(), 400 * 1000.0 / 14173, 1e-6);
-    EXPECT_NEAR(match.captured(2).toDouble(), 300 * 1000.0 / 14173, 1e-6);
+    EXPECT_EQ(match.captured(1), u"28.2222");
+    EXPECT_EQ(match.captured(2), u"21.1667");
 }
 
 TEST_F(KorvenaRenderTest, PdfPageHasThePhysicalSize) {
@@ -223,10 +224,9 @@ TEST_F(KorvenaRenderTest, PdfPageHasThePhysicalSize) {
         QStringLiteral("/MediaBox \\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
     const auto match = box.match(QString::fromLatin1(pdf));
     ASSERT_TRUE(match.hasMatch());
-    // 400 pixels at 2834 per metre: 141.1 mm, 400.0 points; the page is in whole points.
-    const double points = 72 / 25.4;
-    EXPECT_NEAR(match.captured(1).toDouble(), 400 * 1000.0 / 2834 * points, 0.5);
-    EXPECT_NEAR(match.captured(2).toDouble(), 300 * 1000.0 / 2834 * points, 0.5);
+    // 400 pixels at 72 dots per inch (2834 per metre): 400 points.
+    EXPECT_EQ(match.captured(1).toDouble(), 400);
+    EXPECT_EQ(match.captured(2).toDouble(), 300);
 }
 
 // Left to itself the program picks its own light platform; text must draw there exactly as on

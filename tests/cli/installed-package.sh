@@ -13,7 +13,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/korvena-render share/applications/korvena.desktop \
         share/mime/packages/korvena.xml share/thumbnailers/korvena.thumbnailer \
         share/icons/hicolor/32x32/apps/korvena.png share/man/man1/korvena.1 \
-        share/man/man1/korvena-render.1 include/korvena/render/Graphicscript.h \
+        share/man/man1/korvena-render.1 include/korvena/render/Graphicscript.h include/korvena/render/Export.h \
         lib/cmake/Korvena/KorvenaConfig.cmake; do
     [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
@@ -29,9 +29,10 @@ cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/build" >/dev/null
-output=$(QT_QPA_PLATFORM=offscreen "$work/build/consumer")
+# Without a display and without a platform named: the library picks one that needs neither.
+output=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$work/build/consumer")
 echo "consumer: $output"
-[ "$output" = "400 x 300 at 9999" ]
+[ "$output" = "400 x 300 at 9999, text drawn" ]
 
 # The installed renderer runs on its own.
 printf 'Size 20 10\n' | "$prefix/bin/korvena-render" -o "$work/out.png" -

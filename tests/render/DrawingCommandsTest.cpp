@@ -6,6 +6,7 @@
 #include "platform/qt/Image.h"
 
 #include "tests/support/GuiTest.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -18,32 +19,7 @@ using namespace korvena;
 
 namespace {
 
-constexpr QRgb Red = 0xFFFF0000, Blue = 0xFF0000FF, White = 0xFFFFFFFF, Black = 0xFF000000;
-
-// The x coordinates of row y in the colour, as runs ("2..11 20").
-std::string Row(const QImage &image, int y, QRgb colour) {
-    std::string out;
-    for (int x = 0; x < image.width(); ++x) {
-        if (image.pixel(x, y) != colour)
-            continue;
-        int end = x;
-        while (end + 1 < image.width() && image.pixel(end + 1, y) == colour)
-            ++end;
-        out += (out.empty() ? "" : " ") + std::to_string(x) +
-               (x == end ? "" : ".." + std::to_string(end));
-        x = end;
-    }
-    return out;
-}
-
-int Count(const QImage &image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    }
-    return n;
-}
+using namespace pixels;
 
 QImage Rendered(std::string_view script) {
     TImage image;

@@ -1,9 +1,10 @@
 #include "platform/Exceptions.h"
-#include "platform/qt/CanvasObserver.h"
+#include "platform/qt/CanvasDevice.h"
 #include "platform/qt/Codepage.h"
 #include "platform/qt/Image.h"
 
 #include "tests/support/GuiTest.h"
+#include "tests/support/Pixels.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -15,21 +16,7 @@
 #include <vector>
 
 using namespace korvena;
-
-namespace {
-
-bool AllPixels(const QImage &image, QRgb pixel) {
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] != pixel)
-                return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
+using namespace pixels;
 
 TEST(Image, NewImageHasTheInitialStateAndNoPictureUntilAsked) {
     TImage image;
@@ -43,7 +30,6 @@ TEST(Image, NewImageHasTheInitialStateAndNoPictureUntilAsked) {
     EXPECT_EQ(image.Picture().size(), QSize(105, 105));
     EXPECT_EQ(image.Picture().format(), QImage::Format_RGB32);
     EXPECT_TRUE(AllPixels(image.Picture(), 0xFFFFFFFF));
-    EXPECT_EQ(&canvas.Surface(), &image.Picture());
 
     EXPECT_EQ(canvas.Pen().Color(), clBlack);
     EXPECT_EQ(canvas.Pen().Width(), 1);
@@ -244,47 +230,7 @@ TEST_F(CanvasFont, HugeAndTinyFontsStayUsable) {
 // Drawing through the canvas: the pen, brush and font as set must reach the rasteriser, the
 // current position must carry from one operation to the next, and the observer must see each
 // operation with the state it drew with.
-namespace {
-
-constexpr QRgb Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF,
-               Black = 0xFF000000;
-
-std::string Runs(const QImage &image, int fixed, bool row, QRgb colour) {
-    std::string out;
-    const int length = row ? image.width() : image.height();
-    const auto at = [&](int i) { return row ? image.pixel(i, fixed) : image.pixel(fixed, i); };
-    for (int i = 0; i < length; ++i) {
-        if (at(i) != colour)
-            continue;
-        int j = i;
-        while (j + 1 < length && at(j + 1) == colour)
-            ++j;
-        out +=
-            (out.empty() ? "" : " ") + std::to_string(i) + (i == j ? "" : ".." + std::to_string(j));
-        i = j;
-    }
-    return out;
-}
-
-// The x coordinates of row y in the colour, as runs ("2..11 20").
-std::string Row(const QImage &image, int y, QRgb colour = Red) {
-    return Runs(image, y, true, colour);
-}
-
-std::string Column(const QImage &image, int x, QRgb colour = Red) {
-    return Runs(image, x, false, colour);
-}
-
-int Count(const QImage &image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    }
-    return n;
-}
-
-} // namespace
+namespace {} // namespace
 
 class CanvasDrawing : public GuiTest {
 protected:
@@ -458,74 +404,86 @@ TEST_F(CanvasDrawing, EachTextIsDrawnAsItIsAfterAnother) {
 
 namespace {
 
-// Recording observer: one line of text per operation, with the pen and brush it drew with.
-class Recorder : public CanvasObserver {
+// A device that writes down what the canvas settled, one line an operation.
+class Recorder : public CanvasDevice {
 public:
-    void LineDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2) override {
-        Add(canvas, "Line", {x1, y1, x2, y2});
+    void Begin(int width, int height) override {
+        operations.push_back("Begin " + std::to_string(width) + " " + std::to_string(height));
     }
-    void RectangleDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2) override {
-        Add(canvas, "Rect", {x1, y1, x2, y2});
+    void ThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                  const DeviceStroke &stroke) override {
+        Add("Thin", {x0, y0, x1, y1});
+        operations.back() +=
+            " dashes " + std::to_string(stroke.dashes.size()) + (stroke.paintGaps ? " gaps" : "");
     }
-    void RoundRectDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2, int cornerWidth,
-                        int cornerHeight) override {
-        Add(canvas, "RoundRect", {x1, y1, x2, y2, cornerWidth, cornerHeight});
+    void WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DevicePen &pen) override {
+        Add("Wide", {x0, y0, x1, y1, pen.width});
     }
-    void EllipseDrawn(const TCanvas &canvas, int x1, int y1, int x2, int y2) override {
-        Add(canvas, "Ellipse", {x1, y1, x2, y2});
+    void Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) override {
+        Add("Shape",
+            {shape.left, shape.top, shape.right, shape.bottom, shape.cornerWidth,
+             shape.cornerHeight, pen.width, int64_t{pen.thin.Styled()}, int64_t{brush.solid}});
     }
-    void TextDrawn(const TCanvas &canvas, int x, int y, const AnsiString &text) override {
-        Add(canvas, "Text '" + text + "'", {x, y});
+    void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb) override {
+        Add("Box", {left, top, right, bottom});
+    }
+    void Glyphs(const DeviceText &text) override {
+        Add("Glyphs '" + text.text->toStdString() + "'",
+            {text.x, text.y, text.width, text.ascent, text.descent,
+             static_cast<int64_t>(text.glyphs.size())});
     }
 
     std::vector<std::string> operations;
 
 private:
-    void Add(const TCanvas &canvas, std::string name, std::initializer_list<int> numbers) {
-        for (const int n : numbers)
+    void Add(std::string name, std::initializer_list<int64_t> numbers) {
+        for (const int64_t n : numbers)
             name += " " + std::to_string(n);
-        name += " pen " + std::to_string(canvas.Pen().Color()) + "/" +
-                std::to_string(canvas.Pen().Width());
         operations.push_back(name);
     }
 };
 
 } // namespace
 
-TEST_F(CanvasDrawing, ObserverSeesEachOperationWithTheStateItDrewWith) {
-    for (const QSize size : {QSize(60, 40), QSize(0, 40)}) {
-        TImage image;
-        TCanvas &canvas = Prepare(image, size.width(), size.height());
-        Recorder recorder;
-        EXPECT_EQ(canvas.Observer(), nullptr);
-        canvas.SetObserver(&recorder);
-        EXPECT_EQ(canvas.Observer(), &recorder);
+// The canvas settles every rule before a device sees a shape: corners sorted and the right and
+// bottom edges left out, small corners as rectangles, corners limited to the box, a pattern only
+// on a thin pen, no zero-length thin line, the text cell from the font's metrics.
+TEST_F(CanvasDrawing, DevicesGetTheGeometrySettled) {
+    TImage image;
+    Recorder recorder;
+    image.SetDevice(&recorder);
+    TCanvas &canvas = Prepare(image, 60, 40);
+    canvas.Brush().SetColor(clWhite);
+    canvas.Pen().SetStyle(psDot);
 
-        canvas.MoveTo(1, 2);
-        canvas.LineTo(30, 4);
-        canvas.Pen().SetWidth(5);
-        canvas.Rectangle(5, 6, 7, 8);
-        canvas.Pen().SetColor(0x123456);
-        canvas.RoundRect(1, 2, 3, 4, 9, 7);
-        canvas.Ellipse(-1, -2, INT_MAX, INT_MIN);
-        canvas.TextOut(3, 4, "AB");
-        canvas.LineTo(50, 4);
-        canvas.TextOut(7, 8, "");
-        EXPECT_EQ(canvas.TextWidth("ABC"), 42);
-        canvas.SetObserver(nullptr);
-        canvas.LineTo(0, 0);
+    canvas.MoveTo(1, 2);
+    canvas.LineTo(30, 4);
+    canvas.LineTo(30, 4);
+    canvas.Rectangle(7, 8, 5, 6);
+    canvas.Rectangle(5, 6, 5, 9);
+    canvas.RoundRect(10, 10, 50, 50, 1, 9);
+    canvas.RoundRect(10, 10, 50, 20, -30, 30);
+    canvas.Ellipse(-1, -2, INT_MAX, INT_MIN);
+    canvas.Pen().SetWidth(3);
+    canvas.LineTo(31, 4);
+    canvas.Rectangle(1, 1, 3, 3);
+    canvas.TextOut(3, 4, "AB");
+    canvas.TextOut(7, 8, "");
+    EXPECT_EQ(canvas.TextWidth("ABC"), 42);
 
-        const std::vector<std::string> expected = {
-            "Line 1 2 30 4 pen 255/1",
-            "Rect 5 6 7 8 pen 255/5",
-            "RoundRect 1 2 3 4 9 7 pen 1193046/5",
-            "Ellipse -1 -2 2147483647 -2147483648 pen 1193046/5",
-            "Text 'AB' 3 4 pen 1193046/5",
-            "Line 31 4 50 4 pen 1193046/5",
-            "Text '' 7 8 pen 1193046/5",
-        };
-        EXPECT_EQ(recorder.operations, expected) << size.width() << " x " << size.height();
-    }
+    const std::vector<std::string> expected = {
+        "Begin 60 40",
+        "Thin 1 2 30 4 dashes 2 gaps",
+        "Shape 5 6 6 7 1 1 1 1 1",
+        "Shape 10 10 49 49 1 1 1 1 1",
+        "Shape 10 10 49 19 30 10 1 1 1",
+        "Shape -1 -2147483648 2147483646 -3 2147483648 2147483646 1 1 1",
+        "Wide 30 4 31 4 3",
+        "Shape 1 1 2 2 1 1 3 0 1",
+        "Box 3 4 30 32",
+        "Glyphs 'AB' 3 4 28 24 5 2",
+    };
+    EXPECT_EQ(recorder.operations, expected);
 }
 
 // A picture without pixels takes every operation without effect but the current position.

@@ -3,7 +3,9 @@
 // Tiny surfaces and pixel readers for the rasteriser's tests: rows and columns are read back as
 // runs ("9..11 48..50") so a failure shows which pixels differ.
 
+#include "platform/qt/Canvas.h"
 #include "platform/qt/Raster.h"
+#include "tests/support/Pixels.h"
 
 #include <QImage>
 
@@ -14,13 +16,19 @@ using namespace korvena;
 
 namespace raster_test {
 
-constexpr QRgb White = 0xFFFFFFFF, Red = 0xFFFF0000, Blue = 0xFF0000FF, Green = 0xFF00FF00;
+using namespace pixels;
 
-inline QImage Blank(int width, int height, QRgb fill = White) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(fill);
-    return image;
-}
+// A pen and a brush as the tests give them: colours as pixels.
+struct RasterPen {
+    QRgb color = Red;
+    int width = 1;
+    TPenStyle style = psSolid;
+};
+
+struct RasterBrush {
+    TBrushStyle style = bsSolid;
+    QRgb color = White;
+};
 
 inline RasterPen Pen(int width, TPenStyle style = psSolid, QRgb color = Red) {
     return {color, width, style};
@@ -34,44 +42,59 @@ inline RasterBrush Solid(QRgb color = Blue) {
     return {bsSolid, color};
 }
 
-inline std::string RunsOf(const QImage &image, int fixed, bool row, QRgb color) {
-    std::string out;
-    const int length = row ? image.width() : image.height();
-    for (int i = 0; i < length;) {
-        const auto at = [&](int j) { return row ? image.pixel(j, fixed) : image.pixel(fixed, j); };
-        if (at(i) != color) {
-            ++i;
-            continue;
-        }
-        int j = i;
-        while (j + 1 < length && at(j + 1) == color)
-            ++j;
-        if (!out.empty())
-            out += ' ';
-        out += i == j ? std::to_string(i) : std::to_string(i) + ".." + std::to_string(j);
-        i = j + 1;
+// The colour value that draws as the pixel.
+inline TColor ColorOf(QRgb pixel) {
+    return static_cast<TColor>(qBlue(pixel) << 16 | qGreen(pixel) << 8 | qRed(pixel));
+}
+
+// A canvas drawing into a bare image through the raster device, with the pen and brush given at
+// each call: what the tests draw takes the canvas's rules and the device's pixels, as a script's
+// drawing does.
+class Rasterizer {
+public:
+    explicit Rasterizer(QImage &image) : device_(image) { canvas_.SetDevice(&device_); }
+
+    void MoveTo(int x, int y) { canvas_.MoveTo(x, y); }
+    QPoint PenPos() const { return canvas_.PenPos(); }
+    void LineTo(int x, int y, const RasterPen &pen, const RasterBrush &brush) {
+        Use(pen, brush);
+        canvas_.LineTo(x, y);
     }
-    return out;
-}
-
-// The x coordinates on row y that have the colour, as runs.
-inline std::string Row(const QImage &image, int y, QRgb color = Red) {
-    return RunsOf(image, y, true, color);
-}
-
-// The y coordinates in column x that have the colour, as runs.
-inline std::string Column(const QImage &image, int x, QRgb color = Red) {
-    return RunsOf(image, x, false, color);
-}
-
-// How many pixels have the colour.
-inline int Count(const QImage &image, QRgb color) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == color;
+    void Rectangle(int x1, int y1, int x2, int y2, const RasterPen &pen, const RasterBrush &brush) {
+        Use(pen, brush);
+        canvas_.Rectangle(x1, y1, x2, y2);
     }
-    return n;
-}
+    void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight,
+                   const RasterPen &pen, const RasterBrush &brush) {
+        Use(pen, brush);
+        canvas_.RoundRect(x1, y1, x2, y2, cornerWidth, cornerHeight);
+    }
+    void Ellipse(int x1, int y1, int x2, int y2, const RasterPen &pen, const RasterBrush &brush) {
+        Use(pen, brush);
+        canvas_.Ellipse(x1, y1, x2, y2);
+    }
+    void TextOut(int x, int y, const QString &text, const QFont &font, QRgb color,
+                 const RasterBrush &brush) {
+        Use(RasterPen{}, brush);
+        canvas_.DrawText(x, y, text, font, color);
+    }
+    QSize TextExtent(const QString &text, const QFont &font) {
+        return canvas_.TextExtent(text, font);
+    }
+    void End() { canvas_.End(); }
+
+private:
+    void Use(const RasterPen &pen, const RasterBrush &brush) {
+        canvas_.Pen().SetColor(ColorOf(pen.color));
+        canvas_.Pen().SetWidth(pen.width);
+        canvas_.Pen().SetStyle(pen.style);
+        canvas_.Brush().SetStyle(brush.style);
+        if (brush.style == bsSolid)
+            canvas_.Brush().SetColor(ColorOf(brush.color));
+    }
+
+    RasterDevice device_;
+    TCanvas canvas_;
+};
 
 } // namespace raster_test

@@ -1,9 +1,10 @@
-#include "render/VectorExport.h"
+#include "platform/qt/VectorDevice.h"
 
 #include "platform/qt/Canvas.h"
 #include "platform/qt/Codepage.h"
 
 #include "tests/support/GuiTest.h"
+#include "tests/support/Pixels.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -13,74 +14,65 @@
 
 using namespace korvena;
 
+using pixels::Row;
+
 namespace {
 
 constexpr QRgb Pen = 0xFF0000FF;   // blue
 constexpr QRgb Brush = 0xFF00FF00; // green
 constexpr QRgb None = 0x00000000;
 
-// Records drawing on a canvas of its own and paints it back at one unit a pixel, without
-// antialiasing, so the vectors' pixels can be held against the rasteriser's rules.
-class VectorExportTest : public GuiTest {
+// Draws on a canvas of its own through the vector device and paints it back at one unit a pixel,
+// without antialiasing, so the vectors' pixels can be held against the rasteriser's rules.
+class VectorDeviceTest : public GuiTest {
 protected:
-    VectorExportTest() {
+    VectorDeviceTest() {
+        canvas_.SetDevice(&recorder_);
         canvas_.Pen().SetColor(0xFF0000); // BGR: blue
         canvas_.Brush().SetStyle(bsClear);
     }
 
     void SolidBrush() { canvas_.Brush().SetColor(0x00FF00); }
 
-    QImage Paint(int width, int height) const {
+    QImage Paint(int width, int height) {
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        recorder_.Paint(painter, image.size(), true);
+        recorder_.Begin(width, height);
+        recorder_.Paint(painter, Qt::transparent);
         return image;
     }
 
-    // The x of every pixel of row y that has the colour.
-    static std::vector<int> Row(const QImage &image, int y, QRgb color) {
-        std::vector<int> xs;
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == color)
-                xs.push_back(x);
-        }
-        return xs;
+    void Line(int x1, int y1, int x2, int y2) {
+        canvas_.MoveTo(x1, y1);
+        canvas_.LineTo(x2, y2);
     }
 
-    static std::vector<int> Range(int from, int to) {
-        std::vector<int> xs;
-        for (int x = from; x <= to; ++x)
-            xs.push_back(x);
-        return xs;
-    }
-
-    QImage surface_;
-    TCanvas canvas_{surface_};
-    VectorRecorder recorder_;
+    VectorDevice recorder_;
+    TCanvas canvas_;
 };
 
 } // namespace
 
-TEST_F(VectorExportTest, ThinLineCoversItsStartPixelAndNotItsEnd) {
-    recorder_.LineDrawn(canvas_, 10, 10, 220, 10);
-    recorder_.LineDrawn(canvas_, 30, 20, 30, 20); // zero length: nothing
+TEST_F(VectorDeviceTest, ThinLineCoversItsStartPixelAndNotItsEnd) {
+    Line(10, 10, 220, 10);
+    Line(30, 20, 30, 20); // zero length: nothing
     const QImage image = Paint(240, 30);
-    EXPECT_EQ(Row(image, 10, Pen), Range(10, 219));
+    EXPECT_EQ(Row(image, 10, Pen), "10..219");
     EXPECT_TRUE(Row(image, 9, Pen).empty());
     EXPECT_TRUE(Row(image, 11, Pen).empty());
     EXPECT_TRUE(Row(image, 20, Pen).empty());
 }
 
-TEST_F(VectorExportTest, WidePensLieOnThePixelGrid) {
+TEST_F(VectorDeviceTest, WidePensLieOnThePixelGrid) {
     canvas_.Pen().SetWidth(3);
-    recorder_.LineDrawn(canvas_, 10, 60, 220, 60);
+    Line(10, 60, 220, 60);
     canvas_.Pen().SetWidth(2);
-    recorder_.LineDrawn(canvas_, 10, 80, 220, 80);
+    Line(10, 80, 220, 80);
     const QImage image = Paint(240, 100);
     // Width 3 covers p-1..p+1 across and includes the end point with its round cap (a true
     // circle, which also touches the corner pixels beside the end point).
-    EXPECT_EQ(Row(image, 60, Pen), Range(9, 221));
+    EXPECT_EQ(Row(image, 60, Pen), "9..221");
     EXPECT_TRUE(Row(image, 58, Pen).empty());
     EXPECT_TRUE(Row(image, 62, Pen).empty());
     // Width 2 covers p-1..p.
@@ -90,35 +82,37 @@ TEST_F(VectorExportTest, WidePensLieOnThePixelGrid) {
     EXPECT_TRUE(Row(image, 81, Pen).empty());
 }
 
-TEST_F(VectorExportTest, ThinRectangleOutlinesX1ToX2MinusOneAndFillsInside) {
+TEST_F(VectorDeviceTest, ThinRectangleOutlinesX1ToX2MinusOneAndFillsInside) {
     SolidBrush();
-    recorder_.RectangleDrawn(canvas_, 50, 30, 10, 10); // corners unsorted
+    canvas_.Rectangle(50, 30, 10, 10); // corners unsorted
     const QImage image = Paint(60, 40);
-    EXPECT_EQ(Row(image, 10, Pen), Range(10, 49));
-    EXPECT_EQ(Row(image, 29, Pen), Range(10, 49));
-    EXPECT_EQ(Row(image, 20, Pen), (std::vector<int>{10, 49}));
-    EXPECT_EQ(Row(image, 20, Brush), Range(11, 48));
+    EXPECT_EQ(Row(image, 10, Pen), "10..49");
+    EXPECT_EQ(Row(image, 29, Pen), "10..49");
+    EXPECT_EQ(Row(image, 20, Pen), "10 49");
+    EXPECT_EQ(Row(image, 20, Brush), "11..48");
     EXPECT_TRUE(Row(image, 30, Pen).empty());
     EXPECT_EQ(image.pixel(50, 20), None);
 }
 
-TEST_F(VectorExportTest, WideRectangleIsCentredOnThePixelPath) {
+TEST_F(VectorDeviceTest, WideRectangleIsCentredOnThePixelPath) {
     canvas_.Pen().SetWidth(3);
-    recorder_.RectangleDrawn(canvas_, 10, 10, 50, 30);
+    canvas_.Rectangle(10, 10, 50, 30);
     const QImage image = Paint(60, 40);
-    EXPECT_EQ(Row(image, 20, Pen), (std::vector<int>{9, 10, 11, 48, 49, 50}));
-    EXPECT_EQ(Row(image, 11, Pen).front(), 9);
-    EXPECT_EQ(Row(image, 11, Pen).back(), 50);
+    EXPECT_EQ(Row(image, 20, Pen), "9..11 48..50");
+    EXPECT_EQ(Row(image, 11, Pen).substr(0, 3), "9..");
+    EXPECT_TRUE(Row(image, 11, Pen).ends_with("..50"));
     EXPECT_TRUE(Row(image, 8, Pen).empty());
     EXPECT_TRUE(Row(image, 31, Pen).empty());
 }
 
-TEST_F(VectorExportTest, EllipseKeepsTheRectanglesBoundingPixels) {
-    recorder_.EllipseDrawn(canvas_, 105, 5, 115, 15);
+TEST_F(VectorDeviceTest, EllipseKeepsTheRectanglesBoundingPixels) {
+    canvas_.Ellipse(105, 5, 115, 15);
     const QImage image = Paint(130, 30);
     int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x : Row(image, y, Pen)) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != Pen)
+                continue;
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
@@ -133,13 +127,13 @@ TEST_F(VectorExportTest, EllipseKeepsTheRectanglesBoundingPixels) {
 
 // A dashed line from far outside keeps its pattern in step, costs no more than a short one, and
 // paints its gaps with a solid brush.
-TEST_F(VectorExportTest, HugeDashedLineKeepsItsPhase) {
+TEST_F(VectorDeviceTest, HugeDashedLineKeepsItsPhase) {
     constexpr int Start = INT_MIN + 7;
     canvas_.Pen().SetWidth(1);
     canvas_.Pen().SetStyle(psDash);
-    recorder_.LineDrawn(canvas_, Start, 5, INT_MAX, 5);
+    Line(Start, 5, INT_MAX, 5);
     SolidBrush();
-    recorder_.LineDrawn(canvas_, Start, 15, INT_MAX, 15);
+    Line(Start, 15, INT_MAX, 15);
     const QImage image = Paint(100, 20);
     for (int x = 0; x < image.width(); ++x) {
         const bool on = (int64_t{x} - Start) % 24 < 18;
@@ -148,32 +142,28 @@ TEST_F(VectorExportTest, HugeDashedLineKeepsItsPhase) {
     }
 }
 
-TEST_F(VectorExportTest, HugeShapesAreCutToTheSurface) {
+TEST_F(VectorDeviceTest, HugeShapesAreCutToTheSurface) {
     SolidBrush();
-    recorder_.RectangleDrawn(canvas_, INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-    recorder_.EllipseDrawn(canvas_, -2000000000, -2000000000, 2000000000, 2000000000);
+    canvas_.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    canvas_.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
     canvas_.Pen().SetWidth(5);
     canvas_.Brush().SetStyle(bsClear);
     // Its left edge crosses the surface at x = 20 (19..23 at width 5).
-    recorder_.RectangleDrawn(canvas_, 21, -2000000000, 2000000000, 2000000000);
+    canvas_.Rectangle(21, -2000000000, 2000000000, 2000000000);
     const QImage image = Paint(50, 40);
     for (int y : {0, 20, 39}) {
-        EXPECT_EQ(Row(image, y, Brush),
-                  (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                    15, 16, 17, 18, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
-                                    35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}))
-            << y;
-        EXPECT_EQ(Row(image, y, Pen), Range(19, 23)) << y;
+        EXPECT_EQ(Row(image, y, Brush), "0..18 24..49") << y;
+        EXPECT_EQ(Row(image, y, Pen), "19..23") << y;
     }
 }
 
-TEST_F(VectorExportTest, TextCellTakesASolidBrush) {
+TEST_F(VectorDeviceTest, TextCellTakesASolidBrush) {
     canvas_.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
     canvas_.Font().SetSize(20);
     canvas_.Font().SetColor(0x0000FF); // red
     SolidBrush();
-    recorder_.TextDrawn(canvas_, 10, 20, "ABC");
-    recorder_.TextDrawn(canvas_, 10, 60, ""); // nothing
+    canvas_.TextOut(10, 20, "ABC");
+    canvas_.TextOut(10, 60, ""); // nothing
     const QImage image = Paint(80, 100);
     // IPAGothic at 27 pixels: "ABC" is 42 wide, the cell 29 high.
     EXPECT_EQ(image.pixel(10, 20), Brush);
@@ -186,5 +176,5 @@ TEST_F(VectorExportTest, TextCellTakesASolidBrush) {
             glyphPixels += image.pixel(x, y) == 0xFFFF0000;
     }
     EXPECT_GT(glyphPixels, 50);
-    EXPECT_EQ(recorder_.OperationCount(), 1u);
+    EXPECT_EQ(recorder_.OperationCount(), 2u); // the cell, the glyphs
 }

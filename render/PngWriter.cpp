@@ -1,4 +1,4 @@
-#include "cli/PngWriter.h"
+#include "render/PngWriter.h"
 
 #include <QIODevice>
 

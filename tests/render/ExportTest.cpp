@@ -1,6 +1,7 @@
-// The renderer's picture writing, in process.
+// Export from a script to a written picture, in process.
 
-#include "cli/Renderer.h"
+#include "render/Export.h"
+#include "render/PngWriter.h"
 
 #include "tests/support/GuiTest.h"
 
@@ -12,7 +13,7 @@ using namespace korvena;
 
 namespace {
 
-class RendererTest : public GuiTest {};
+class ExportTest : public GuiTest {};
 
 // 600 pixels in exactly `count` colours.
 QImage Colours(int count) {
@@ -41,7 +42,7 @@ std::pair<int, int> PngKind(const QByteArray &png) {
 } // namespace
 
 // The fewest colours that are exact: every pixel reads back as it was.
-TEST_F(RendererTest, PngUsesAPaletteOnlyWhereItIsExact) {
+TEST_F(ExportTest, PngUsesAPaletteOnlyWhereItIsExact) {
     struct Case {
         int colours;
         std::pair<int, int> kind;
@@ -58,7 +59,7 @@ TEST_F(RendererTest, PngUsesAPaletteOnlyWhereItIsExact) {
     }
 }
 
-TEST_F(RendererTest, TransparentPixelsStayTransparentInThePalette) {
+TEST_F(ExportTest, TransparentPixelsStayTransparentInThePalette) {
     QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     picture.setPixel(3, 4, qRgb(255, 0, 0));
@@ -70,7 +71,7 @@ TEST_F(RendererTest, TransparentPixelsStayTransparentInThePalette) {
 
 // Beyond 256 colours every pixel is written as it is: RGB where all are opaque, else RGBA with
 // the premultiplied picture unpremultiplied.
-TEST_F(RendererTest, ManyColoursKeepEveryPixelAndItsAlpha) {
+TEST_F(ExportTest, ManyColoursKeepEveryPixelAndItsAlpha) {
     QImage picture(300, 3, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)
@@ -95,35 +96,49 @@ TEST_F(RendererTest, ManyColoursKeepEveryPixelAndItsAlpha) {
     }
 }
 
-TEST_F(RendererTest, NoDensityForANonPositiveResolution) {
+TEST_F(ExportTest, NoDensityForANonPositiveResolution) {
     EXPECT_TRUE(Png(Colours(3), 14173).contains("pHYs"));
     for (int resolution : {0, -14173})
         EXPECT_FALSE(Png(Colours(3), resolution).contains("pHYs")) << resolution;
 }
 
-TEST_F(RendererTest, FormatsByName) {
-    EXPECT_EQ(FormatFromName(u"PNG"), OutputFormat::Png);
-    EXPECT_EQ(FormatFromName(u"svg"), OutputFormat::Svg);
-    EXPECT_EQ(FormatFromName(u"Pdf"), OutputFormat::Pdf);
-    EXPECT_EQ(FormatFromName(u"bmp"), OutputFormat::Bmp);
-    EXPECT_EQ(FormatFromName(u"jpg"), std::nullopt);
-    EXPECT_EQ(FormatFromName(u""), std::nullopt);
+TEST_F(ExportTest, FormatsByName) {
+    EXPECT_EQ(ExportFormatFromName("PNG"), ExportFormat::Png);
+    EXPECT_EQ(ExportFormatFromName("svg"), ExportFormat::Svg);
+    EXPECT_EQ(ExportFormatFromName("Pdf"), ExportFormat::Pdf);
+    EXPECT_EQ(ExportFormatFromName("bmp"), ExportFormat::Bmp);
+    EXPECT_EQ(ExportFormatFromName("jpg"), std::nullopt);
+    EXPECT_EQ(ExportFormatFromName(""), std::nullopt);
+    EXPECT_EQ(ExportFormatName(ExportFormat::Pdf), "pdf");
 }
 
-TEST_F(RendererTest, RenderBytesReportsAScriptWithoutPixels) {
-    Renderer renderer;
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QString message;
-    EXPECT_EQ(renderer.renderBytes("Size 0 10\nLine 1 1 5 5\n", out, u"x"_qs, &message),
-              ExitFailed);
-    EXPECT_EQ(message, u"the picture is 0 x 10 pixels: nothing to write");
-    EXPECT_TRUE(out.data().isEmpty());
+TEST_F(ExportTest, ScriptsWithoutAPictureWriteNothing) {
+    struct Case {
+        const char *script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Size 0 10\nLine 1 1 5 5\n", "the picture is 0 x 10 pixels: nothing to write"},
+        {"Reso 360\n", "the script makes no picture"},
+        {"Size 100000 100000\n", "Can't make a picture of 100000 x 100000 pixels"},
+    };
+    for (const ExportFormat format : {ExportFormat::Png, ExportFormat::Svg}) {
+        for (const Case &c : cases) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            ExportOptions options;
+            options.format = format;
+            const ExportResult result = ExportScriptBytes(c.script, options, out);
+            EXPECT_FALSE(result.ok) << c.script;
+            EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
+            EXPECT_TRUE(out.data().isEmpty()) << c.script;
+        }
+    }
 }
 
 // A one-bit row of 150 pixels ends in a byte with two spare bits; the PNG keeps them, so they
 // must be zero, or the same picture would give different files from run to run.
-TEST_F(RendererTest, OneBitRowsEndInZeros) {
+TEST_F(ExportTest, OneBitRowsEndInZeros) {
     QImage picture(150, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     picture.setPixel(149, 3, qRgb(255, 255, 255));
@@ -132,4 +147,34 @@ TEST_F(RendererTest, OneBitRowsEndInZeros) {
     for (int y = 0; y < mono.height(); ++y)
         EXPECT_EQ(mono.constScanLine(y)[18] & 0x03, 0) << y;
     EXPECT_EQ(mono.convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// Pages and SVG sizes are the physical size the resolution gives, not rounded to whole points:
+// 105 pixels at 300 dots per inch are 25.2 points, 8.89 mm.
+TEST_F(ExportTest, VectorPagesHaveTheExactPhysicalSize) {
+    const char *script = "Size 105 105\nReso 300\nCircle 0 0 105 105\n";
+    ExportOptions options;
+    options.format = ExportFormat::Pdf;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ExportScriptBytes(script, options, pdf).ok);
+    EXPECT_TRUE(pdf.data().contains("/MediaBox [0 -0.2 25.2 25]")) << pdf.data().left(600).data();
+    // The cross-reference table still points at every object.
+    const QByteArray data = pdf.data();
+    const qsizetype table = data.lastIndexOf("\nxref\n");
+    qsizetype entry = data.indexOf('\n', table + 6) + 1;
+    for (int object = 0; data.at(entry + 17) == 'n' || data.at(entry + 17) == 'f'; ++object) {
+        if (data.at(entry + 17) == 'n') {
+            const qsizetype offset = data.mid(entry, 10).toLongLong();
+            EXPECT_TRUE(data.mid(offset).startsWith(QByteArray::number(object) + " 0 obj"))
+                << object;
+        }
+        entry += 20;
+    }
+
+    options.format = ExportFormat::Svg;
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ExportScriptBytes(script, options, svg).ok);
+    EXPECT_TRUE(svg.data().contains("<svg width=\"8.89mm\" height=\"8.89mm\""));
 }

@@ -1,0 +1,104 @@
+#pragma once
+
+// The seam between the canvas and what it draws on. TCanvas keeps the pen, brush, font and
+// current position and settles every geometry rule (which corners a box has, which pixels its
+// edges take, when a pen is styled, where text's cell lies); a device only puts the settled
+// shapes somewhere: pixels (RasterDevice) or vectors (VectorDevice). Nothing here is decided
+// twice, so pixels and vectors can't disagree on a rule.
+
+#include "platform/qt/RasterText.h"
+
+#include <QFont>
+#include <QRgb>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace korvena {
+
+// A thin pen's look along its path: the pen colour on the "on" pixels of the dash pattern, the
+// gap colour (when paintGaps) on the others. An empty pattern is solid.
+struct DeviceStroke {
+    QRgb color = 0xFF000000;
+    // Lengths in pixels, alternately on and off, starting on.
+    std::span<const int> dashes;
+    bool paintGaps = false;
+    QRgb gapColor = 0xFFFFFFFF;
+
+    bool Styled() const { return !dashes.empty(); }
+};
+
+// A wide pen (width 2 and more): always solid, round ends and joins. Across an edge at p it
+// covers p - width/2 .. p + (width - 1)/2.
+struct DevicePen {
+    QRgb color = 0xFF000000;
+    int width = 1; // 1: thin, drawn with `thin`
+    DeviceStroke thin;
+
+    bool Wide() const { return width > 1; }
+};
+
+struct DeviceBrush {
+    bool solid = false;
+    QRgb color = 0xFFFFFFFF;
+};
+
+// A shape on the pixels left..right x top..bottom (inclusive, never empty) whose corners are
+// quarters of a cornerWidth x cornerHeight ellipse: 1 x 1 is a rectangle, the box's own size an
+// ellipse; never larger than the box. A styled thin outline runs one pattern around it, starting
+// "on" where the top-right corner leaves the right side (the top-right pixel of a rectangle) and
+// running anticlockwise on screen: left along the top, down the left side, right along the
+// bottom, up the right side.
+struct DeviceShape {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    int64_t cornerWidth = 1, cornerHeight = 1;
+
+    bool Square() const { return cornerWidth <= 1 && cornerHeight <= 1; }
+    int64_t Width() const { return right - left + 1; }
+    int64_t Height() const { return bottom - top + 1; }
+};
+
+// Text laid out by the canvas: the cell's top-left (x, y), its width and the font's ascent and
+// descent, and each glyph's place from the cell's left in whole pixels. Not empty.
+struct DeviceText {
+    int64_t x = 0, y = 0;
+    int64_t width = 0, ascent = 0, descent = 0;
+    const QString *text = nullptr;
+    const QFont *font = nullptr;
+    RasterFont *layout = nullptr; // the faces the glyphs refer to
+    std::span<const PlacedGlyph> glyphs;
+    QRgb color = 0xFF000000;
+};
+
+// What a canvas draws on. Coordinates are surface pixels and may lie anywhere in 64 bits (the
+// canvas hands on 32-bit script values and what follows from them); a device clips them to its
+// surface and spends no more on a huge shape than on its visible part.
+class CanvasDevice {
+public:
+    virtual ~CanvasDevice() = default;
+
+    // The surface drawn on was made at this size (pixels); called before any drawing.
+    virtual void Begin(int width, int height) {
+        (void)width;
+        (void)height;
+    }
+
+    // A thin line: one pixel a step along the major axis, from (x0, y0) included to (x1, y1)
+    // excluded; never of zero length. Pixel i along it is pattern position i.
+    virtual void ThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                          const DeviceStroke &stroke) = 0;
+    // A wide line, both ends included with round caps; a zero-length one is one round dot.
+    virtual void WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DevicePen &pen) = 0;
+    // The brush inside the shape first, then the pen on its outline.
+    virtual void Shape(const DeviceShape &shape, const DevicePen &pen,
+                       const DeviceBrush &brush) = 0;
+    // The pixels left..right x top..bottom (inclusive) in one colour: a text cell's background.
+    virtual void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) = 0;
+    // The glyphs of laid-out text in its colour, unantialiased, baseline at y + ascent.
+    virtual void Glyphs(const DeviceText &text) = 0;
+    // Ends anything kept open between calls (a painter), so the surface can be read.
+    virtual void Flush() {}
+};
+
+} // namespace korvena

@@ -1,0 +1,382 @@
+#include "platform/qt/VectorDevice.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <utility>
+
+namespace korvena {
+
+namespace {
+
+// Parameters t0 < t1 of the part of segment a-b inside the rectangle (Liang-Barsky), if any.
+std::optional<std::pair<qreal, qreal>> ClipSegment(QPointF a, QPointF b, const QRectF &r) {
+    const qreal dx = b.x() - a.x(), dy = b.y() - a.y();
+    qreal t0 = 0, t1 = 1;
+    const qreal p[4] = {-dx, dx, -dy, dy};
+    const qreal q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const qreal t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 >= t1)
+        return std::nullopt;
+    return std::pair{t0, t1};
+}
+
+// A stretch of an outline inside the clip rectangle and how far along the outline it starts,
+// which keeps a dash pattern in step with the unclipped outline.
+struct Run {
+    QPolygonF points;
+    qreal phase = 0;
+};
+
+std::vector<Run> VisibleRuns(const QPolygonF &polyline, const QRectF &clip) {
+    std::vector<Run> runs;
+    qreal travelled = 0;
+    bool open = false;
+    for (qsizetype i = 0; i + 1 < polyline.size(); ++i) {
+        const QPointF a = polyline[i], b = polyline[i + 1];
+        const qreal length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const auto part = ClipSegment(a, b, clip);
+        if (!part) {
+            open = false;
+        } else {
+            const auto [t0, t1] = *part;
+            const QPointF from = a + (b - a) * t0, to = a + (b - a) * t1;
+            if (!open || t0 > 0) {
+                runs.push_back({{from}, travelled + length * t0});
+            }
+            runs.back().points << to;
+            open = t1 >= 1;
+        }
+        travelled += length;
+    }
+    return runs;
+}
+
+// The polygon cut to the rectangle (Sutherland-Hodgman; exact for the convex shapes drawn here).
+QPolygonF ClipPolygon(const QPolygonF &polygon, const QRectF &r) {
+    QPolygonF result = polygon;
+    auto clipEdge = [&result](auto inside, auto cross) {
+        QPolygonF input = std::exchange(result, {});
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QPointF current = input[i];
+            const QPointF previous = input[(i + input.size() - 1) % input.size()];
+            if (inside(current)) {
+                if (!inside(previous))
+                    result << cross(previous, current);
+                result << current;
+            } else if (inside(previous)) {
+                result << cross(previous, current);
+            }
+        }
+    };
+    auto atX = [](qreal x) {
+        return [x](QPointF a, QPointF b) {
+            return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+        };
+    };
+    auto atY = [](qreal y) {
+        return [y](QPointF a, QPointF b) {
+            return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+        };
+    };
+    clipEdge([&](QPointF p) { return p.x() >= r.left(); }, atX(r.left()));
+    clipEdge([&](QPointF p) { return p.x() <= r.right(); }, atX(r.right()));
+    clipEdge([&](QPointF p) { return p.y() >= r.top(); }, atY(r.top()));
+    clipEdge([&](QPointF p) { return p.y() <= r.bottom(); }, atY(r.bottom()));
+    return result;
+}
+
+// Paints one operation's outline (a path along pixel centres, or edges for even pens) with its
+// fill and pen. Outlines reaching far past the surface are flattened and cut to a margin first,
+// so that a huge shape costs no more than one on the surface and no viewer meets coordinates
+// beyond its range.
+class OutlinePainter {
+public:
+    OutlinePainter(QPainter &painter, const QRectF &surface, qreal margin)
+        : painter_(painter), surface_(surface),
+          limit_(surface.adjusted(-margin, -margin, margin, margin)) {}
+
+    void Fill(const QPainterPath &outline, const QColor &color) const {
+        if (limit_.contains(outline.controlPointRect())) {
+            painter_.fillPath(outline, color);
+            return;
+        }
+        QPainterPath clipped;
+        clipped.addPolygon(ClipPolygon(outline.toFillPolygon(), limit_));
+        painter_.fillPath(clipped, color);
+    }
+
+    void Stroke(const QPainterPath &outline, const QPen &pen) const {
+        // Dashes are always cut to the surface itself: Qt's raster dasher loses the pattern's
+        // phase on a line that starts outside the device (a thin line loses nothing by the cut).
+        const bool dashed = pen.style() == Qt::CustomDashLine;
+        if (!dashed && limit_.contains(outline.controlPointRect())) {
+            painter_.strokePath(outline, pen);
+            return;
+        }
+        for (const QPolygonF &polygon : outline.toSubpathPolygons()) {
+            for (const Run &run : VisibleRuns(polygon, dashed ? surface_ : limit_)) {
+                QPen runPen = pen;
+                if (pen.style() == Qt::CustomDashLine) {
+                    // Reduced here: Qt's dasher loses precision on offsets of billions.
+                    const QList<qreal> pattern = pen.dashPattern();
+                    const qreal width = std::max<qreal>(pen.widthF(), 1);
+                    const qreal period = std::accumulate(pattern.begin(), pattern.end(), 0.0);
+                    runPen.setDashOffset(std::fmod(run.phase / width, period));
+                }
+                QPainterPath path;
+                path.addPolygon(run.points);
+                painter_.strokePath(path, runPen);
+            }
+        }
+    }
+
+private:
+    QPainter &painter_;
+    QRectF surface_;
+    QRectF limit_;
+};
+
+// The outline of a shape through the points (left, top) .. (right, bottom): from where the
+// top-right corner leaves the right side, anticlockwise on screen, corners as quarter ellipses of
+// the given radii (none for a rectangle).
+QPainterPath OutlinePath(qreal left, qreal top, qreal right, qreal bottom, qreal rx, qreal ry) {
+    QPainterPath path;
+    if (rx <= 0 || ry <= 0) {
+        path.moveTo(right, top);
+        path.lineTo(left, top);
+        path.lineTo(left, bottom);
+        path.lineTo(right, bottom);
+        path.closeSubpath();
+        return path;
+    }
+    const qreal w = 2 * rx, h = 2 * ry;
+    path.moveTo(right, top + ry);
+    path.arcTo(QRectF(right - w, top, w, h), 0, 90);
+    path.arcTo(QRectF(left, top, w, h), 90, 90);
+    path.arcTo(QRectF(left, bottom - h, w, h), 180, 90);
+    path.arcTo(QRectF(right - w, bottom - h, w, h), 270, 90);
+    path.closeSubpath();
+    return path;
+}
+
+QColor Colour(QRgb rgb) {
+    return QColor::fromRgb(rgb | 0xFF000000u);
+}
+
+} // namespace
+
+void VectorDevice::Begin(int width, int height) {
+    surface_ = QSize(width, height);
+}
+
+void VectorDevice::ThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                            const DeviceStroke &stroke) {
+    Operation op;
+    op.kind = Kind::ThinLine;
+    op.x0 = x0;
+    op.y0 = y0;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.color = stroke.color;
+    op.dashes.assign(stroke.dashes.begin(), stroke.dashes.end());
+    op.paintGaps = stroke.paintGaps && stroke.Styled();
+    op.gapColor = stroke.gapColor;
+    operations_.push_back(std::move(op));
+}
+
+void VectorDevice::WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DevicePen &pen) {
+    Operation op;
+    op.kind = Kind::WideLine;
+    op.x0 = x0;
+    op.y0 = y0;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.width = pen.width;
+    op.color = pen.color;
+    operations_.push_back(std::move(op));
+}
+
+void VectorDevice::Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) {
+    Operation op;
+    op.kind = Kind::Shape;
+    op.x0 = shape.left;
+    op.y0 = shape.top;
+    op.x1 = shape.right;
+    op.y1 = shape.bottom;
+    op.cornerWidth = shape.cornerWidth;
+    op.cornerHeight = shape.cornerHeight;
+    op.width = pen.width;
+    op.color = pen.color;
+    if (!pen.Wide()) {
+        op.dashes.assign(pen.thin.dashes.begin(), pen.thin.dashes.end());
+        op.gapColor = pen.thin.gapColor;
+    }
+    op.paintGaps = brush.solid;
+    op.fill = brush.color;
+    operations_.push_back(std::move(op));
+}
+
+void VectorDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) {
+    Operation op;
+    op.kind = Kind::Box;
+    op.x0 = left;
+    op.y0 = top;
+    op.x1 = right;
+    op.y1 = bottom;
+    op.fill = color;
+    operations_.push_back(std::move(op));
+}
+
+// Each character at the place the canvas laid its glyph: one glyph a character, as a face
+// without shaping gives them; otherwise (fallback faces) the text as one piece.
+void VectorDevice::Glyphs(const DeviceText &text) {
+    Operation op;
+    op.kind = Kind::Glyphs;
+    op.x0 = text.x;
+    op.y0 = text.y;
+    op.x1 = text.x + text.width - 1;
+    op.y1 = text.y + text.ascent + text.descent - 1;
+    op.width = static_cast<int>(text.ascent); // the baseline's offset in the cell
+    op.color = text.color;
+    op.font = *text.font;
+    const QString &s = *text.text;
+    std::vector<qsizetype> starts;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!(s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
+            starts.push_back(i);
+    }
+    if (starts.size() == text.glyphs.size()) {
+        for (size_t c = 0; c < starts.size(); ++c) {
+            const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : s.size();
+            op.characters.emplace_back(s.mid(starts[c], end - starts[c]), text.glyphs[c].x);
+        }
+    } else {
+        op.characters.emplace_back(s, 0);
+    }
+    operations_.push_back(std::move(op));
+}
+
+void VectorDevice::Paint(QPainter &painter, QColor background) const {
+    const QRectF surface(QPointF(0, 0), QSizeF(surface_));
+    painter.save();
+    painter.setClipRect(surface, Qt::IntersectClip);
+    if (background.alpha() > 0)
+        painter.fillRect(surface, background);
+    for (const Operation &op : operations_)
+        PaintOperation(painter, op);
+    painter.restore();
+}
+
+void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const {
+    const QRectF surface(QPointF(0, 0), QSizeF(surface_));
+    // An odd pen is centred on pixel centres, an even one on the edges between pixels, as the
+    // raster device covers p - w/2 .. p + (w - 1)/2.
+    const int width = op.width;
+    const bool thin = width <= 1;
+    const qreal offset = width % 2 == 1 ? 0.5 : 0.0;
+    const OutlinePainter outlines(painter, surface, width + 2);
+    QPen pen(Colour(op.color), width, Qt::SolidLine, thin ? Qt::FlatCap : Qt::RoundCap,
+             thin ? Qt::MiterJoin : Qt::RoundJoin);
+    pen.setCosmetic(false);
+    // The gaps of a styled pen take their colour first, then the dashes go over them.
+    const auto stroke = [&](const QPainterPath &outline, QList<qreal> pattern, bool gaps) {
+        if (pattern.isEmpty()) {
+            outlines.Stroke(outline, pen);
+            return;
+        }
+        if (gaps) {
+            QPen under = pen;
+            under.setColor(Colour(op.gapColor));
+            outlines.Stroke(outline, under);
+        }
+        QPen dashed = pen;
+        dashed.setDashPattern(pattern);
+        outlines.Stroke(outline, dashed);
+    };
+    QList<qreal> pattern(op.dashes.begin(), op.dashes.end());
+
+    switch (op.kind) {
+    case Kind::ThinLine: {
+        // A thin line covers its start pixel and stops before its end pixel: the centre line
+        // goes back half a pixel along the major axis, and the pattern counts along that axis.
+        QPointF from(op.x0 + offset, op.y0 + offset), to(op.x1 + offset, op.y1 + offset);
+        const qreal dx = to.x() - from.x(), dy = to.y() - from.y();
+        const qreal major = std::max(std::abs(dx), std::abs(dy));
+        const QPointF back(dx / major / 2, dy / major / 2);
+        from -= back;
+        to -= back;
+        const qreal stretch = std::hypot(dx, dy) / major;
+        for (qreal &length : pattern)
+            length *= stretch;
+        QPainterPath outline(from);
+        outline.lineTo(to);
+        stroke(outline, pattern, op.paintGaps);
+        return;
+    }
+    case Kind::WideLine: {
+        const QPointF from(op.x0 + offset, op.y0 + offset), to(op.x1 + offset, op.y1 + offset);
+        if (from == to) {
+            // A zero-length wide line is the pen's round dot.
+            QPainterPath dot;
+            dot.addEllipse(from, width / 2.0, width / 2.0);
+            outlines.Fill(dot, Colour(op.color));
+            return;
+        }
+        QPainterPath outline(from);
+        outline.lineTo(to);
+        stroke(outline, {}, false);
+        return;
+    }
+    case Kind::Shape: {
+        const qreal left = op.x0 + offset, top = op.y0 + offset;
+        const qreal right = op.x1 + offset, bottom = op.y1 + offset;
+        const bool square = op.cornerWidth <= 1 && op.cornerHeight <= 1;
+        const QPainterPath outline =
+            OutlinePath(left, top, right, bottom, square ? 0 : (op.cornerWidth - 1) / 2.0,
+                        square ? 0 : (op.cornerHeight - 1) / 2.0);
+        if (op.paintGaps)
+            outlines.Fill(outline, Colour(op.fill));
+        stroke(outline, pattern, op.paintGaps);
+        return;
+    }
+    case Kind::Box: {
+        QPainterPath box;
+        box.addRect(QRectF(QPointF(op.x0, op.y0), QPointF(op.x1 + 1, op.y1 + 1)));
+        outlines.Fill(box, Colour(op.fill));
+        return;
+    }
+    case Kind::Glyphs: {
+        const QRectF cell(QPointF(op.x0, op.y0), QPointF(op.x1 + 1, op.y1 + 1));
+        if (!cell.intersects(surface))
+            return;
+        painter.setFont(op.font);
+        painter.setPen(Colour(op.color));
+        const qreal reach = op.font.pixelSize() * 2.0;
+        for (const auto &[text, place] : op.characters) {
+            const qreal x = static_cast<qreal>(op.x0 + place);
+            if (x < surface.right() && x + reach > 0)
+                painter.drawText(QPointF(x, static_cast<qreal>(op.y0 + op.width)), text);
+        }
+        return;
+    }
+    }
+}
+
+} // namespace korvena

@@ -1,0 +1,64 @@
+#pragma once
+
+// The vector device: keeps what the canvas draws as ideal shapes and text, and paints it through
+// any QPainter afterwards (an SVG generator, a PDF writer), once the page's size is known. Shapes
+// lie on the pixel grid where the raster device puts them: outlines on pixel centres (odd pens)
+// or pixel edges (even pens), the same start and direction for dash patterns, the same text
+// cells and character places. Clipped to the surface, so a huge shape costs no more than one on
+// the surface and no viewer meets coordinates beyond its range.
+
+#include "platform/qt/CanvasDevice.h"
+
+#include <QColor>
+#include <QSize>
+
+#include <vector>
+
+class QPainter;
+
+namespace korvena {
+
+class VectorDevice : public CanvasDevice {
+public:
+    void Begin(int width, int height) override;
+    void ThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                  const DeviceStroke &stroke) override;
+    void WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DevicePen &pen) override;
+    void Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) override;
+    void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) override;
+    void Glyphs(const DeviceText &text) override;
+
+    // The surface's size as Begin gave it.
+    QSize Surface() const { return surface_; }
+    size_t OperationCount() const { return operations_.size(); }
+
+    // Paints everything in surface pixels (the painter's transform maps them to the page),
+    // clipped to the surface, over the background (nothing where it is transparent).
+    void Paint(QPainter &painter, QColor background) const;
+
+private:
+    enum class Kind { ThinLine, WideLine, Shape, Box, Glyphs };
+
+    // One drawing operation as the canvas settled it.
+    struct Operation {
+        Kind kind = Kind::Shape;
+        int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // ends of a line; left, top, right, bottom
+        int64_t cornerWidth = 1, cornerHeight = 1;
+        int width = 1;
+        QRgb color = 0;
+        std::vector<int> dashes;
+        bool paintGaps = false; // thin pens: the gaps in gapColor; shapes: a solid brush
+        QRgb gapColor = 0;
+        QRgb fill = 0;
+        // Glyphs: each character (a surrogate pair is one) with its place from x0, the font.
+        std::vector<std::pair<QString, int64_t>> characters;
+        QFont font;
+    };
+
+    void PaintOperation(QPainter &painter, const Operation &op) const;
+
+    QSize surface_;
+    std::vector<Operation> operations_;
+};
+
+} // namespace korvena

@@ -1,0 +1,59 @@
+#pragma once
+
+// From a script to a written picture in one call: the script runs once, on the device its format
+// needs, and the result goes out as PNG (a palette where exact, with the resolution as density),
+// BMP, SVG or PDF (vectors at the physical size the resolution gives). For the command-line
+// renderer, the editor and any program that links the library.
+
+#include <QIODevice>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvena {
+
+class CScript;
+
+enum class ExportFormat { Png, Bmp, Svg, Pdf };
+
+// "png", "bmp", "svg", "pdf" in any case; nothing for another name.
+std::optional<ExportFormat> ExportFormatFromName(std::string_view name);
+// The lower-case name, which is also the file extension.
+std::string_view ExportFormatName(ExportFormat format);
+bool IsVectorFormat(ExportFormat format);
+
+struct ExportOptions {
+    ExportFormat format = ExportFormat::Png;
+    // What the picture starts as (0xAARRGGBB): white unless set; transparent is 0. BMP has no
+    // transparency and writes a transparent background as white.
+    QRgb background = 0xFFFFFFFF;
+    // Raster formats: the picture scaled to fit fitSize x fitSize (a thumbnail); 0 keeps it.
+    int fitSize = 0;
+    // Vector formats: the document's title.
+    QString title;
+};
+
+// What an export made, or why it could not.
+struct ExportResult {
+    bool ok = false;
+    std::string error; // why nothing was written
+    std::string note;  // a remark on a written picture (empty when there is nothing to say)
+    int resolution = 0;
+    QSize surface; // the picture's size in pixels as the script made it
+};
+
+// Runs the loaded script (its lines as read) once and writes the picture to `out`. A script that
+// makes no picture, or one without pixels, writes nothing and fails; so does a picture too large
+// to make, or a write that fails. Needs a QGuiApplication (see EnsureGuiApplication).
+ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevice &out);
+// The same for script bytes at hand, read exactly as a file would be.
+ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options,
+                               QIODevice &out);
+// The same for a script file (the file system's bytes as its name).
+ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options, QIODevice &out);
+
+} // namespace korvena

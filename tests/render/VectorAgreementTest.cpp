@@ -1,0 +1,156 @@
+// The vector outputs of every example, rasterised back at the script's resolution, put their ink
+// where the PNG does, to within a pixel: the shapes and text go through the same canvas rules
+// whatever the output.
+
+#include "render/Export.h"
+
+#include "platform/Clock.h"
+
+#include "tests/support/GuiTest.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace korvena;
+
+namespace {
+
+class VectorAgreement : public GuiTest {};
+
+const QString ExamplesDir = QStringLiteral(KORVENA_SOURCE_DIR "/examples");
+
+QByteArray Export(const std::string &script, ExportFormat format, ExportResult &result) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ExportOptions options;
+    options.format = format;
+    result = ExportScriptBytes(script, options, out);
+    return out.data();
+}
+
+// The script without its text lines: its shapes alone.
+std::string ShapesOnly(const std::string &script) {
+    std::string shapes;
+    for (const QByteArray &line : QByteArray::fromStdString(script).split('\n')) {
+        const QByteArray word = line.trimmed().split(' ').front().toLower();
+        if (word != "text" && word != "textc" && word != "date")
+            shapes += line.toStdString() + '\n';
+    }
+    return shapes;
+}
+
+// Ink: a pixel with a channel below half, which white paper never has. Traces of ink: any
+// channel noticeably below white, as an antialiased edge leaves it.
+bool Ink(QRgb pixel) {
+    return qRed(pixel) < 128 || qGreen(pixel) < 128 || qBlue(pixel) < 128;
+}
+
+bool Trace(QRgb pixel) {
+    return qRed(pixel) < 224 || qGreen(pixel) < 224 || qBlue(pixel) < 224;
+}
+
+// Ink pixels of `a` with not even a trace of ink in `b` within `reach` pixels, and the first.
+std::string Unmatched(const QImage &a, const QImage &b, int reach) {
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!Ink(a.pixel(x, y)))
+                continue;
+            bool near = false;
+            for (int dy = -reach; dy <= reach && !near; ++dy) {
+                for (int dx = -reach; dx <= reach && !near; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    near = nx >= 0 && ny >= 0 && nx < b.width() && ny < b.height() &&
+                           Trace(b.pixel(nx, ny));
+                }
+            }
+            if (!near && count++ == 0)
+                first = " first at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " pixels," + first;
+}
+
+// A disagreement leaves both pictures in the working folder to look at.
+void ExpectAgreement(const QImage &png, const QImage &vector, const std::string &what,
+                     int reach = 1) {
+    ASSERT_EQ(vector.size(), png.size()) << what;
+    const std::string missing = Unmatched(png, vector, reach);
+    const std::string extra = Unmatched(vector, png, reach);
+    EXPECT_EQ(missing, "") << what << ": ink of the PNG missing";
+    EXPECT_EQ(extra, "") << what << ": ink the PNG doesn't have";
+    if (!missing.empty() || !extra.empty()) {
+        const QString name = QString::fromStdString(what).replace(u' ', u'-');
+        png.save(QStringLiteral("agreement-") + name + QStringLiteral("-png.png"));
+        vector.save(QStringLiteral("agreement-") + name + QStringLiteral("-vector.png"));
+    }
+}
+
+} // namespace
+
+TEST_F(VectorAgreement, SvgAndPdfOfEveryExampleAgreeWithThePng) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed";
+    const Clock::ScopedDateOverride day(2026, 12, 12);
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QStringList scripts =
+        QDir(ExamplesDir).entryList({QStringLiteral("*.pxg")}, QDir::Files, QDir::Name);
+    ASSERT_GE(scripts.size(), 4);
+
+    // Qt draws the SVG's text with the same hinted glyphs as the PNG. Poppler draws the PDF's
+    // embedded outlines unhinted, so a glyph's stems may lie one pixel further; its shapes are
+    // held to one pixel on their own.
+    for (const QString &name : scripts) {
+        QFile file(ExamplesDir + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const std::string whole = file.readAll().toStdString();
+        const std::string shapes = ShapesOnly(whole);
+        ASSERT_NE(shapes, whole) << name.toStdString() << " has no text";
+        for (const bool textToo : {true, false}) {
+            const std::string &script = textToo ? whole : shapes;
+            const std::string what = name.toStdString() + (textToo ? "" : " (shapes)");
+            ExportResult result;
+            const QImage png = QImage::fromData(Export(script, ExportFormat::Png, result), "PNG");
+            ASSERT_TRUE(result.ok) << what << ": " << result.error;
+
+            const QByteArray svg = Export(script, ExportFormat::Svg, result);
+            ASSERT_TRUE(result.ok) << what << ": " << result.error;
+            QSvgRenderer renderer(svg);
+            ASSERT_TRUE(renderer.isValid()) << what;
+            QImage fromSvg(png.size(), QImage::Format_RGB32);
+            fromSvg.fill(Qt::white);
+            {
+                QPainter painter(&fromSvg);
+                renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(png.size())));
+            }
+            ExpectAgreement(png, fromSvg, what + " as SVG");
+
+            const QByteArray pdf = Export(script, ExportFormat::Pdf, result);
+            ASSERT_TRUE(result.ok) << what << ": " << result.error;
+            const QString pdfPath = work.filePath(QStringLiteral("page.pdf"));
+            QFile page(pdfPath);
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly) && page.write(pdf) == pdf.size());
+            page.close();
+            const double dotsPerInch = std::round(result.resolution * 0.0254);
+            QProcess::execute(pdftoppm, {QStringLiteral("-r"), QString::number(dotsPerInch),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                         pdfPath, work.filePath(QStringLiteral("page"))});
+            const QImage fromPdf(work.filePath(QStringLiteral("page.png")));
+            ASSERT_FALSE(fromPdf.isNull()) << what;
+            ExpectAgreement(png, fromPdf.convertToFormat(QImage::Format_RGB32), what + " as PDF",
+                            textToo ? 2 : 1);
+        }
+    }
+}
