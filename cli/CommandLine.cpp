@@ -4,7 +4,9 @@
 #include "cli/ScriptInput.h"
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
+#include "render/Graphicscript.h"
 #include "render/ScriptCheck.h"
+#include "script/Script.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -194,16 +196,16 @@ int RenderAll(const Options &options, const QStringList &outputs) {
 
 int CheckAll(const QStringList &scripts) {
     int status = ExitOk;
-    for (const QString &script : scripts) {
-        std::string bytes;
+    for (const QString &fileName : scripts) {
+        CScript script;
         QString error;
-        const QString name = ScriptDisplayName(script);
-        if (!ReadScript(script, bytes, error)) {
+        const QString name = ScriptDisplayName(fileName);
+        if (!LoadScript(fileName, script, error)) {
             PrintError(name + QStringLiteral(": ") + error);
             status = ExitFailed;
             continue;
         }
-        for (const ScriptFinding &finding : CheckGraphicScript(bytes)) {
+        for (const ScriptFinding &finding : CheckGraphicScript(script)) {
             PrintTo(stdout, QStringLiteral("%1:%2: warning: %3\n")
                                 .arg(name)
                                 .arg(finding.line)
@@ -215,9 +217,10 @@ int CheckAll(const QStringList &scripts) {
     return status;
 }
 
+// The interpreter's own table: keyword, arguments ([optional]) and summary, one line each.
 void ListCommands() {
     QString text;
-    for (const CommandDescription &command : ScriptCommands()) {
+    for (const ScriptCommand &command : ScriptCommands()) {
         QString arguments;
         for (const CommandArgument &argument : command.arguments) {
             const QString name = QString::fromLatin1(argument.name.data(),

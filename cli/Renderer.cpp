@@ -2,6 +2,7 @@
 
 #include "cli/ScriptInput.h"
 #include "platform/FileWriter.h"
+#include "script/Script.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,9 +20,9 @@ QString FormatName(OutputFormat format) {
 }
 
 int Renderer::render(const QString &in, const QString &out, QString *message) const {
-    std::string script;
+    CScript script;
     QString error;
-    if (!ReadScript(in, script, error)) {
+    if (!LoadScript(in, script, error)) {
         if (message != nullptr)
             *message = error;
         return ExitFailed;
@@ -30,7 +31,7 @@ int Renderer::render(const QString &in, const QString &out, QString *message) co
     buffer.open(QIODevice::WriteOnly);
     ExportOptions options = options_;
     options.title = in == u"-" ? QStringLiteral("stdin") : QFileInfo(in).fileName();
-    const ExportResult result = ExportScriptBytes(script, options, buffer);
+    const ExportResult result = ExportScript(script, options, buffer);
     if (message != nullptr)
         *message = QString::fromStdString(result.ok ? result.note : result.error);
     if (!result.ok)

@@ -1,45 +1,23 @@
 #include "cli/ScriptInput.h"
 
+#include "script/Script.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <sys/stat.h>
 
 namespace korvena {
 
-bool ReadScript(const QString &name, std::string &bytes, QString &error) {
-    bytes.clear();
-    std::FILE *file = stdin;
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> owned(nullptr, &std::fclose);
-    if (name != u"-") {
-        // The file system's bytes, so any name that exists opens.
-        owned.reset(std::fopen(QFile::encodeName(name).constData(), "rb"));
-        file = owned.get();
-        if (file == nullptr) {
-            error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        struct stat info {};
-        if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-            error = QStringLiteral("is a folder, not a script");
-            return false;
-        }
-    }
-    char buffer[65536];
-    for (;;) {
-        const size_t count = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.append(buffer, count);
-        if (count < sizeof buffer)
-            break;
-    }
-    if (std::ferror(file)) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return true;
+bool LoadScript(const QString &name, CScript &script, QString &error) {
+    // The file system's bytes, so any name that exists opens.
+    const int result = name == u"-" ? script.LoadStandardInput()
+                                    : script.Load(QFile::encodeName(name).constData());
+    if (result == 0)
+        return true;
+    error = errno == EISDIR ? QStringLiteral("is a folder, not a script")
+                            : QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 QString ScriptDisplayName(const QString &name) {

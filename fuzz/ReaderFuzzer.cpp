@@ -42,6 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (script.Load(path.c_str()) != 0)
         std::abort(); // the file is there and readable
     Check(script.LineCount == static_cast<int>(script.Lines.size()));
+    // Every line knows its file line, counted from 1 in file order; so does every note.
+    Check(script.Places.size() == script.Lines.size());
+    for (size_t i = 0; i < script.Places.size(); ++i) {
+        Check(script.Places[i].fileLine >= 1);
+        Check(i == 0 || script.Places[i].fileLine >= script.Places[i - 1].fileLine);
+    }
+    for (size_t i = 0; i < script.Notes.size(); ++i) {
+        const ReadingNote &note = script.Notes[i];
+        Check(note.fileLine >= 1);
+        Check(i == 0 || note.fileLine >= script.Notes[i - 1].fileLine);
+        Check(note.kind != ReadingNote::LongLine || note.length > 1023);
+    }
     for (int line = 0; line < script.LineCount; ++line) {
         const std::string &stored = script.Lines[static_cast<size_t>(line)];
         Check(stored.size() <= 1023);

@@ -1,11 +1,37 @@
 #include "platform/TextModeReader.h"
 
+#include "platform/AnsiString.h"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvena {
+
+namespace {
+
+// Takes the descriptor for reading; it is closed on failure, errno saying why.
+std::FILE *ReadStream(int fd) {
+    // A folder opens on Linux but reads as an error; treat it as a file that can't be opened.
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE *file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+} // namespace
 
 TextModeReader::~TextModeReader() {
     Close();
@@ -22,24 +48,25 @@ bool TextModeReader::Open(const char *fileName) {
     const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    // A folder opens on Linux but reads as an error; treat it as a file that can't be opened.
-    struct stat info {};
     const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags == -1 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        close(fd);
-        errno = error;
-        return false;
-    }
-    file_ = fdopen(fd, "rb");
-    if (file_ == nullptr) {
+    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const int error = errno;
         close(fd);
         errno = error;
         return false;
     }
-    return true;
+    file_ = ReadStream(fd);
+    return file_ != nullptr;
+}
+
+bool TextModeReader::OpenStandardInput() {
+    Close();
+    // A copy of the descriptor, so that closing the reader leaves standard input open.
+    const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    file_ = ReadStream(fd);
+    return file_ != nullptr;
 }
 
 void TextModeReader::OpenMemory(std::string_view bytes) {
@@ -53,11 +80,29 @@ void TextModeReader::Close() {
         std::fclose(file_);
     file_ = nullptr;
     ended_ = false;
+    hasPeeked_ = false;
+    line_ = 1;
+    lineLength_ = 0;
+    textAfterEnd_ = 0;
     data_ = nullptr;
     pos_ = fill_ = 0;
 }
 
+void TextModeReader::EndAtControlZ() {
+    ended_ = true;
+    for (size_t i = pos_; i < fill_; ++i) {
+        if (!IsTrimByte(data_[i]) && data_[i] != 0x1A) {
+            textAfterEnd_ = line_;
+            return;
+        }
+    }
+}
+
 int TextModeReader::NextByte() {
+    if (hasPeeked_) {
+        hasPeeked_ = false;
+        return peeked_;
+    }
     for (;;) {
         if (ended_)
             return EOF;
@@ -74,30 +119,65 @@ int TextModeReader::NextByte() {
         if (byte == '\r')
             continue;
         if (byte == 0x1A) {
-            ended_ = true;
+            EndAtControlZ();
             return EOF;
         }
         return byte;
     }
 }
 
+int TextModeReader::PeekByte() {
+    if (!hasPeeked_) {
+        peeked_ = NextByte();
+        hasPeeked_ = true;
+    }
+    return peeked_;
+}
+
 bool TextModeReader::ReadPiece(std::string &piece) {
+    PiecePlace place;
+    return ReadPiece(piece, place);
+}
+
+bool TextModeReader::ReadPiece(std::string &piece, PiecePlace &place) {
     piece.clear();
+    place = PiecePlace{line_, lineLength_ > 0};
     size_t count = 0;
     bool cut = false;
+    bool lineFeed = false;
+    bool atEnd = false;
     while (count < PieceLimit) {
         const int byte = NextByte();
-        if (byte == EOF)
+        if (byte == EOF) {
+            atEnd = true;
             break;
+        }
         ++count;
         if (byte == '\0')
             cut = true;
         if (!cut)
             piece.push_back(static_cast<char>(byte));
-        if (byte == '\n')
+        if (byte == '\n') {
+            lineFeed = true;
             break;
+        }
+        ++lineLength_;
     }
-    return count > 0;
+    if (count == 0)
+        return false;
+    // A full piece ends its line only where the file ends right after it.
+    if (!lineFeed && !atEnd)
+        atEnd = PeekByte() == EOF;
+    place.nulCut = cut;
+    place.endsLine = lineFeed || atEnd;
+    place.lineLength = lineLength_;
+    if (lineFeed) {
+        // Held at the last number rather than wrapped, for files of more than 2^31 lines.
+        if (line_ < std::numeric_limits<int>::max())
+            ++line_;
+        lineLength_ = 0;
+    }
+    return true;
 }
 
 } // namespace korvena

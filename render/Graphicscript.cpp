@@ -3,6 +3,7 @@
 #include "calendar/Mjd_date.h"
 #include "platform/qt/Image.h"
 #include "render/Functions.h"
+#include "render/ScriptCheck.h"
 #include "script/Script.h"
 
 #include <algorithm>
@@ -10,39 +11,38 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace korvena {
 
-namespace {
-
-constexpr char FoldAscii(char byte) {
-    return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-}
-
-// Keywords match whatever the case of their ASCII letters; every other byte, double-byte
-// characters included, must be equal as it stands.
-constexpr bool SameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
-// One line being run: what its handler needs to read its arguments and reach the image.
+// One line being run: what its handler needs to read its arguments, reach the image, and, in a
+// checking run, report findings.
 struct ScriptLine {
-    TImage &image;
-    CScript &script;
-    int index;
-    int &resolution;
+    // What lasts from line to line.
+    struct Run {
+        TImage &image;
+        CScript &script;
+        FindingSink *findings;
+        int resolution = DefaultResolution;
+        // For findings: the stored line whose command made the picture, and that command.
+        int pictureLine = -1;
+        const ScriptCommand *pictureMaker = nullptr;
+        bool reportedEarlyPicture = false;
+    };
 
-    int Number(int token) const { return script.GetNumber(index, token); }
+    Run &run;
+    int index;
+    const ScriptCommand &command;
+
+    int Number(int token) const { return run.script.GetNumber(index, token); }
     // A copy: the reader's token buffer is rewritten by the next request.
-    AnsiString Word(int token) const { return script.GetToken(index, token); }
-    TCanvas &Canvas() const { return image.Canvas(); }
+    AnsiString Word(int token) const { return run.script.GetToken(index, token); }
+    TCanvas &Canvas() const { return run.image.Canvas(); }
+    bool Checking() const { return run.findings != nullptr; }
+    int FileLine() const { return run.script.FileLine(index); }
+    void Report(std::string message) const { run.findings->Report(FileLine(), std::move(message)); }
 
     // Tokens 1 to 3 as R, G, B: B x 65536 + G x 256 + R, wrapping in 32 bits.
     TColor Color() const {
@@ -53,12 +53,75 @@ struct ScriptLine {
     }
 };
 
+namespace {
+
+std::string Keyword(const ScriptCommand &command) {
+    std::string name(1, '"');
+    name.append(command.keyword).append(1, '"');
+    return name;
+}
+
+std::string SizeText(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// "a", "a and b", "a, b and c".
+std::string ListText(const std::vector<std::string_view> &names, std::string_view last) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == names.size() ? std::string(last) : std::string(", ");
+        list += names[i];
+    }
+    return list;
+}
+
+// "1 GiB" for the usual limit; whole mebibytes or bytes for a lowered one.
+std::string LimitText(int64_t bytes) {
+    constexpr int64_t MiB = int64_t{1} << 20, GiB = int64_t{1} << 30;
+    if (bytes > 0 && bytes % GiB == 0)
+        return std::to_string(bytes / GiB) + " GiB";
+    if (bytes > 0 && bytes % MiB == 0)
+        return std::to_string(bytes / MiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+struct StyleWord {
+    std::string_view word;
+    TPenStyle style;
+};
+
+constexpr StyleWord PenStyles[] = {
+    {"SOLID", psSolid},           {"DASH", psDash}, {"DOT", psDot}, {"DASHDOT", psDashDot},
+    {"DASHDOTDOT", psDashDotDot},
+};
+
+std::optional<TPenStyle> PenStyleOf(std::string_view word) {
+    for (const auto &[name, style] : PenStyles) {
+        if (SameWord(word, name))
+            return style;
+    }
+    return std::nullopt;
+}
+
+// "SOLID, DASH, DOT, DASHDOT or DASHDOTDOT"
+std::string PenStyleList() {
+    std::vector<std::string_view> words;
+    for (const StyleWord &style : PenStyles)
+        words.push_back(style.word);
+    return ListText(words, " or ");
+}
+
 // "ＭＳゴシック"
 const AnsiString SizeFontName = "\x82\x6C\x82\x72\x83\x53\x83\x56\x83\x62\x83\x4E";
 
+void ReportLateSize(const ScriptLine &line);
+
 void Size(const ScriptLine &line) {
-    line.image.SetWidth(line.Number(1));
-    line.image.SetHeight(line.Number(2));
+    TImage &image = line.run.image;
+    const bool made = image.HasPicture();
+    image.SetWidth(line.Number(1));
+    image.SetHeight(line.Number(2));
     TCanvas &canvas = line.Canvas();
     canvas.Pen().SetColor(clRed);
     canvas.Pen().SetWidth(3);
@@ -67,10 +130,12 @@ void Size(const ScriptLine &line) {
     canvas.Font().SetName(SizeFontName);
     canvas.Font().SetColor(clRed);
     canvas.Font().SetSize(20);
+    if (made && line.Checking())
+        ReportLateSize(line);
 }
 
 void Reso(const ScriptLine &line) {
-    line.resolution = ResolutionFromDpi(line.Number(1));
+    line.run.resolution = ResolutionFromDpi(line.Number(1));
 }
 
 void BgColor(const ScriptLine &line) {
@@ -95,22 +160,10 @@ void LineWidth(const ScriptLine &line) {
     line.Canvas().Pen().SetWidth(line.Number(1));
 }
 
+// Another word, or none, leaves the style and the canvas alone.
 void LineStyle(const ScriptLine &line) {
-    struct StyleWord {
-        std::string_view word;
-        TPenStyle style;
-    };
-    static constexpr StyleWord Styles[] = {
-        {"SOLID", psSolid},           {"DASH", psDash}, {"DOT", psDot}, {"DASHDOT", psDashDot},
-        {"DASHDOTDOT", psDashDotDot},
-    };
-    const AnsiString word = line.Word(1);
-    for (const auto &[name, style] : Styles) {
-        if (SameWord(word, name)) {
-            line.Canvas().Pen().SetStyle(style);
-            return;
-        }
-    }
+    if (const auto style = PenStyleOf(line.Word(1)))
+        line.Canvas().Pen().SetStyle(*style);
 }
 
 // Two words make one name with a single space between them; each step is cut to 31 bytes.
@@ -118,10 +171,21 @@ void FontName(const ScriptLine &line) {
     const AnsiString first = line.Word(1);
     const AnsiString second = line.Word(2);
     TFont &font = line.Canvas().Font();
-    font.SetName(first);
+    bool cut = false;
+    const auto set = [&](const AnsiString &name) {
+        font.SetName(name);
+        // The font keeps what it keeps; a checking run notes where that is less than asked.
+        if (line.Checking() && !name.empty() && font.Name() != name)
+            cut = true;
+    };
+    set(first);
     if (!second.empty()) {
-        font.SetName(font.Name() + " ");
-        font.SetName(font.Name() + second);
+        set(font.Name() + " ");
+        set(font.Name() + second);
+    }
+    if (line.Checking() && !first.empty()) {
+        if (auto problem = FaceProblem(font.Name(), cut))
+            line.Report(std::move(*problem));
     }
 }
 
@@ -214,22 +278,165 @@ void Date(const ScriptLine &line) {
     line.Canvas().TextOut(line.Number(1), line.Number(2), AnsiString(buffer, length));
 }
 
-struct Command {
-    std::string_view keyword;
-    void (*run)(const ScriptLine &);
-};
+using Kind = ArgumentKind;
+
+constexpr CommandArgument Num(std::string_view name) {
+    return {name, Kind::Number};
+}
+
+constexpr CommandArgument SizeArgs[] = {Num("width"), Num("height")};
+constexpr CommandArgument ResoArgs[] = {Num("dots-per-inch")};
+constexpr CommandArgument ColorArgs[] = {Num("R"), Num("G"), Num("B")};
+constexpr CommandArgument WidthArgs[] = {Num("width")};
+constexpr CommandArgument StyleArgs[] = {{"style", Kind::StyleWord}};
+constexpr CommandArgument FaceArgs[] = {{"face", Kind::FaceWord},
+                                        {"face-word-2", Kind::FaceWord, true}};
+constexpr CommandArgument PointsArgs[] = {Num("points")};
+constexpr CommandArgument BoxArgs[] = {Num("x1"), Num("y1"), Num("x2"), Num("y2")};
+constexpr CommandArgument RoundBoxArgs[] = {Num("x1"), Num("y1"), Num("x2"), Num("y2"),
+                                            Num("corner")};
+constexpr CommandArgument TextArgs[] = {{"text", Kind::Text}, Num("x"), Num("y")};
+constexpr CommandArgument TextBoxArgs[] = {
+    {"text", Kind::Text}, Num("x1"), Num("y1"), Num("x2"), Num("y2")};
+constexpr CommandArgument PointArgs[] = {Num("x"), Num("y")};
 
 // Compared in this order.
-constexpr Command Commands[] = {
-    {"Size", Size},           {"Reso", Reso},           {"BGCOLOR", BgColor},
-    {"LINECOLOR", LineColor}, {"LINEWIDTH", LineWidth}, {"LINESTYLE", LineStyle},
-    {"FONTNAME", FontName},   {"FONTSIZE", FontSize},   {"FONTCOLOR", FontColor},
-    {"Line", Line},           {"Rect", Rect},           {"ROUNDRECT", RoundRect},
-    {"Circle", Circle},       {"Text", Text},           {"TextC", TextC},
-    {"Date", Date},
+constexpr ScriptCommand Commands[] = {
+    {"Size", Size, SizeArgs, "picture size in pixels; resets pen, brush and font"},
+    {"Reso", Reso, ResoArgs, "resolution of the output"},
+    {"BGCOLOR", BgColor, ColorArgs, "brush colour for fills and text backgrounds; any -1: clear"},
+    {"LINECOLOR", LineColor, ColorArgs, "pen colour; the pen becomes solid"},
+    {"LINEWIDTH", LineWidth, WidthArgs, "pen width in pixels"},
+    {"LINESTYLE", LineStyle, StyleArgs, "SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)"},
+    {"FONTNAME", FontName, FaceArgs, "font face; a second word joins the first after one space"},
+    {"FONTSIZE", FontSize, PointsArgs, "font size in points (96 pixels per inch)"},
+    {"FONTCOLOR", FontColor, ColorArgs, "text colour"},
+    {"Line", Line, BoxArgs, "line from (x1, y1) to (x2, y2)"},
+    {"Rect", Rect, BoxArgs, "rectangle"},
+    {"ROUNDRECT", RoundRect, RoundBoxArgs, "rectangle with corners of a corner x corner ellipse"},
+    {"Circle", Circle, BoxArgs, "ellipse inscribed in the box"},
+    {"Text", Text, TextArgs, "text with the top-left of its cell at (x, y)"},
+    {"TextC", TextC, TextBoxArgs, "text centred in the box"},
+    {"Date", Date, PointArgs, "today's date (YY.MM.DD) at (x, y)"},
 };
 
+// Findings of a checking run.
+
+void ReportUnknownWord(ScriptLine::Run &run, int index, const AnsiString &word) {
+    const int fileLine = run.script.FileLine(index);
+    if (word.front() == ';') {
+        run.findings->Report(fileLine, "\";\" after leading blanks does not make a comment (only a "
+                                       "\";\" as the first byte of a line does); the line is read "
+                                       "as the word " +
+                                           QuotedScriptText(word) + ", which names no command");
+    } else if (!run.script.Continues(index)) {
+        // The tail of a long line is told of with the line.
+        run.findings->Report(fileLine,
+                             QuotedScriptText(word) + " is not a command; the line is ignored");
+    }
+}
+
+// Each argument as the table describes it: present unless optional, a number where one is read,
+// a style word where one is compared.
+void CheckArguments(const ScriptLine &line) {
+    CScript &script = line.run.script;
+    const std::string name = Keyword(line.command);
+    std::vector<std::string_view> missing;
+    bool styleMissing = false, faceMissing = false, textMissing = false;
+    for (size_t i = 0; i < line.command.arguments.size(); ++i) {
+        const CommandArgument &argument = line.command.arguments[i];
+        const int token = static_cast<int>(i) + 1;
+        // An absent token is the shared empty string, never the token buffer.
+        if (script.GetToken(line.index, token) != script.TokenBuffer) {
+            if (!argument.optional) {
+                missing.push_back(argument.name);
+                styleMissing = styleMissing || argument.kind == Kind::StyleWord;
+                faceMissing = faceMissing || argument.kind == Kind::FaceWord;
+                textMissing = textMissing || argument.kind == Kind::Text;
+            }
+            continue;
+        }
+        const AnsiString text = script.TokenBuffer;
+        if (argument.kind == Kind::Number) {
+            if (auto problem = NumberProblem(text, line.Number(token)))
+                line.Report(name + " " + std::string(argument.name) + " " + QuotedScriptText(text) +
+                            " " + *problem);
+        } else if (argument.kind == Kind::StyleWord && !PenStyleOf(text)) {
+            line.Report(QuotedScriptText(text) + " is not a line style (" + PenStyleList() +
+                        "); the pen keeps its style");
+        }
+    }
+    if (missing.empty())
+        return;
+    std::string message = name + " is missing " + ListText(missing, " and ") + "; ";
+    if (styleMissing)
+        message += "the pen keeps its style";
+    else if (faceMissing)
+        message += "the face name stays as it was";
+    else if (textMissing)
+        message += "the text is empty and numbers read as 0";
+    else
+        message += missing.size() == 1 ? "it reads as 0" : "they read as 0";
+    line.Report(std::move(message));
+}
+
+// The line's command made the picture: note where, and say when it can hold nothing.
+void PictureMade(const ScriptLine &line) {
+    ScriptLine::Run &run = line.run;
+    run.pictureLine = line.index;
+    run.pictureMaker = &line.command;
+    const int width = run.image.PictureWidth(), height = run.image.PictureHeight();
+    const bool bySize = line.command.handler == Size;
+    const std::string size = SizeText(width, height);
+    const std::string maker = Keyword(line.command) + " makes the picture at " + size;
+    if (width == 0 || height == 0) {
+        line.Report(bySize ? "Size " + size + " makes a picture without pixels; nothing is drawn"
+                           : maker + ", without pixels; nothing is drawn");
+    } else if (!TImage::PictureAllowed(width, height)) {
+        const std::string need = std::to_string(TImage::PictureBytes(width, height)) +
+                                 " bytes, more than the " + LimitText(TImage::PictureByteLimit()) +
+                                 " allowed; the script can't be rendered";
+        line.Report(bySize ? "Size " + size + " needs a picture of " + need
+                           : maker + ", which needs " + need);
+    }
+}
+
+// A Size once the picture exists changes only the control.
+void ReportLateSize(const ScriptLine &line) {
+    ScriptLine::Run &run = line.run;
+    const TImage &image = run.image;
+    if (image.Width() == image.PictureWidth() && image.Height() == image.PictureHeight())
+        return;
+    const std::string made = SizeText(image.PictureWidth(), image.PictureHeight());
+    std::string message = "Size " + SizeText(image.Width(), image.Height()) +
+                          " comes after the picture was made at " + made;
+    if (run.pictureLine >= 0)
+        message += " (line " + std::to_string(run.script.FileLine(run.pictureLine)) + ")";
+    line.Report(message + "; the picture keeps that size");
+    if (run.pictureMaker != nullptr && run.pictureMaker->handler != Size &&
+        !run.reportedEarlyPicture) {
+        run.reportedEarlyPicture = true;
+        run.findings->Report(run.script.FileLine(run.pictureLine),
+                             Keyword(*run.pictureMaker) +
+                                 " before the first Size makes the picture at once, at " + made +
+                                 "; the Size on line " + std::to_string(line.FileLine()) +
+                                 " can't resize it");
+    }
+}
+
 } // namespace
+
+std::span<const ScriptCommand> ScriptCommands() {
+    return Commands;
+}
+
+const ScriptCommand *FindCommand(std::string_view word) {
+    for (const ScriptCommand &command : Commands) {
+        if (SameWord(word, command.keyword))
+            return &command;
+    }
+    return nullptr;
+}
 
 int ResolutionFromDpi(int dotsPerInch) {
     // Exact integers for the extended-precision product: n x 5000 / 127 truncated toward zero,
@@ -241,23 +448,34 @@ int ResolutionFromDpi(int dotsPerInch) {
     return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(pixels)));
 }
 
-int RunGraphicScript(TImage &image, CScript &script) {
-    int resolution = DefaultResolution;
+int RunGraphicScript(TImage &image, CScript &script, FindingSink *findings) {
+    ScriptLine::Run run{image, script, findings};
     for (int index = 0; index < script.LineCount; ++index) {
         const AnsiString word = script.GetToken(index, 0);
         if (word.empty())
             continue;
-        for (const Command &command : Commands) {
-            if (SameWord(word, command.keyword)) {
-                command.run(ScriptLine{image, script, index, resolution});
-                break;
-            }
+        const ScriptCommand *command = FindCommand(word);
+        if (command == nullptr) {
+            if (findings != nullptr)
+                ReportUnknownWord(run, index, word);
+            continue;
         }
+        const ScriptLine line{run, index, *command};
+        if (findings == nullptr) {
+            command->handler(line);
+            continue;
+        }
+        findings->Running(line.FileLine(), *command);
+        CheckArguments(line);
+        const bool hadPicture = image.HasPicture();
+        command->handler(line);
+        if (!hadPicture && image.HasPicture())
+            PictureMade(line);
     }
     // Text keeps a painter open on the picture; the caller gets a picture free of it.
     if (image.HasPicture())
         image.Canvas().End();
-    return resolution;
+    return run.resolution;
 }
 
 int DrawGraphicScript(TImage *image, AnsiString fileName) {

@@ -1,35 +1,20 @@
 #pragma once
 
-// A lint for graphic scripts: finds the lines that do something other than what they seem to
-// (a word that names no command, an argument that reads as 0, a Size that can no longer resize
-// the picture, a ";" that is not a comment), each with the line number in the file.
+// A lint for graphic scripts: runs a script through the interpreter on a picture without pixels
+// and collects what the run finds (a word that names no command, an argument that reads as 0, a
+// Size that can no longer resize the picture, a ";" that is not a comment), together with what
+// the reading rules did to the file, each with the line number in the file.
 
-#include <span>
+#include "platform/AnsiString.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvena {
 
-// What a command's argument is read as.
-enum class ArgumentKind { Number, Text, StyleWord, FaceWord };
-
-struct CommandArgument {
-    std::string_view name;
-    ArgumentKind kind;
-    // An optional argument is not missed when absent (the second word of a face name).
-    bool optional = false;
-};
-
-// One command of the script language: its keyword, its arguments in order, and what it does.
-struct CommandDescription {
-    std::string_view keyword;
-    std::span<const CommandArgument> arguments;
-    std::string_view summary;
-};
-
-// Every command in the order the interpreter compares them.
-std::span<const CommandDescription> ScriptCommands();
+class CScript;
 
 // One finding: the line of the file (counted from 1) and what is wrong, in one sentence.
 struct ScriptFinding {
@@ -39,9 +24,24 @@ struct ScriptFinding {
     bool operator==(const ScriptFinding &) const = default;
 };
 
-// Checks the bytes of a script, read by the same rules as the renderer reads a file, and returns
-// the findings in line order. Face names are looked up through fontconfig and Qt's fonts, so a
-// QGuiApplication must exist. Messages are UTF-8.
+// Checks a loaded script and returns the findings in line order. Face names are looked up
+// through fontconfig and Qt's fonts, so a QGuiApplication must exist. Messages are UTF-8.
+std::vector<ScriptFinding> CheckGraphicScript(CScript &script);
+
+// The same for script bytes held in memory, read by the same rules as a file.
 std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes);
+
+// The wording findings share; the interpreter reports most of them as its lines run.
+
+// Script text for a message: decoded from CP932, in quotes, long words shortened.
+std::string QuotedScriptText(std::string_view bytes);
+
+// Why a number token reads as something other than it says ("is not a number; it reads as 4"),
+// or nothing when it is exactly a decimal number in the 32-bit range.
+std::optional<std::string> NumberProblem(std::string_view token, int readsAs);
+
+// Why text in this face (CP932) comes out in another font, when it does: no installed font has
+// the name the face stands for. `cut` says the font kept only the start of the name asked for.
+std::optional<std::string> FaceProblem(const AnsiString &face, bool cut);
 
 } // namespace korvena

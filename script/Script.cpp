@@ -28,6 +28,16 @@ int CScript::Load(const char *fileName) {
     return 0;
 }
 
+int CScript::LoadStandardInput() {
+    TextModeReader reader;
+    if (!reader.OpenStandardInput()) {
+        LineCount = 0;
+        return -1;
+    }
+    StoreLines(reader);
+    return 0;
+}
+
 void CScript::LoadFromMemory(std::string_view bytes) {
     TextModeReader reader;
     reader.OpenMemory(bytes);
@@ -36,11 +46,42 @@ void CScript::LoadFromMemory(std::string_view bytes) {
 
 void CScript::StoreLines(TextModeReader &reader) {
     std::string piece;
-    while (reader.ReadPiece(piece)) {
-        if (piece.empty() || piece.front() != ';')
+    PiecePlace place;
+    // Of the file line being read: whether its first piece was a comment, and a NUL cut it.
+    bool comment = false;
+    bool cut = false;
+    while (reader.ReadPiece(piece, place)) {
+        const bool isComment = !piece.empty() && piece.front() == ';';
+        if (!place.continuation) {
+            comment = isComment;
+            cut = false;
+        }
+        cut = cut || place.nulCut;
+        if (!isComment) {
             Lines.push_back(piece);
+            Places.push_back({place.fileLine, place.continuation});
+        }
+        if (place.endsLine) {
+            if (place.lineLength > TextModeReader::PieceLimit)
+                Notes.push_back({ReadingNote::LongLine, place.fileLine, place.lineLength, comment});
+            if (cut)
+                Notes.push_back({ReadingNote::NulCut, place.fileLine});
+        }
     }
+    if (const int line = reader.TextAfterEnd(); line > 0)
+        Notes.push_back({ReadingNote::TextAfterEnd, line});
     LineCount = static_cast<int>(Lines.size());
+}
+
+int CScript::FileLine(int line) const {
+    if (line >= 0 && static_cast<size_t>(line) < Places.size())
+        return Places[static_cast<size_t>(line)].fileLine;
+    return line + 1;
+}
+
+bool CScript::Continues(int line) const {
+    return line >= 0 && static_cast<size_t>(line) < Places.size() &&
+           Places[static_cast<size_t>(line)].continuation;
 }
 
 // One left-to-right pass over the trimmed line: entry 0 is the start of the text, then the

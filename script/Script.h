@@ -2,7 +2,9 @@
 
 // CScript loads one graphic script and answers requests for the tokens of its lines. It is the
 // only code that reads a script from disk; what the tokens mean is the renderer's business.
+// Besides the lines it keeps where each stands in the file, for messages that name file lines.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +13,34 @@
 namespace korvena {
 
 class TextModeReader;
+
+// Where a stored line stands in the file.
+struct LinePlace {
+    // Counted from 1.
+    int fileLine = 0;
+    // A later piece of a file line longer than 1023 bytes.
+    bool continuation = false;
+};
+
+// What the reading rules did to a file line that the stored lines no longer show.
+struct ReadingNote {
+    enum Kind {
+        // Longer than 1023 bytes: read in pieces, each a line of its own.
+        LongLine,
+        // A NUL byte cut it: the bytes after the NUL were not stored.
+        NulCut,
+        // A 0x1A on it ended the file with more text after it.
+        TextAfterEnd,
+    };
+    Kind kind = LongLine;
+    int fileLine = 0;
+    // LongLine: the line's bytes, CRs and its LF not counted.
+    size_t length = 0;
+    // LongLine: its first piece was a comment, so only that piece was dropped.
+    bool startsComment = false;
+
+    bool operator==(const ReadingNote &) const = default;
+};
 
 class CScript {
 public:
@@ -22,8 +52,11 @@ public:
     CScript &operator=(const CScript &) = delete;
 
     // Appends the file's non-comment lines to Lines. 0 when read, -1 when it can't be opened
-    // (then LineCount is 0 and nothing else changes).
+    // (then LineCount is 0, errno says why, and nothing else changes).
     int Load(const char *fileName);
+    // The same for the process's standard input: 0 when read, -1 (errno saying why) when it is
+    // closed or a folder.
+    int LoadStandardInput();
     // Appends the lines of script bytes held in memory, read by the same rules as a file.
     void LoadFromMemory(std::string_view bytes);
 
@@ -41,6 +74,16 @@ public:
     std::vector<std::string> Lines;
     char TokenBuffer[1024] = {};
     int LineCount = 0;
+    // Where each of Lines stands in the file, one for each, in the same order.
+    std::vector<LinePlace> Places;
+    // What reading did to the file's lines, in file order; for the script check.
+    std::vector<ReadingNote> Notes;
+
+    // The file line of stored line `line`, counted from 1. Lines put in without a place (by a
+    // caller filling Lines itself) count as though each were a file line of its own.
+    int FileLine(int line) const;
+    // Whether stored line `line` is a later piece of a long file line.
+    bool Continues(int line) const;
 
 private:
     void StoreLines(TextModeReader &reader);

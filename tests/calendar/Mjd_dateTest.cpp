@@ -84,7 +84,7 @@ TEST(MjdDate, ConstructorZeroesTheNumbers) {
     EXPECT_EQ(sizeof date.Text, 20u);
 }
 
-TEST(MjdDate, TheSpecExamplesAgreeWithTheReference) {
+TEST(MjdDate, WorkedExamplesAgreeWithTheReference) {
     EXPECT_EQ(DayNumberOf(1900, 1, 1), 1);
     EXPECT_EQ(DayNumberOf(2000, 1, 1), 36525);
     EXPECT_EQ(DayNumberOf(2000, 2, 6), 36524 + 37);

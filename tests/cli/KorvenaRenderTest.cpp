@@ -1,5 +1,7 @@
 // The korvena-render program as users run it: options, exit statuses, outputs and messages.
 
+#include "render/Graphicscript.h"
+
 #include "tests/support/GuiTest.h"
 
 #include <QBuffer>
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
+
+using namespace korvena;
 
 namespace {
 
@@ -34,16 +39,16 @@ const QByteArray Seal = "Size 400 300\n"
 
 class KorvenaRenderTest : public GuiTest {
 protected:
-    Result
-    Run(const QStringList &arguments, const QByteArray &input = {},
-        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const {
+    Result Run(const QStringList &arguments, const QByteArray &input = {},
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+               int timeoutMs = 120000) const {
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir_.path());
         process.start(QStringLiteral(KORVENA_RENDER), arguments);
         process.write(input);
         process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(process.waitForFinished(timeoutMs)) << arguments.join(u' ').toStdString();
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
     }
@@ -131,9 +136,26 @@ TEST_F(KorvenaRenderTest, HelpVersionAndCommandList) {
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.startsWith("korvena-render ")) << version.out.toStdString();
 
+    // The interpreter's own table, entry by entry, in its order.
     const Result list = Run({QStringLiteral("--list-commands")});
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(list.out.count('\n'), 16);
+    const QList<QByteArray> lines = list.out.split('\n');
+    const auto commands = ScriptCommands();
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(commands.size()) + 1) << list.out.toStdString();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        QByteArray expected(commands[i].keyword.data(),
+                            static_cast<qsizetype>(commands[i].keyword.size()));
+        for (const CommandArgument &argument : commands[i].arguments) {
+            const QByteArray name(argument.name.data(),
+                                  static_cast<qsizetype>(argument.name.size()));
+            expected += ' ' + (argument.optional ? '[' + name + ']' : name);
+        }
+        const QByteArray &line = lines[static_cast<qsizetype>(i)];
+        EXPECT_TRUE(line.startsWith(expected + ' ')) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QByteArray(commands[i].summary.data(),
+                                             static_cast<qsizetype>(commands[i].summary.size()))))
+            << line.toStdString();
+    }
     EXPECT_TRUE(list.out.contains("TextC text x1 y1 x2 y2"));
 }
 
@@ -282,7 +304,27 @@ TEST_F(KorvenaRenderTest, FailedRenderLeavesTheOldOutput) {
     const QString folder = Write(QStringLiteral("folder.pxg/x"), "");
     const Result result = Run({QStringLiteral("folder.pxg")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(result.err.contains(u"folder.pxg: is a folder")) << Text(result);
+    EXPECT_TRUE(result.err.contains(u"folder.pxg: is a folder, not a script")) << Text(result);
+    const Result check = Run({QStringLiteral("--check"), QStringLiteral("folder.pxg")});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_TRUE(check.err.contains(u"folder.pxg: is a folder, not a script")) << Text(check);
+    EXPECT_TRUE(check.out.isEmpty());
+}
+
+// A named pipe nobody writes to reads as an empty script, at once, whether rendered or checked.
+TEST_F(KorvenaRenderTest, APipeWithoutAWriterDoesNotHang) {
+    const QString fifo = dir_.filePath(QStringLiteral("pipe.pxg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const Result render =
+        Run({QStringLiteral("pipe.pxg")}, {}, QProcessEnvironment::systemEnvironment(), 20000);
+    EXPECT_EQ(render.status, 1) << Text(render);
+    EXPECT_TRUE(render.err.contains(u"pipe.pxg: the script makes no picture")) << Text(render);
+
+    const Result check = Run({QStringLiteral("--check"), QStringLiteral("pipe.pxg")}, {},
+                             QProcessEnvironment::systemEnvironment(), 20000);
+    EXPECT_EQ(check.status, 1) << Text(check);
+    EXPECT_TRUE(check.out.startsWith("pipe.pxg:1: warning: no line asks for the canvas"))
+        << check.out.toStdString();
 }
 
 // Follows the date and shows the drawing: only once the drawing commands draw.
@@ -331,9 +373,14 @@ TEST_F(KorvenaRenderTest, CheckReportsFileLinesAndExitsOne) {
     EXPECT_EQ(fine.status, 0) << fine.out.toStdString();
     EXPECT_TRUE(fine.out.isEmpty());
 
-    const Result piped = Run({QStringLiteral("--check"), QStringLiteral("-")}, "Rect 1\n");
+    // Standard input is read by the same rules and counted in file lines too.
+    const Result piped = Run({QStringLiteral("--check"), QStringLiteral("-")},
+                             "; seal\r\nSize 400 300\r\nRect 1\r\n\x1ALinee\n");
     EXPECT_EQ(piped.status, 1);
-    EXPECT_TRUE(piped.out.startsWith("<stdin>:1: warning: ")) << piped.out.toStdString();
+    const QStringList pipedLines = QString::fromUtf8(piped.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(pipedLines.size(), 2) << piped.out.toStdString();
+    EXPECT_TRUE(pipedLines[0].startsWith(u"<stdin>:3: warning: \"Rect\" is missing"));
+    EXPECT_TRUE(pipedLines[1].startsWith(u"<stdin>:4: warning: a 0x1A byte ends the file"));
 }
 
 // The examples are what users start from: they must check clean and render.

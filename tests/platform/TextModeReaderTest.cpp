@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +27,42 @@ std::vector<std::string> ReadAll(const std::string &bytes) {
         pieces.push_back(piece);
     return pieces;
 }
+
+// A piece's place as one comparable value: file line, continuation, NUL cut, ends its line, the
+// line's length so far.
+using Place = std::tuple<int, bool, bool, bool, size_t>;
+
+std::vector<Place> PlacesOf(std::string_view bytes) {
+    TextModeReader reader;
+    reader.OpenMemory(bytes);
+    std::vector<Place> places;
+    std::string piece;
+    PiecePlace place;
+    while (reader.ReadPiece(piece, place))
+        places.emplace_back(place.fileLine, place.continuation, place.nulCut, place.endsLine,
+                            place.lineLength);
+    return places;
+}
+
+// Puts a file on standard input for the life of the object.
+class StandardInputFrom {
+public:
+    explicit StandardInputFrom(const std::string &path) : saved_(dup(STDIN_FILENO)) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        EXPECT_GE(fd, 0) << path;
+        dup2(fd, STDIN_FILENO);
+        close(fd);
+    }
+    ~StandardInputFrom() {
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+    }
+    StandardInputFrom(const StandardInputFrom &) = delete;
+    StandardInputFrom &operator=(const StandardInputFrom &) = delete;
+
+private:
+    int saved_;
+};
 
 } // namespace
 
@@ -102,4 +140,112 @@ TEST(TextModeReader, OpensAPipeWithoutWaitingForAWriter) {
     EXPECT_EQ(piece, "Line");
     EXPECT_FALSE(reader.ReadPiece(piece));
     alarm(0);
+}
+
+// Each piece knows its file line, and the piece that ends a line knows the line's length.
+TEST(TextModeReader, SaysWhereEachPieceStands) {
+    const std::string a1023(1023, 'a');
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::vector<Place> places;
+    } const cases[] = {
+        {"lines counted from 1",
+         "ab\r\n\ncd",
+         {{1, false, false, true, 2}, {2, false, false, true, 0}, {3, false, false, true, 2}}},
+        {"a lone CR is no line",
+         "a\rb\nc\n",
+         {{1, false, false, true, 2}, {2, false, false, true, 1}}},
+        {"long line in pieces",
+         std::string(2000, 'b') + "\nx\n",
+         {{1, false, false, false, 1023},
+          {1, true, false, true, 2000},
+          {2, false, false, true, 1}}},
+        {"exactly 1023 then LF",
+         a1023 + "\n",
+         {{1, false, false, false, 1023}, {1, true, false, true, 1023}}},
+        // A full piece at the end of the file ends its line: it looks ahead to know.
+        {"full piece at the end",
+         a1023 + a1023,
+         {{1, false, false, false, 1023}, {1, true, false, true, 2046}}},
+        {"full piece before 0x1A", a1023 + "\x1A" + a1023, {{1, false, false, true, 1023}}},
+        {"NUL cuts, bytes after it still count",
+         "ab\0cd\nef\n"s,
+         {{1, false, true, true, 5}, {2, false, false, true, 2}}},
+        {"0x1A mid-line ends the line", "ab\x1A\ncd", {{1, false, false, true, 2}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlacesOf(c.bytes), c.places) << c.name;
+}
+
+// Text after a 0x1A is told of, by the file line the 0x1A stands on, when more than blanks
+// follow it.
+TEST(TextModeReader, TellsOfTextAfterAControlZ) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int line;
+    } const cases[] = {
+        {"no 0x1A", "Size 1 1\n", 0},
+        {"0x1A last", "Size 1 1\n\x1A", 0},
+        {"blanks and more 0x1As after it", "Size 1 1\n\x1A \r\n\t\x1A\0", 0},
+        {"a word after it", "Size 1 1\n\nLine\x1ALine\n", 3},
+        {"on a line of its own", "Size 1 1\n\x1A\nLine\n", 2},
+    };
+    for (const auto &c : cases) {
+        TextModeReader reader;
+        reader.OpenMemory(c.bytes);
+        std::string piece;
+        while (reader.ReadPiece(piece)) {
+        }
+        EXPECT_EQ(reader.TextAfterEnd(), c.line) << c.name;
+
+        TempFile file(c.bytes);
+        ASSERT_TRUE(reader.Open(file.Path().c_str()));
+        while (reader.ReadPiece(piece)) {
+        }
+        EXPECT_EQ(reader.TextAfterEnd(), c.line) << c.name << " (file)";
+    }
+}
+
+// A writer that never closes its end: the reader stops at the 0x1A and judges the rest by what it
+// has already read, instead of waiting for an end that never comes. The alarm turns a hang into a
+// failure.
+TEST(TextModeReader, NeverReadsOnPastAControlZ) {
+    TempFile folder("x");
+    const std::string fifo = (folder.Dir() / "endless.pxg").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(20);
+    TextModeReader reader;
+    ASSERT_TRUE(reader.Open(fifo.c_str()));
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    // Exactly what the pipe holds and the reader's buffer takes in one go.
+    const std::string bytes = "Size 1 1\n\x1A" + std::string(65536 - 10, 'y');
+    ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    std::string piece;
+    ASSERT_TRUE(reader.ReadPiece(piece));
+    EXPECT_EQ(piece, "Size 1 1\n");
+    EXPECT_FALSE(reader.ReadPiece(piece));
+    EXPECT_EQ(reader.TextAfterEnd(), 2);
+    alarm(0);
+    close(writer);
+}
+
+TEST(TextModeReader, ReadsStandardInputAndLeavesItOpen) {
+    TempFile file("Size 1 2\r\nLine");
+    {
+        const StandardInputFrom input(file.Path());
+        TextModeReader reader;
+        ASSERT_TRUE(reader.OpenStandardInput());
+        std::string piece;
+        ASSERT_TRUE(reader.ReadPiece(piece));
+        EXPECT_EQ(piece, "Size 1 2\n");
+        reader.Close();
+        EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+    }
+    const StandardInputFrom folder(file.Dir().string());
+    TextModeReader reader;
+    EXPECT_FALSE(reader.OpenStandardInput());
+    EXPECT_EQ(errno, EISDIR);
 }

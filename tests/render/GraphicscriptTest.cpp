@@ -5,6 +5,7 @@
 #include "platform/qt/Image.h"
 #include "script/Script.h"
 
+#include "tests/support/GuiTest.h"
 #include "tests/support/TempFile.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace korvena;
 
@@ -308,4 +311,97 @@ TEST(Graphicscript, ScriptBytesInMemoryRenderLikeAFile) {
     EXPECT_EQ(fromMemory.Picture().size(), QSize(30, 20));
     EXPECT_EQ(fromMemory.Canvas().Pen().Width(), fromFile.Canvas().Pen().Width());
     EXPECT_EQ(fromMemory.Width(), 30);
+}
+
+namespace {
+
+// Notes the command each line runs, and nothing else.
+class RunningSink : public FindingSink {
+public:
+    void Report(int /*fileLine*/, std::string /*message*/) override {}
+    void Running(int fileLine, const ScriptCommand &command) override {
+        ran.emplace_back(fileLine, &command);
+    }
+
+    std::vector<std::pair<int, const ScriptCommand *>> ran;
+};
+
+// Everything a line can change: the control, the resolution, the canvas state and the pixels.
+struct Outcome {
+    int width, height, resolution;
+    State state;
+    QImage picture;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+Outcome OutcomeOf(const std::string &bytes) {
+    CScript script;
+    script.LoadFromMemory(bytes);
+    TImage image;
+    const int resolution = RunGraphicScript(image, script);
+    return {image.Width(), image.Height(), resolution, StateOf(image), image.Picture()};
+}
+
+class CommandTable : public GuiTest {};
+
+} // namespace
+
+// The interpreter dispatches to the very entries ScriptCommands() hands out, the ones the check
+// and korvena-render --list-commands read: one table, not two that happen to agree.
+TEST_F(CommandTable, TheInterpreterDispatchesThroughTheListedEntries) {
+    const std::span<const ScriptCommand> commands = ScriptCommands();
+    ASSERT_EQ(commands.size(), 16u);
+    EXPECT_EQ(ScriptCommands().data(), commands.data());
+    std::string bytes = "; every keyword, in small letters\n";
+    for (const ScriptCommand &command : commands) {
+        for (const char c : command.keyword)
+            bytes += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        bytes += "\n";
+    }
+    CScript script;
+    script.LoadFromMemory(bytes);
+    TImage image;
+    image.SetPixels(false);
+    RunningSink sink;
+    RunGraphicScript(image, script, &sink);
+    ASSERT_EQ(sink.ran.size(), commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(sink.ran[i].second, &commands[i]) << commands[i].keyword;
+        EXPECT_EQ(sink.ran[i].first, static_cast<int>(i) + 2) << commands[i].keyword;
+        EXPECT_EQ(FindCommand(commands[i].keyword), &commands[i]);
+    }
+    EXPECT_EQ(FindCommand("Texts"), nullptr);
+}
+
+// A line per keyword, its arguments made from the table's argument kinds: each one changes what
+// a script makes, so no entry is dead and every argument list is one its handler reads.
+TEST_F(CommandTable, EveryKeywordChangesSomething) {
+    const std::string preamble = "Size 100 100\n";
+    const Outcome before = OutcomeOf(preamble);
+    constexpr const char *Numbers[] = {"10", "10", "60", "60", "8"};
+    for (const ScriptCommand &command : ScriptCommands()) {
+        std::string line(command.keyword);
+        size_t numbers = 0;
+        for (const CommandArgument &argument : command.arguments) {
+            if (argument.optional)
+                continue;
+            switch (argument.kind) {
+            case ArgumentKind::Number:
+                ASSERT_LT(numbers, std::size(Numbers)) << line;
+                line += std::string(" ") + Numbers[numbers++];
+                break;
+            case ArgumentKind::Text:
+                line += " A";
+                break;
+            case ArgumentKind::StyleWord:
+                line += " DASH";
+                break;
+            case ArgumentKind::FaceWord:
+                line += " IPAMincho";
+                break;
+            }
+        }
+        EXPECT_NE(OutcomeOf(preamble + line + "\n"), before) << line;
+    }
 }

@@ -1,12 +1,15 @@
 #include "render/ScriptCheck.h"
 
 #include "platform/qt/Codepage.h"
+#include "platform/qt/Image.h"
 #include "script/Script.h"
 
 #include "tests/support/GuiTest.h"
+#include "tests/support/TempFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,9 @@ TEST_F(ScriptCheckTest, FileLinesFollowTheReadingRules) {
          CleanStart + "Text " + std::string(1500, 'A') + " 1 2\nLinee\n",
          {2, 2, 3}},
         {"1023-byte piece boundary", CleanStart + ";" + std::string(1022, 'c') + "Linee 1\n", {2}},
+        // The last line fills its second piece exactly: still a long line.
+        {"long last line without LF", CleanStart + "Text " + std::string(2041, 'A'), {2, 2}},
+        {"only blanks after control-Z", CleanStart + "Line 1 2 3 4\n\x1A \r\n\t", {}},
     };
     for (const Case &c : cases) {
         const auto findings = CheckGraphicScript(c.script);
@@ -169,12 +175,46 @@ TEST_F(ScriptCheckTest, FileLinesFollowTheReadingRules) {
     CScript script;
     script.LoadFromMemory(cases[4].script);
     EXPECT_EQ(script.LineCount, 4);
+
+    const auto findings = CheckGraphicScript(cases[4].script);
+    ASSERT_FALSE(findings.empty());
+    EXPECT_NE(findings[0].message.find("the line is 1509 bytes long"), std::string::npos)
+        << findings[0].message;
 }
 
-TEST(ScriptCommandsTest, KeywordsInTheInterpretersOrder) {
-    std::string keywords;
-    for (const CommandDescription &command : ScriptCommands())
-        keywords += std::string(command.keyword) + " ";
-    EXPECT_EQ(keywords, "Size Reso BGCOLOR LINECOLOR LINEWIDTH LINESTYLE FONTNAME FONTSIZE "
-                        "FONTCOLOR Line Rect ROUNDRECT Circle Text TextC Date ");
+// The check reads a file through the same reader as the renderer, by its file lines.
+TEST_F(ScriptCheckTest, AScriptLoadedFromAFileChecksAsItsBytes) {
+    const std::string bytes = "; seal\r\n\nSize 400 300\r\nLinee\r\n" + std::string(1100, 'x') +
+                              "\nText\0 1 2\n\x1ALine"s;
+    TempFile file(bytes);
+    CScript script;
+    ASSERT_EQ(script.Load(file.Path().c_str()), 0);
+    const auto findings = CheckGraphicScript(script);
+    EXPECT_EQ(LinesOf(findings), (std::vector<int>{4, 5, 5, 6, 6, 7})) << Dump(findings);
+    EXPECT_EQ(findings, CheckGraphicScript(bytes));
+}
+
+// Whether a picture is too large is the image's own rule: a lowered limit shows in the finding,
+// whichever command makes the picture.
+TEST_F(ScriptCheckTest, PictureLimitIsTheImagesOwn) {
+    EXPECT_EQ(Dump(CheckGraphicScript("Size 2000 2000\n")), "");
+    struct Case {
+        int64_t limit;
+        std::string script;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {int64_t{4} << 20, "Size 2000 2000\n",
+         "Size 2000 x 2000 needs a picture of 16000000 bytes, more than the 4 MiB allowed"},
+        {40000, "Line 1 1 5 5\n",
+         "\"Line\" makes the picture at 105 x 105, which needs 44100 bytes, more than the 40000 "
+         "bytes allowed"},
+    };
+    for (const Case &c : cases) {
+        TImage::SetPictureByteLimit(c.limit);
+        const auto findings = CheckGraphicScript(c.script);
+        TImage::SetPictureByteLimit(TImage::MaxPictureBytes);
+        ASSERT_EQ(LinesOf(findings), std::vector<int>{1}) << Dump(findings);
+        EXPECT_NE(findings[0].message.find(c.expected), std::string::npos) << findings[0].message;
+    }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace korvena;
@@ -198,4 +200,59 @@ TEST(ScriptLoad, MemoryReadsLikeAFile) {
     fromMemory.LoadFromMemory(bytes);
     EXPECT_EQ(fromMemory.Lines, fromFile->Lines);
     EXPECT_EQ(fromMemory.LineCount, 3);
+}
+
+// Every stored line knows its file line, and what reading did to the file is kept beside the
+// lines: comments, blank lines and long lines make the two numberings part.
+TEST(ScriptLoad, KeepsWhereEachLineStandsInTheFile) {
+    std::string bytes = ";comment\r\n";           // 1
+    bytes += "\n";                                // 2
+    bytes += "Size 1 1\n";                        // 3
+    bytes += ";" + std::string(1100, 'c') + "\n"; // 4: a long comment
+    bytes += "Line 1\0 2\n"s;                     // 5: cut by a NUL
+    bytes += std::string(1500, 'x') + "\n";       // 6
+    bytes += "Rect\x1A trailing text";            // 7
+    auto script = Loaded(bytes);
+    const std::vector<LinePlace> places = {{2, false}, {3, false}, {4, true}, {5, false},
+                                           {6, false}, {6, true},  {7, false}};
+    ASSERT_EQ(script->Places.size(), places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(script->Places[i].fileLine, places[i].fileLine) << i;
+        EXPECT_EQ(script->Places[i].continuation, places[i].continuation) << i;
+        EXPECT_EQ(script->FileLine(static_cast<int>(i)), places[i].fileLine) << i;
+        EXPECT_EQ(script->Continues(static_cast<int>(i)), places[i].continuation) << i;
+    }
+    const std::vector<ReadingNote> notes = {
+        {ReadingNote::LongLine, 4, 1101, true},
+        {ReadingNote::NulCut, 5},
+        {ReadingNote::LongLine, 6, 1500, false},
+        {ReadingNote::TextAfterEnd, 7},
+    };
+    EXPECT_EQ(script->Notes, notes);
+
+    // Lines a caller put in itself count one file line each.
+    CScript byHand;
+    byHand.Lines = {"Size 1 1\n", "Line\n"};
+    byHand.LineCount = 2;
+    EXPECT_EQ(byHand.FileLine(1), 2);
+    EXPECT_FALSE(byHand.Continues(1));
+}
+
+TEST(ScriptLoad, ReadsStandardInput) {
+    TempFile file(";c\nSize 1 2\r\nLine");
+    const int saved = dup(STDIN_FILENO);
+    const int fd = open(file.Path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    dup2(fd, STDIN_FILENO);
+    close(fd);
+    CScript script;
+    const int result = script.LoadStandardInput();
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(script.Lines, (std::vector<std::string>{"Size 1 2\n", "Line"}));
+    EXPECT_EQ(script.FileLine(0), 2);
+    // "-" is still just a file name.
+    CScript dash;
+    EXPECT_EQ(dash.Load("-"), -1);
 }
