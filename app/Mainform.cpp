@@ -173,7 +173,15 @@ bool TForm1::OpenScript(const QString &fileName, std::string &reason) {
             text += DecodeCp932(TrimView(piece));
             text += QLatin1Char('\n');
         }
+        const bool tooLarge = reader->TooLarge();
         reader->Close();
+        if (tooLarge) {
+            // Not a script: refused whole, and said, rather than half loaded.
+            text.clear();
+            ShowError(this, QStringLiteral("Can't open \"%1\": the file is larger than %2, the "
+                                           "most a script may have.")
+                                .arg(fileName, QLatin1String(TextModeReader::MaxScriptText)));
+        }
         Memo1->setPlainText(text);
     } else {
         reason = std::strerror(errno);

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +44,9 @@ bool AsksForTextOnly(int argc, char *argv[]) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // A save past the file-size limit is then an error the editor shows ("File too large"),
+    // with the old file kept, instead of a signal that ends the program and loses the text.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The layout is designed in pixels and keeps them on every screen: no scaling for the
     // screen's pixel density.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArrayLiteral("0"));

@@ -1,5 +1,6 @@
 #include "cli/ScriptInput.h"
 
+#include "platform/TextModeReader.h"
 #include "script/Script.h"
 
 #include <QFile>
@@ -15,8 +16,13 @@ bool LoadScript(const QString &name, CScript &script, QString &error) {
                                     : script.Load(QFile::encodeName(name).constData());
     if (result == 0)
         return true;
-    error = errno == EISDIR ? QStringLiteral("is a folder, not a script")
-                            : QString::fromLocal8Bit(std::strerror(errno));
+    if (errno == EISDIR)
+        error = QStringLiteral("is a folder, not a script");
+    else if (errno == EFBIG)
+        error = QStringLiteral("is larger than %1, the most a script may have")
+                    .arg(QLatin1String(TextModeReader::MaxScriptText));
+    else
+        error = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
 

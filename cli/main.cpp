@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
+
 using namespace korvena;
 
 namespace {
@@ -22,6 +24,9 @@ void FilterMessages(QtMsgType type, const QMessageLogContext &context, const QSt
 // minimal platform with fontconfig's fonts is the lightest that draws text: it starts about
 // 3 ms sooner than offscreen, which a one-stamp render is mostly made of, and draws the same.
 int main(int argc, char *argv[]) {
+    // A write past the file-size limit is then an error of its own ("File too large"), which
+    // the writer reports and cleans up after, instead of a signal that ends the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
     Standard = qInstallMessageHandler(FilterMessages);

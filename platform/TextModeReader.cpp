@@ -84,6 +84,8 @@ void TextModeReader::Close() {
     line_ = 1;
     lineLength_ = 0;
     textAfterEnd_ = 0;
+    tooLarge_ = false;
+    consumed_ = 0;
     data_ = nullptr;
     pos_ = fill_ = 0;
 }
@@ -115,6 +117,12 @@ int TextModeReader::NextByte() {
                 return EOF;
             }
         }
+        if (consumed_ == MaxScriptBytes) {
+            tooLarge_ = true;
+            ended_ = true;
+            return EOF;
+        }
+        ++consumed_;
         const unsigned char byte = data_[pos_++];
         if (byte == '\r')
             continue;

@@ -32,6 +32,12 @@ class TextModeReader {
 public:
     // The most bytes one piece holds: a 1024-byte line buffer less its terminating NUL.
     static constexpr size_t PieceLimit = 1023;
+    // The most bytes a script may have. A seal's script is a few kilobytes; this is a thousand
+    // times more, and keeps what reading one costs far below any machine's memory. Reading
+    // ends there, and TooLarge() says so.
+    static constexpr size_t MaxScriptBytes = size_t{4} << 20;
+    // How the limit reads in messages.
+    static constexpr const char *MaxScriptText = "4 MiB";
 
     TextModeReader() = default;
     ~TextModeReader();
@@ -61,6 +67,10 @@ public:
     // what the buffer holds of a file), so an endless input is never read on to find out.
     int TextAfterEnd() const { return textAfterEnd_; }
 
+    // Whether reading stopped at MaxScriptBytes with more to come: the input is not a script
+    // (an endless device, a file far too large), and what was read is no use.
+    bool TooLarge() const { return tooLarge_; }
+
 private:
     int NextByte();
     int PeekByte();
@@ -68,6 +78,8 @@ private:
 
     std::FILE *file_ = nullptr;
     bool ended_ = false;
+    bool tooLarge_ = false;
+    size_t consumed_ = 0; // bytes taken from the input, CRs included
     // A byte PeekByte took ahead, or EOF when there is none.
     int peeked_ = EOF;
     bool hasPeeked_ = false;

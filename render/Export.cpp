@@ -1,6 +1,7 @@
 #include "render/Export.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextModeReader.h"
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/Image.h"
 #include "platform/qt/VectorDevice.h"
@@ -154,8 +155,10 @@ bool WritePdf(const VectorDevice &vectors, QColor background, int pixelsPerMetre
 
 bool WriteRaster(QImage picture, const ExportOptions &options, int &resolution, QIODevice &out) {
     if (options.fitSize > 0) {
-        const QSize fitted =
-            picture.size().scaled(options.fitSize, options.fitSize, Qt::KeepAspectRatio);
+        // At least a pixel a side: a 400 x 2 picture fits 128 x 128 as 128 x 1.
+        const QSize fitted = picture.size()
+                                 .scaled(options.fitSize, options.fitSize, Qt::KeepAspectRatio)
+                                 .expandedTo(QSize(1, 1));
         // Enlarging keeps pixels sharp; shrinking averages them.
         const bool shrink = fitted.width() < picture.width();
         const double scale = double(fitted.width()) / picture.width();
@@ -270,7 +273,12 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
 ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options,
                                QIODevice &out) {
     CScript script;
-    script.LoadFromMemory(bytes);
+    if (script.LoadFromMemory(bytes) == -1) {
+        ExportResult result;
+        result.error = std::string("the script is larger than ") + TextModeReader::MaxScriptText +
+                       ", the most a script may have";
+        return result;
+    }
     return ExportScript(script, options, out);
 }
 
@@ -278,7 +286,10 @@ ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options
     CScript script;
     if (script.Load(fileName) == -1) {
         ExportResult result;
-        result.error = std::string("can't read the script: ") + std::strerror(errno);
+        result.error = errno == EFBIG
+                           ? std::string("the script is larger than ") +
+                                 TextModeReader::MaxScriptText + ", the most a script may have"
+                           : std::string("can't read the script: ") + std::strerror(errno);
         return result;
     }
     return ExportScript(script, options, out);

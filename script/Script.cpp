@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 #include "platform/TextModeReader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -24,8 +25,7 @@ int CScript::Load(const char *fileName) {
         LineCount = 0;
         return -1;
     }
-    StoreLines(reader);
-    return 0;
+    return StoreLines(reader) ? 0 : -1;
 }
 
 int CScript::LoadStandardInput() {
@@ -34,17 +34,17 @@ int CScript::LoadStandardInput() {
         LineCount = 0;
         return -1;
     }
-    StoreLines(reader);
-    return 0;
+    return StoreLines(reader) ? 0 : -1;
 }
 
-void CScript::LoadFromMemory(std::string_view bytes) {
+int CScript::LoadFromMemory(std::string_view bytes) {
     TextModeReader reader;
     reader.OpenMemory(bytes);
-    StoreLines(reader);
+    return StoreLines(reader) ? 0 : -1;
 }
 
-void CScript::StoreLines(TextModeReader &reader) {
+bool CScript::StoreLines(TextModeReader &reader) {
+    const size_t lines = Lines.size(), places = Places.size(), notes = Notes.size();
     std::string piece;
     PiecePlace place;
     // Of the file line being read: whether its first piece was a comment, and a NUL cut it.
@@ -70,7 +70,16 @@ void CScript::StoreLines(TextModeReader &reader) {
     }
     if (const int line = reader.TextAfterEnd(); line > 0)
         Notes.push_back({ReadingNote::TextAfterEnd, line});
+    // Too large to be a script: nothing of it is kept.
+    const bool whole = !reader.TooLarge();
+    if (!whole) {
+        Lines.resize(lines);
+        Places.resize(places);
+        Notes.resize(notes);
+        errno = EFBIG;
+    }
     LineCount = static_cast<int>(Lines.size());
+    return whole;
 }
 
 int CScript::FileLine(int line) const {

@@ -52,13 +52,15 @@ public:
     CScript &operator=(const CScript &) = delete;
 
     // Appends the file's non-comment lines to Lines. 0 when read, -1 when it can't be opened
-    // (then LineCount is 0, errno says why, and nothing else changes).
+    // (then LineCount is 0, errno says why, and nothing else changes) or holds more than
+    // TextModeReader::MaxScriptBytes (errno EFBIG; nothing of it is kept).
     int Load(const char *fileName);
     // The same for the process's standard input: 0 when read, -1 (errno saying why) when it is
-    // closed or a folder.
+    // closed, a folder or too large.
     int LoadStandardInput();
-    // Appends the lines of script bytes held in memory, read by the same rules as a file.
-    void LoadFromMemory(std::string_view bytes);
+    // Appends the lines of script bytes held in memory, read by the same rules as a file; 0, or
+    // -1 (errno EFBIG, nothing kept) when they are too many.
+    int LoadFromMemory(std::string_view bytes);
 
     // Token `index` of stored line `line`, copied into TokenBuffer, which is returned. A line or
     // token that doesn't exist gives the shared empty string and leaves TokenBuffer as it was.
@@ -86,7 +88,7 @@ public:
     bool Continues(int line) const;
 
 private:
-    void StoreLines(TextModeReader &reader);
+    bool StoreLines(TextModeReader &reader);
     void Scan(const std::string &line);
 
     // The token boundaries of the line scanned last, kept with a copy of its bytes: the

@@ -6,6 +6,7 @@
 #include "app/ImageView.h"
 #include "app/Mainform.h"
 #include "platform/FileWriter.h"
+#include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
 #include "tests/app/MessageBoxWatcher.h"
 
@@ -395,6 +396,24 @@ TEST_F(FileCommandsTest, ScriptNamedAtStartOpensOrSaysWhyNot) {
                                           .arg(QString::fromUtf8(c.name),
                                                QString::fromLocal8Bit(std::strerror(c.error))));
     }
+}
+
+// A file far larger than any script is refused whole and said, by Open and from the command line.
+TEST_F(FileCommandsTest, AFileTooLargeToBeAScriptIsRefusedAndSaid) {
+    Write(work / "huge.pxg", std::string(TextModeReader::MaxScriptBytes + 1, 'A'));
+    const QString name = Name(work / "huge.pxg");
+    const QString expected = QStringLiteral("Can't open \"%1\": the file is larger than 4 MiB, the "
+                                            "most a script may have.");
+    form->SetMemoText(QStringLiteral("earlier text"));
+    const auto boxes = Open(name);
+    EXPECT_EQ(form->MemoBytes(), "");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, expected.arg(name));
+
+    MessageBoxWatcher fromCommandLine;
+    RunCommand(form.get(), [&] { form->OpenFromCommandLine(name); });
+    ASSERT_EQ(fromCommandLine.seen.size(), 1u);
+    EXPECT_EQ(fromCommandLine.seen[0].text, expected.arg(name));
 }
 
 TEST_F(FileCommandsTest, DialogsRememberTheirNamesAndMoveTheWorkingDirectory) {

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -400,4 +401,41 @@ TEST_F(KorvenaRenderTest, ExamplesCheckCleanAndRender) {
     EXPECT_EQ(render.status, 0) << Text(render);
     EXPECT_EQ(QDir(dir_.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(),
               names.size());
+}
+
+// Past the file-size limit a write fails with its reason; the old output and the folder are left
+// as they were, with no temporary file behind.
+TEST_F(KorvenaRenderTest, AWriteOverTheFileSizeLimitFailsCleanly) {
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (prlimit.isEmpty())
+        GTEST_SKIP() << "prlimit (util-linux) is needed";
+    Write(QStringLiteral("big.pxg"), "Size 400 400\nBGCOLOR 1 2 3\nRect 0 0 400 400\n"
+                                     "Line 0 0 400 400\nText ABCDEFG 10 10\n");
+    Write(QStringLiteral("big.bmp"), "old");
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start(prlimit,
+                  {QStringLiteral("--fsize=4096"), QStringLiteral(KORVENA_RENDER),
+                   QStringLiteral("-o"), QStringLiteral("big.bmp"), QStringLiteral("big.pxg")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(u"File too large"));
+    EXPECT_EQ(Read(dir_.filePath(QStringLiteral("big.bmp"))), "old");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// An input far larger than any script, endless ones included, is refused with the reason, by
+// rendering and by the check alike.
+TEST_F(KorvenaRenderTest, InputsTooLargeToBeScriptsAreRefused) {
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("-o"), QStringLiteral("zero.png"),
+                      QStringLiteral("/dev/zero")},
+          QStringList{QStringLiteral("--check"), QStringLiteral("/dev/zero")}}) {
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << Text(result);
+        EXPECT_TRUE(result.err.contains(u"is larger than 4 MiB, the most a script may have"))
+            << Text(result);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("zero.png"))));
 }

@@ -249,3 +249,31 @@ TEST(TextModeReader, ReadsStandardInputAndLeavesItOpen) {
     EXPECT_FALSE(reader.OpenStandardInput());
     EXPECT_EQ(errno, EISDIR);
 }
+
+// Reading stops at the most a script may have: an input of exactly that many bytes is read
+// whole, one byte more is too large, and an endless device ends there instead of never.
+TEST(TextModeReader, StopsAtTheMostAScriptMayHave) {
+    const auto readAll = [](TextModeReader &reader) {
+        size_t bytes = 0;
+        std::string piece;
+        while (reader.ReadPiece(piece))
+            bytes += piece.size();
+        return bytes;
+    };
+    std::string bytes(TextModeReader::MaxScriptBytes, '\n');
+    TextModeReader reader;
+    reader.OpenMemory(bytes);
+    EXPECT_EQ(readAll(reader), TextModeReader::MaxScriptBytes);
+    EXPECT_FALSE(reader.TooLarge());
+
+    bytes += '\n';
+    reader.OpenMemory(bytes);
+    readAll(reader);
+    EXPECT_TRUE(reader.TooLarge());
+    reader.Close();
+    EXPECT_FALSE(reader.TooLarge());
+
+    ASSERT_TRUE(reader.Open("/dev/zero"));
+    readAll(reader);
+    EXPECT_TRUE(reader.TooLarge());
+}

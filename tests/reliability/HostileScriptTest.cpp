@@ -181,10 +181,13 @@ bool DashOn(int64_t distance) {
     return distance % 24 < 18;
 }
 
-// The million-line script: every fourth line changes the pen's colour, every fourth draws a row
-// in it, the others are a comment and a blank line. The colour each row was drawn in last.
+// The many-line script: every fourth line changes the pen's colour, every fourth draws a row
+// in it, the others are a comment and a blank line. The colour each row was drawn in last. A
+// quarter of a million lines is about 3.3 MB, within the most a script may have; a million lines
+// (13 MB) are beyond it.
+constexpr int ManyLines = 250000;
 constexpr int MillionLines = 1000000;
-std::string MillionLineScript(int i) {
+std::string ManyLineScript(int i) {
     switch (i % 4) {
     case 0:
         return "LINECOLOR " + std::to_string(i / 4 % 256) + " 0 0\n";
@@ -459,38 +462,36 @@ const HostileCase Cases[] = {
      }},
 
     // Size: a million lines, a hundred megabytes.
-    {"AMillionLines", Generated([](std::ostream &out) {
+    {"AQuarterMillionLines", Generated([](std::ostream &out) {
          out << Surface;
-         for (int i = 0; i < MillionLines; ++i)
-             out << MillionLineScript(i);
+         for (int i = 0; i < ManyLines; ++i)
+             out << ManyLineScript(i);
      }),
      [](const Outcome &o) {
          ExpectPicture(o, 40, 30);
          // Row r was last drawn by the last group g with g mod 30 = r, in red g mod 256.
          std::vector<Rgb> rows(30, White);
-         const int groups = MillionLines / 4;
+         const int groups = ManyLines / 4;
          for (int g = 0; g < groups; ++g)
              rows[static_cast<size_t>(g % 30)] = 0xFF000000 | static_cast<Rgb>(g % 256) << 16;
          ExpectPixels(o, [&rows](int, int y) { return rows[static_cast<size_t>(y)]; });
      }},
     // 100 MiB of 1023-byte lines that are all stored and all run; the last line sets the
     // resolution, so the result shows the whole file was read.
+    // Beyond the most a script may have: refused whole, as a file that can't be read.
+    {"AMillionLines", Generated([](std::ostream &out) {
+         out << Surface;
+         for (int i = 0; i < MillionLines; ++i)
+             out << ManyLineScript(i);
+     }),
+     ExpectNotRead},
     {"AHundredMegabyteFile", Generated([](std::ostream &out) {
          out << Surface;
-         std::string line = "Reso 72";
-         while (line.size() < 1021)
-             line += " x";
-         line += "\n";
+         const std::string line = std::string(1021, 'x') + "\n";
          for (size_t written = 0; written < (size_t{100} << 20); written += line.size())
              out << line;
-         out << "Line 0 7 40 7\nReso 600\n";
      }),
-     [](const Outcome &o) {
-         EXPECT_FALSE(o.threw) << o.message;
-         EXPECT_EQ(o.returned, 23622);
-         ASSERT_EQ(o.width, 40);
-         ExpectPixels(o, [](int, int y) { return y == 7 ? Red : White; });
-     }},
+     ExpectNotRead},
 
     // Bytes that are no text.
     {"LinesOf1023BytesOf0xFF", Generated([](std::ostream &out) {

@@ -178,3 +178,27 @@ TEST_F(ExportTest, VectorPagesHaveTheExactPhysicalSize) {
     ASSERT_TRUE(ExportScriptBytes(script, options, svg).ok);
     EXPECT_TRUE(svg.data().contains("<svg width=\"8.89mm\" height=\"8.89mm\""));
 }
+
+// A thumbnail keeps the picture's proportions and at least a pixel a side.
+TEST_F(ExportTest, ThumbnailsFitTheirBoxWithAtLeastAPixelASide) {
+    struct Case {
+        const char *script;
+        int fit;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"Size 400 200\nLine 0 0 400 200\n", 100, {100, 50}},
+        {"Size 400 2\nLine 0 0 400 2\n", 128, {128, 1}},
+        {"Size 2 400\nLine 0 0 2 400\n", 128, {1, 128}},
+        {"Size 10 20\nLine 0 0 10 20\n", 40, {20, 40}},
+    };
+    for (const Case &c : cases) {
+        ExportOptions options;
+        options.fitSize = c.fit;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const ExportResult result = ExportScriptBytes(c.script, options, out);
+        ASSERT_TRUE(result.ok) << c.script << result.error;
+        EXPECT_EQ(QImage::fromData(out.data(), "PNG").size(), c.size) << c.script;
+    }
+}

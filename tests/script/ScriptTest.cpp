@@ -1,9 +1,12 @@
 #include "script/Script.h"
 
+#include "platform/TextModeReader.h"
+
 #include "tests/support/TempFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -255,4 +258,20 @@ TEST(ScriptLoad, ReadsStandardInput) {
     // "-" is still just a file name.
     CScript dash;
     EXPECT_EQ(dash.Load("-"), -1);
+}
+
+// A script too large to be one is refused whole, with the reason, from a file or from memory.
+TEST(CScript, RefusesWhatIsTooLargeToBeAScript) {
+    CScript script;
+    errno = 0;
+    EXPECT_EQ(script.Load("/dev/zero"), -1);
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(script.LineCount, 0);
+    EXPECT_TRUE(script.Lines.empty());
+
+    const std::string lines(TextModeReader::MaxScriptBytes + 1, '\n');
+    EXPECT_EQ(script.LoadFromMemory(lines), -1);
+    EXPECT_EQ(script.LineCount, 0);
+    EXPECT_EQ(script.LoadFromMemory("Size 1 1\n"), 0);
+    EXPECT_EQ(script.LineCount, 1);
 }
