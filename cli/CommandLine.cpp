@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -205,7 +206,15 @@ int CheckAll(const QStringList &scripts) {
             status = ExitFailed;
             continue;
         }
-        for (const ScriptFinding &finding : CheckGraphicScript(script)) {
+        std::vector<ScriptFinding> findings;
+        try {
+            findings = CheckGraphicScript(script);
+        } catch (const std::bad_alloc &) {
+            PrintError(name + QStringLiteral(": out of memory"));
+            status = ExitFailed;
+            continue;
+        }
+        for (const ScriptFinding &finding : findings) {
             PrintTo(stdout, QStringLiteral("%1:%2: warning: %3\n")
                                 .arg(name)
                                 .arg(finding.line)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
+
 namespace korvena {
 
 std::optional<OutputFormat> FormatFromName(QStringView name) {
@@ -20,6 +22,17 @@ QString FormatName(OutputFormat format) {
 }
 
 int Renderer::render(const QString &in, const QString &out, QString *message) const {
+    // Memory that can't be had is this script's failure; the others of a batch go on.
+    try {
+        return renderOrThrow(in, out, message);
+    } catch (const std::bad_alloc &) {
+        if (message != nullptr)
+            *message = QStringLiteral("out of memory");
+        return ExitFailed;
+    }
+}
+
+int Renderer::renderOrThrow(const QString &in, const QString &out, QString *message) const {
     CScript script;
     QString error;
     if (!LoadScript(in, script, error)) {

@@ -41,6 +41,8 @@ public:
     int render(const QString &in, const QString &out, QString *message = nullptr) const;
 
 private:
+    int renderOrThrow(const QString &in, const QString &out, QString *message) const;
+
     ExportOptions options_;
 };
 

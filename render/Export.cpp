@@ -153,12 +153,15 @@ bool WritePdf(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     return ExactPageBox(pdf, inches * PointsPerInch) && out.write(pdf) == pdf.size();
 }
 
+// The size a picture is scaled to so as to fit fit x fit, at least a pixel a side: a 400 x 2
+// picture fits 128 x 128 as 128 x 1.
+QSize Fitted(QSize picture, int fit) {
+    return picture.scaled(fit, fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 bool WriteRaster(QImage picture, const ExportOptions &options, int &resolution, QIODevice &out) {
     if (options.fitSize > 0) {
-        // At least a pixel a side: a 400 x 2 picture fits 128 x 128 as 128 x 1.
-        const QSize fitted = picture.size()
-                                 .scaled(options.fitSize, options.fitSize, Qt::KeepAspectRatio)
-                                 .expandedTo(QSize(1, 1));
+        const QSize fitted = Fitted(picture.size(), options.fitSize);
         // Enlarging keeps pixels sharp; shrinking averages them.
         const bool shrink = fitted.width() < picture.width();
         const double scale = double(fitted.width()) / picture.width();
@@ -251,6 +254,16 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
                           ? WriteSvg(vectors, paper, resolution, options.title, out)
                           : WritePdf(vectors, paper, resolution, options.title, out);
         } else {
+            // A thumbnail is bounded like any picture.
+            const QSize fitted = Fitted(result.surface, options.fitSize);
+            if (options.fitSize > 0 && !TImage::PictureAllowed(fitted.width(), fitted.height())) {
+                result.error =
+                    "a thumbnail of " + std::to_string(fitted.width()) + " x " +
+                    std::to_string(fitted.height()) + " pixels would need " +
+                    std::to_string(TImage::PictureBytes(fitted.width(), fitted.height())) +
+                    " bytes, more than a picture may have";
+                return result;
+            }
             written = WriteRaster(std::move(image.Picture()), options, resolution, out);
             if (resolution <= 0)
                 result.note = Describe(resolution) + "; the picture carries no density";

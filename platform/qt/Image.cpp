@@ -1,9 +1,11 @@
 #include "platform/qt/Image.h"
 
 #include "platform/Exceptions.h"
+#include "platform/qt/PictureBudget.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace korvena {
 
@@ -43,6 +45,15 @@ TCanvas &TImage::Canvas() {
     return canvas_;
 }
 
+TImage::~TImage() {
+    // The pixels go before their bytes are given back.
+    canvas_.End();
+    canvas_.SetDevice(nullptr);
+    picture_ = QImage();
+    if (budgeted_ > 0)
+        PictureBudget::Give(budgeted_);
+}
+
 uint64_t TImage::PictureBytes(int width, int height) {
     // Both sides are at most 2^31 - 1, so four bytes a pixel stay below 2^64.
     return uint64_t{static_cast<uint32_t>(std::max(width, 0))} *
@@ -61,10 +72,13 @@ void TImage::MakePicture() {
     }
     QImage picture;
     if (pixels && width_ > 0 && height_ > 0) {
+        PictureBudget::Take(bytes, static_cast<uint64_t>(limit));
+        budgeted_ = bytes;
         const bool opaque = qAlpha(background_) == 255;
         picture = QImage(width_, height_,
                          opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull()) {
+            PictureBudget::Give(std::exchange(budgeted_, 0));
             throw Exception("Can't make a picture of " + SizeText(width_, height_) +
                             ": out of memory.");
         }

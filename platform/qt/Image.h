@@ -25,6 +25,7 @@ public:
     static int64_t PictureByteLimit() { return pictureByteLimit_.load(); }
 
     TImage() = default;
+    ~TImage();
     TImage(const TImage &) = delete;
     TImage &operator=(const TImage &) = delete;
 
@@ -61,8 +62,11 @@ public:
     }
 
     // The canvas, making the picture first when there is none: the control's size at this moment,
-    // every pixel white (or transparent). Throws Exception, naming the size, when the picture
-    // would need more than PictureByteLimit() or can't be allocated; then nothing changes.
+    // every pixel white (or transparent). A picture with pixels takes its bytes from the
+    // process's PictureBudget (at most PictureByteLimit() for all pictures together), waiting
+    // while pictures of other threads leave too little, and gives them back with the image. Throws
+    // Exception, naming the size, when the picture would need more than PictureByteLimit() or can't
+    // be allocated; then nothing changes.
     TCanvas &Canvas();
 
     // Whether the picture was made. A picture with a side of 0 is made but shows nothing: then
@@ -86,6 +90,7 @@ private:
     int height_ = DefaultSize;
     QRgb background_ = 0xFFFFFFFF;
     bool pixels_ = true;
+    uint64_t budgeted_ = 0; // bytes taken from the PictureBudget
     CanvasDevice *device_ = nullptr;
     bool hasPicture_ = false;
     int pictureWidth_ = 0;

@@ -191,6 +191,8 @@ TEST_F(ExportTest, ThumbnailsFitTheirBoxWithAtLeastAPixelASide) {
         {"Size 400 2\nLine 0 0 400 2\n", 128, {128, 1}},
         {"Size 2 400\nLine 0 0 2 400\n", 128, {1, 128}},
         {"Size 10 20\nLine 0 0 10 20\n", 40, {20, 40}},
+        // Bounded like any picture: 30000 x 30000 would take 3.6 GB.
+        {"Size 1 1\nLine 0 0 1 1\n", 30000, {}},
     };
     for (const Case &c : cases) {
         ExportOptions options;
@@ -198,6 +200,12 @@ TEST_F(ExportTest, ThumbnailsFitTheirBoxWithAtLeastAPixelASide) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         const ExportResult result = ExportScriptBytes(c.script, options, out);
+        if (c.size.isEmpty()) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.error, "a thumbnail of 30000 x 30000 pixels would need 3600000000 "
+                                    "bytes, more than a picture may have");
+            continue;
+        }
         ASSERT_TRUE(result.ok) << c.script << result.error;
         EXPECT_EQ(QImage::fromData(out.data(), "PNG").size(), c.size) << c.script;
     }

@@ -2,6 +2,7 @@
 #include "platform/qt/CanvasDevice.h"
 #include "platform/qt/Codepage.h"
 #include "platform/qt/Image.h"
+#include "platform/qt/PictureBudget.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -10,9 +11,12 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace korvena;
@@ -522,4 +526,41 @@ TEST_F(CanvasDrawing, PictureTakenOutAfterTextIsSafeAndTextDrawsAgain) {
     const QImage first = image.Picture().copy();
     canvas.TextOut(30, 0, "A");
     EXPECT_EQ(Count(image.Picture(), Red), 2 * Count(first, Red)) << "the painter opens again";
+}
+
+// Pictures made on several threads share one budget: a picture that doesn't fit beside another
+// thread's waits until that one is gone; one thread's own pictures never wait for each other.
+TEST(Image, PicturesOfSeveralThreadsShareOneBudget) {
+    constexpr int64_t Limit = int64_t{4} << 20; // 4 MiB: pictures of 1024 x 768 take 3 MiB
+    TImage::SetPictureByteLimit(Limit);
+    auto first = std::make_unique<TImage>();
+    first->SetWidth(1024);
+    first->SetHeight(768);
+    first->Canvas();
+    EXPECT_EQ(PictureBudget::Held(), uint64_t{3} << 20);
+
+    // The same thread may hold more than the budget: it would otherwise wait for itself.
+    {
+        TImage second;
+        second.SetWidth(1024);
+        second.SetHeight(768);
+        second.Canvas();
+        EXPECT_EQ(PictureBudget::Held(), uint64_t{6} << 20);
+    }
+
+    std::atomic<bool> made{false};
+    std::thread other([&] {
+        TImage image;
+        image.SetWidth(1024);
+        image.SetHeight(768);
+        image.Canvas();
+        made = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(made) << "made beside a picture that leaves too little";
+    first.reset();
+    other.join();
+    EXPECT_TRUE(made);
+    EXPECT_EQ(PictureBudget::Held(), 0u);
+    TImage::SetPictureByteLimit(TImage::MaxPictureBytes);
 }
