@@ -20,6 +20,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -59,16 +60,20 @@ QSizeF Inches(QSize surface, int pixelsPerMetre) {
 // SVG: the surface's pixels are the user units; width and height give the physical size in
 // millimetres. The generator writes them as its size over its dots per inch, to six significant
 // digits: a size counted in hundred-thousandths of a millimetre at 2,540,000 dots per inch
-// keeps all six for anything up to 21 metres.
+// keeps all six for anything up to 21 metres; larger pages are counted in coarser units, so the
+// size always fits the generator's whole numbers.
 bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre,
               const QString &title, QIODevice &out) {
     const QSizeF inches = Inches(vectors.Surface(), pixelsPerMetre);
-    constexpr int UnitsPerInch = 2540000;
+    int unitsPerInch = 2540000;
+    while (unitsPerInch > 254 &&
+           std::max(inches.width(), inches.height()) * unitsPerInch > INT32_MAX)
+        unitsPerInch /= 10;
     QSvgGenerator generator;
     generator.setOutputDevice(&out);
-    generator.setResolution(UnitsPerInch);
-    generator.setSize(QSize(static_cast<int>(std::lround(inches.width() * UnitsPerInch)),
-                            static_cast<int>(std::lround(inches.height() * UnitsPerInch))));
+    generator.setResolution(unitsPerInch);
+    generator.setSize(QSize(static_cast<int>(std::lround(inches.width() * unitsPerInch)),
+                            static_cast<int>(std::lround(inches.height() * unitsPerInch))));
     generator.setViewBox(QRectF(QPointF(0, 0), QSizeF(vectors.Surface())));
     generator.setTitle(title);
     generator.setDescription(QStringLiteral("Rendered by Korvena"));

@@ -177,6 +177,13 @@ TEST_F(ExportTest, VectorPagesHaveTheExactPhysicalSize) {
     svg.open(QIODevice::WriteOnly);
     ASSERT_TRUE(ExportScriptBytes(script, options, svg).ok);
     EXPECT_TRUE(svg.data().contains("<svg width=\"8.89mm\" height=\"8.89mm\""));
+
+    // A page too large to count in the finest units is counted in coarser ones, not left out.
+    QBuffer wide;
+    wide.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ExportScriptBytes("Size 1000003 1\nReso 360\nLine 0 0 9 0\n", options, wide).ok);
+    EXPECT_TRUE(wide.data().contains("<svg width=\"70555.8mm\" height=\"0.0706mm\""))
+        << wide.data().left(200).data();
 }
 
 // A thumbnail keeps the picture's proportions and at least a pixel a side.
