@@ -19,12 +19,17 @@ bool Fail(std::string &reason, int error) {
     return false;
 }
 
-// The file a name stands for: a symbolic link is replaced by what it points to, so the link stays.
-std::string ResolvedName(const std::string &fileName) {
-    char resolved[PATH_MAX];
-    if (realpath(fileName.c_str(), resolved) != nullptr)
-        return resolved;
-    return fileName;
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
 }
 
 std::string FolderOf(const std::string &fileName) {
@@ -32,6 +37,38 @@ std::string FolderOf(const std::string &fileName) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// The file a name stands for: symbolic links are followed to their end, also where it doesn't
+// exist yet, so a link is written through (and a dangling one makes its target), never replaced.
+// A chain longer than the system follows is left to fail as the system fails it.
+std::string ResolvedName(const std::string &fileName) {
+    std::string name = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(name.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
+            break;
+        const std::string link(target, static_cast<size_t>(length));
+        name = link.front() == '/' ? link : FolderOf(name) + "/" + link;
+    }
+    return name;
+}
+
+// Writes the file itself, where no new file can be made beside it: its old contents are at risk
+// only as a plain write would put them at risk.
+bool WriteInPlace(const std::string &target, std::string_view bytes, bool sync,
+                  std::string &reason) {
+    const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(reason, errno);
+    bool ok = WriteAll(fd, bytes) && (!sync || fsync(fd) == 0);
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    return ok || Fail(reason, error);
 }
 
 // A new, empty file of a name nobody else uses, in the folder; -1 with errno set when it can't be
@@ -47,19 +84,6 @@ int CreateUnique(const std::string &folder, std::string &name) {
             return fd;
     }
     return -1;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 // Writes a new file beside the target and renames it over the target; with `sync`, the file and
@@ -84,8 +108,12 @@ bool WriteWhole(const std::string &fileName, std::string_view bytes, bool sync,
 
     std::string temporary;
     const int fd = CreateUnique(FolderOf(target), temporary);
-    if (fd < 0)
-        return Fail(reason, errno);
+    if (fd < 0) {
+        const int error = errno;
+        if (replacing && (error == EACCES || error == EPERM))
+            return WriteInPlace(target, bytes, sync, reason);
+        return Fail(reason, error);
+    }
 
     if (replacing) {
         // Whoever could read or write the old file can do the same with the new one.

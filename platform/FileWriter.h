@@ -10,11 +10,13 @@
 namespace korvena {
 
 // Makes `bytes` the whole content of the file, creating it or replacing it. A symbolic link is
-// followed, and a file replaced keeps its permissions (and its owner, where allowed). False when
-// the file can't be written, with the reason in `reason` (the system's text, as strerror gives
-// it); then the old file, if any, is as it was and no new file is left behind. A file that
-// exists but may not be written to is refused, as opening it for writing would be, and so are
-// folders and devices.
+// written through to its target (made when the link dangles), never replaced, and a file
+// replaced keeps its permissions (and its owner, where allowed). False when the file can't be
+// written, with the reason in `reason` (the system's text, as strerror gives it); then the old
+// file, if any, is as it was and no new file is left behind. A file that exists but may not be
+// written to is refused, as opening it for writing would be, and so are folders and devices.
+// Where no new file may be made in the folder but the file itself may be written, it is written
+// in place: its old contents are then only as safe as a plain write leaves them.
 bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, std::string &reason);
 
 // The same for a file that can be made again (a rendered picture): it still replaces the old one

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -82,11 +83,68 @@ TEST_F(FileWriterTest, WithoutSyncTheFileIsStillReplacedWhole) {
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"new.png", "old.pxg"}));
 }
 
-TEST_F(FileWriterTest, ReplacesTheFileALinkPointsTo) {
+// A link is written through to its target, to the end of a chain, also where the target is
+// still to be made; the links themselves stay.
+TEST_F(FileWriterTest, WritesThroughLinksEvenWhereTheyDangle) {
+    fs::create_directory(folder / "sub");
     fs::create_symlink("old.pxg", folder / "link.pxg");
-    ASSERT_TRUE(WriteFileAtomically((folder / "link.pxg").string(), "new", reason)) << reason;
-    EXPECT_TRUE(fs::is_symlink(folder / "link.pxg"));
-    EXPECT_EQ(Read(old.Path()), "new");
+    fs::create_symlink("link.pxg", folder / "chain.pxg");
+    fs::create_symlink("sub/made.pxg", folder / "dangling.pxg");
+    fs::create_symlink((folder / "sub" / "absolute.pxg").string(), folder / "absolute.pxg");
+    struct Case {
+        const char *link;
+        fs::path target;
+    } const cases[] = {
+        {"link.pxg", folder / "old.pxg"},
+        {"chain.pxg", folder / "old.pxg"},
+        {"dangling.pxg", folder / "sub" / "made.pxg"},
+        {"absolute.pxg", folder / "sub" / "absolute.pxg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string bytes = std::string("new through ") + c.link;
+        ASSERT_TRUE(WriteFileAtomically((folder / c.link).string(), bytes, reason)) << reason;
+        EXPECT_TRUE(fs::is_symlink(folder / c.link));
+        EXPECT_EQ(Read(c.target), bytes);
+    }
+    EXPECT_EQ(Names(folder / "sub"), (std::vector<std::string>{"absolute.pxg", "made.pxg"}));
+}
+
+// Where the folder takes no new file but the file itself may be written, it is written in place;
+// a new file there is still refused. Run as an ordinary user, since root may make files anywhere.
+TEST_F(FileWriterTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
+    constexpr uid_t Nobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(chown(old.Path().c_str(), Nobody, Nobody), 0);
+    }
+    ASSERT_EQ(chmod(old.Path().c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const auto attempt = [&] {
+        std::string why;
+        const bool inPlace = WriteFileAtomically(old.Path(), "written in place", why);
+        const bool fresh = WriteFileAtomically((folder / "new.pxg").string(), "new", why);
+        return inPlace && !fresh && why == "Permission denied";
+    };
+    bool ok = false;
+    if (root) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = setgid(Nobody) == 0 && setuid(Nobody) == 0;
+            _exit(dropped && attempt() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    } else {
+        ok = attempt();
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Read(old.Path()), "written in place");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"old.pxg"});
 }
 
 TEST_F(FileWriterTest, FailureSaysWhyAndLeavesEverythingAsItWas) {
