@@ -4,21 +4,21 @@
 #include "cli/ScriptInput.h"
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
+#include "platform/qt/FileNameText.h"
 #include "render/Graphicscript.h"
 #include "render/ScriptCheck.h"
 #include "script/Script.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
 #include <QThread>
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +26,8 @@
 namespace korvena {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 void PrintTo(std::FILE *stream, const QString &text) {
     const QByteArray bytes = text.toUtf8();
@@ -94,22 +96,48 @@ std::optional<int> PositiveNumber(const QString &text) {
     return value;
 }
 
+// The file system's view of a name given on the command line: its own bytes.
+fs::path PathOf(const QString &name) {
+    return fs::path(EncodeFileName(name));
+}
+
+bool IsFolder(const QString &name) {
+    std::error_code error;
+    return fs::is_directory(PathOf(name), error);
+}
+
+bool Exists(const QString &name) {
+    std::error_code error;
+    return fs::exists(PathOf(name), error);
+}
+
+// The file a name stands for, to compare two names: made whole and, where it exists, with its
+// links followed.
+fs::path Identity(const QString &name) {
+    std::error_code error;
+    fs::path whole = fs::absolute(PathOf(name), error).lexically_normal();
+    const fs::path canonical = fs::canonical(whole, error);
+    return error ? whole : canonical;
+}
+
 // The output file of each script, or a usage error.
 bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
     const QString extension = u'.' + FormatName(options.renderer.format());
+    const std::string extensionBytes = extension.toStdString();
     const bool several = options.scripts.size() > 1;
     const QString &output = options.output;
     const bool toFolder = options.outputGiven && output != u"-" &&
-                          (several || output.endsWith(u'/') || QFileInfo(output).isDir());
+                          (several || output.endsWith(u'/') || IsFolder(output));
     if (several && options.outputGiven && output == u"-") {
         error = QStringLiteral("several scripts can't all go to standard output; give a folder");
         return false;
     }
-    if (toFolder && QFileInfo::exists(output) && !QFileInfo(output).isDir()) {
-        error = QStringLiteral("%1 is not a folder; several scripts need one").arg(output);
+    if (toFolder && Exists(output) && !IsFolder(output)) {
+        error = QStringLiteral("%1 is not a folder; several scripts need one")
+                    .arg(ShownFileName(output));
         return false;
     }
-    QSet<QString> taken;
+    std::set<fs::path> taken;
     for (const QString &script : options.scripts) {
         QString target;
         if (script == u"-") {
@@ -119,31 +147,29 @@ bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
             }
             target = options.outputGiven ? output : QStringLiteral("-");
             if (toFolder)
-                target = QDir(output).filePath(QStringLiteral("stdin") + extension);
+                target = DecodeFileName((PathOf(output) / ("stdin" + extensionBytes)).string());
         } else if (toFolder) {
-            const QByteArray name = QFile::encodeName(QFileInfo(script).fileName());
-            target = QDir(output).filePath(QFile::decodeName(QByteArray::fromStdString(
-                ChangePathExt(name.toStdString(), extension.toStdString()))));
+            const std::string name = PathOf(script).filename().string();
+            target =
+                DecodeFileName((PathOf(output) / ChangePathExt(name, extensionBytes)).string());
         } else if (options.outputGiven) {
             target = output;
         } else {
-            target = QFile::decodeName(QByteArray::fromStdString(
-                ChangePathExt(QFile::encodeName(script).toStdString(), extension.toStdString())));
+            target = DecodeFileName(ChangePathExt(EncodeFileName(script), extensionBytes));
         }
         if (target != u"-") {
-            const QString canonical = QFileInfo(target).absoluteFilePath();
-            if (QFileInfo(script).absoluteFilePath() == canonical ||
-                (QFileInfo::exists(target) && QFileInfo(script).exists() &&
-                 QFileInfo(script).canonicalFilePath() == QFileInfo(target).canonicalFilePath())) {
+            const fs::path identity = Identity(target);
+            if (Identity(script) == identity) {
+                error = QStringLiteral("%1: the output would replace the script itself")
+                            .arg(ShownFileName(script));
+                return false;
+            }
+            if (taken.contains(identity)) {
                 error =
-                    QStringLiteral("%1: the output would replace the script itself").arg(script);
+                    QStringLiteral("two scripts would both write %1").arg(ShownFileName(target));
                 return false;
             }
-            if (taken.contains(canonical)) {
-                error = QStringLiteral("two scripts would both write %1").arg(target);
-                return false;
-            }
-            taken.insert(canonical);
+            taken.insert(identity);
         }
         outputs << target;
     }
@@ -343,13 +369,16 @@ int RunCommandLine(const QStringList &arguments) {
                                   .arg(parser.value(format)));
         options.renderer.setFormat(*chosen);
     } else if (options.outputGiven && options.output != u"-" && options.scripts.size() == 1 &&
-               !options.output.endsWith(u'/') && !QFileInfo(options.output).isDir()) {
-        const QString suffix = QFileInfo(options.output).suffix();
-        const auto chosen = FormatFromName(suffix);
+               !options.output.endsWith(u'/') && !IsFolder(options.output)) {
+        std::string suffix = PathOf(options.output).extension().string();
+        if (!suffix.empty())
+            suffix.erase(0, 1);
+        const QString suffixText = QString::fromStdString(suffix);
+        const auto chosen = FormatFromName(suffixText);
         if (!chosen)
             return UsageError(QStringLiteral("can't tell the format of '%1' from its extension; "
                                              "give -f png, svg, pdf or bmp")
-                                  .arg(options.output));
+                                  .arg(ShownFileName(options.output)));
         options.renderer.setFormat(*chosen);
     }
     const OutputFormat chosenFormat = options.renderer.format();
@@ -387,13 +416,14 @@ int RunCommandLine(const QStringList &arguments) {
     if (outputs.contains(u"-"_qs) && isatty(fileno(stdout)))
         return UsageError(QStringLiteral("won't write a picture to a terminal; give -o FILE or "
                                          "redirect standard output"));
-    if (options.scripts.size() > 1 && options.outputGiven && !QDir().mkpath(options.output)) {
-        PrintError(QStringLiteral("%1: can't make the folder").arg(options.output));
-        return ExitFailed;
-    }
-    if (options.scripts.size() == 1 && options.outputGiven && outputs.front() != options.output &&
-        !QDir().mkpath(options.output)) {
-        PrintError(QStringLiteral("%1: can't make the folder").arg(options.output));
+    const auto makeFolder = [](const QString &name) {
+        std::error_code error;
+        fs::create_directories(PathOf(name), error);
+        return IsFolder(name);
+    };
+    if (options.outputGiven && (options.scripts.size() > 1 || outputs.front() != options.output) &&
+        !makeFolder(options.output)) {
+        PrintError(QStringLiteral("%1: can't make the folder").arg(ShownFileName(options.output)));
         return ExitFailed;
     }
     return RenderAll(options, outputs);

@@ -2,12 +2,13 @@
 
 #include "cli/ScriptInput.h"
 #include "platform/FileWriter.h"
+#include "platform/qt/FileNameText.h"
 #include "script/Script.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
+#include <filesystem>
 #include <new>
 
 namespace korvena {
@@ -43,7 +44,10 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     ExportOptions options = options_;
-    options.title = in == u"-" ? QStringLiteral("stdin") : QFileInfo(in).fileName();
+    options.title = in == u"-"
+                        ? QStringLiteral("stdin")
+                        : ShownFileName(DecodeFileName(
+                              std::filesystem::path(EncodeFileName(in)).filename().string()));
     const ExportResult result = ExportScript(script, options, buffer);
     if (message != nullptr)
         *message = QString::fromStdString(result.ok ? result.note : result.error);
@@ -63,12 +67,12 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
     std::string reason;
     // A picture can be rendered again: replaced whole, without waiting for the disk.
     if (!WriteFileAtomicallyNoSync(
-            QFile::encodeName(out).toStdString(),
+            EncodeFileName(out),
             std::string_view(buffer.data().constData(), static_cast<size_t>(buffer.size())),
             reason)) {
         if (message != nullptr)
-            *message =
-                QStringLiteral("can't write %1: %2").arg(out, QString::fromStdString(reason));
+            *message = QStringLiteral("can't write %1: %2")
+                           .arg(ShownFileName(out), QString::fromStdString(reason));
         return ExitFailed;
     }
     return ExitOk;

@@ -1,9 +1,8 @@
 #include "cli/ScriptInput.h"
 
 #include "platform/TextModeReader.h"
+#include "platform/qt/FileNameText.h"
 #include "script/Script.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -12,8 +11,8 @@ namespace korvena {
 
 bool LoadScript(const QString &name, CScript &script, QString &error) {
     // The file system's bytes, so any name that exists opens.
-    const int result = name == u"-" ? script.LoadStandardInput()
-                                    : script.Load(QFile::encodeName(name).constData());
+    const int result =
+        name == u"-" ? script.LoadStandardInput() : script.Load(EncodeFileName(name).c_str());
     if (result == 0)
         return true;
     if (errno == EISDIR)
@@ -27,7 +26,7 @@ bool LoadScript(const QString &name, CScript &script, QString &error) {
 }
 
 QString ScriptDisplayName(const QString &name) {
-    return name == u"-" ? QStringLiteral("<stdin>") : name;
+    return name == u"-" ? QStringLiteral("<stdin>") : ShownFileName(name);
 }
 
 } // namespace korvena

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "platform/qt/FileNameText.h"
 
 #include <QGuiApplication>
 
@@ -33,5 +34,9 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvena-render"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVENA_VERSION));
-    return RunCommandLine(QCoreApplication::arguments());
+    // The arguments as given, file names byte for byte whatever their encoding.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << korvena::DecodeFileName(argv[i]);
+    return RunCommandLine(arguments);
 }

@@ -17,9 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 using namespace korvena;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -438,4 +441,28 @@ TEST_F(KorvenaRenderTest, InputsTooLargeToBeScriptsAreRefused) {
             << Text(result);
     }
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("zero.png"))));
+}
+
+// File names are the file system's bytes end to end: a name in CP932 (印鑑.pxg), which is no
+// UTF-8, opens and gives its picture the same bytes; messages show such bytes as \xNN.
+TEST_F(KorvenaRenderTest, FileNamesThatAreNoUtf8RenderAsTheyAre) {
+    const std::string stem = "\x88\xf3\x8a\xd3";
+    const fs::path folder = dir_.path().toStdString();
+    {
+        std::ofstream script(folder / (stem + ".pxg"), std::ios::binary);
+        script << "Size 20 10\nLine 0 0 10 5\n";
+    }
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    // Through the shell, which passes the bytes on as they are.
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("\"$0\" \"$(printf '\\210\\363\\212\\323.pxg')\" && "
+                                  "\"$0\" \"$(printf '\\210\\363missing.pxg')\""),
+                   QStringLiteral(KORVENA_RENDER)});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(fs::exists(folder / (stem + ".png")));
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              u"korvena-render: \\x88\\xf3missing.pxg: No such file or directory\n");
 }
