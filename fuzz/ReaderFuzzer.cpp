@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Check(note.kind != ReadingNote::LongLine || note.length > 1023);
     }
     for (int line = 0; line < script.LineCount; ++line) {
-        const std::string &stored = script.Lines[static_cast<size_t>(line)];
+        const std::string_view stored = script.Lines[static_cast<size_t>(line)];
         Check(stored.size() <= 1023);
         Check(stored.empty() || stored.front() != ';');
         Check(stored.find('\r') == std::string::npos && stored.find('\0') == std::string::npos);

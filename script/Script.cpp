@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <string_view>
 
 namespace korvena {
@@ -18,6 +19,47 @@ constexpr bool IsDelimiter(unsigned char byte) {
 }
 
 } // namespace
+
+StoredLines &StoredLines::operator=(std::initializer_list<std::string_view> lines) {
+    clear();
+    for (const std::string_view line : lines)
+        push_back(line);
+    return *this;
+}
+
+void StoredLines::push_back(std::string_view line) {
+    bytes_.append(line);
+    ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+}
+
+void StoredLines::resize(size_t count) {
+    if (count >= ends_.size())
+        return;
+    ends_.resize(count);
+    bytes_.resize(count == 0 ? 0 : ends_.back());
+    if (count == 0) {
+        // Given back whole: an emptied script costs nothing.
+        std::string().swap(bytes_);
+        std::vector<uint32_t>().swap(ends_);
+    }
+}
+
+bool operator==(const StoredLines &lines, const std::vector<std::string> &strings) {
+    if (lines.size() != strings.size())
+        return false;
+    for (size_t i = 0; i < strings.size(); ++i) {
+        if (lines[i] != strings[i])
+            return false;
+    }
+    return true;
+}
+
+void PrintTo(const StoredLines &lines, std::ostream *out) {
+    *out << '{';
+    for (size_t i = 0; i < lines.size(); ++i)
+        *out << (i == 0 ? "" : ", ") << '"' << lines[i] << '"';
+    *out << '}';
+}
 
 int CScript::Load(const char *fileName) {
     TextModeReader reader;
@@ -97,7 +139,7 @@ bool CScript::Continues(int line) const {
 // position of the first delimiter of each delimiter run, then (unless the table filled up) the
 // end of the text. A byte following a lead byte is never a delimiter, even where the lead byte
 // stands alone.
-void CScript::Scan(const std::string &line) {
+void CScript::Scan(std::string_view line) {
     scannedLine_ = line;
     hasScan_ = true;
     const std::string_view text = TrimView(scannedLine_);
@@ -132,7 +174,7 @@ void CScript::Scan(const std::string &line) {
 const char *CScript::GetToken(int line, int index) {
     if (line < 0 || line >= LineCount || index < 0)
         return EmptyToken;
-    const std::string &stored = Lines[static_cast<size_t>(line)];
+    const std::string_view stored = Lines[static_cast<size_t>(line)];
     if (!hasScan_ || stored != scannedLine_)
         Scan(stored);
     const Boundaries &bounds = scanned_;

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,37 @@ struct ReadingNote {
     bool operator==(const ReadingNote &) const = default;
 };
 
+// The stored lines of a script in one buffer: their bytes one after another and where each ends,
+// so a script costs little more than its size however many short lines it has. Reads like a
+// vector of strings; lines are kept up to 4 GiB in all.
+class StoredLines {
+public:
+    StoredLines() = default;
+    StoredLines(std::initializer_list<std::string_view> lines) { *this = lines; }
+    StoredLines &operator=(std::initializer_list<std::string_view> lines);
+
+    size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](size_t line) const {
+        const size_t begin = line == 0 ? 0 : ends_[line - 1];
+        return std::string_view(bytes_).substr(begin, ends_[line] - begin);
+    }
+    void push_back(std::string_view line);
+    // Keeps the first `count` lines (never more than there are).
+    void resize(size_t count);
+    void clear() { resize(0); }
+
+    bool operator==(const StoredLines &) const = default;
+    friend bool operator==(const StoredLines &lines, const std::vector<std::string> &strings);
+
+private:
+    std::string bytes_;
+    std::vector<uint32_t> ends_;
+};
+
+// Prints the lines as a list of C strings, for test failures.
+void PrintTo(const StoredLines &lines, std::ostream *out);
+
 class CScript {
 public:
     // The most tokens a line yields (0 to 98); words after the 99th are never returned.
@@ -73,7 +106,7 @@ public:
 
     // Each stored line exactly as read: its bytes up to and including the LF (the last line of a
     // file may lack one); no CR, no NUL, at most 1023 bytes, never starting with ';'.
-    std::vector<std::string> Lines;
+    StoredLines Lines;
     char TokenBuffer[1024] = {};
     int LineCount = 0;
     // Where each of Lines stands in the file, one for each, in the same order.
@@ -89,7 +122,7 @@ public:
 
 private:
     bool StoreLines(TextModeReader &reader);
-    void Scan(const std::string &line);
+    void Scan(std::string_view line);
 
     // The token boundaries of the line scanned last, kept with a copy of its bytes: the
     // interpreter asks for several tokens of one line in a row, and the scan depends on nothing
