@@ -432,8 +432,18 @@ public:
             {text.x, text.y, text.width, text.ascent, text.descent,
              static_cast<int64_t>(text.glyphs.size())});
     }
+    void TurnedGlyphs(const DeviceTurnedText &text) override {
+        for (const TurnedGlyph &g : text.glyphs) {
+            operations.push_back("Turned '" + g.character.toStdString() + "' " +
+                                 QString::number(g.centreX).toStdString() + " " +
+                                 QString::number(g.centreY).toStdString() + " " +
+                                 QString::number(g.angle).toStdString());
+            turned.push_back(g);
+        }
+    }
 
     std::vector<std::string> operations;
+    std::vector<TurnedGlyph> turned;
 
 private:
     void Add(std::string name, std::initializer_list<int64_t> numbers) {
