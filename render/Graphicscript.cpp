@@ -344,8 +344,7 @@ constexpr ScriptCommand Commands[] = {
     {"TextC", TextC, TextBoxArgs, "text centred in the box"},
     {"Date", Date, PointArgs, "today's date (YY.MM.DD) at (x, y)"},
     {"TextArc", TextArc, ArcArgs,
-     "text around a circle, tops outwards, from angle a1 to a2 (degrees clockwise from twelve "
-     "o'clock), cell tops r from (cx, cy)",
+     "text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)",
      true},
     {"TextV", TextV, TextArgs, "text down a column whose top-left is (x, y), in vertical forms",
      true},
