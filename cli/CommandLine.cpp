@@ -252,7 +252,8 @@ int CheckAll(const QStringList &scripts) {
     return status;
 }
 
-// The interpreter's own table: keyword, arguments ([optional]) and summary, one line each.
+// The interpreter's own table: keyword, arguments ([optional]) and summary, one line each;
+// commands of ours alone say so, since a script that uses them draws less elsewhere.
 void ListCommands() {
     QString text;
     for (const ScriptCommand &command : ScriptCommands()) {
@@ -268,7 +269,7 @@ void ListCommands() {
         text += line.leftJustified(34) + u' ' +
                 QString::fromUtf8(command.summary.data(),
                                   static_cast<qsizetype>(command.summary.size())) +
-                u'\n';
+                (command.addition ? QString::fromLatin1(AdditionMark) : QString()) + u'\n';
     }
     PrintTo(stdout, text);
 }

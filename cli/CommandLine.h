@@ -12,4 +12,7 @@ namespace korvena {
 // 2 bad usage.
 int RunCommandLine(const QStringList &arguments);
 
+// What --list-commands puts after the summary of a command other readers of .pxg files lack.
+inline constexpr char AdditionMark[] = "  [addition: other .pxg readers ignore it]";
+
 } // namespace korvena

@@ -247,6 +247,29 @@ void TextC(const ScriptLine &line) {
     canvas.TextOut(x, y, text);
 }
 
+// The text first, as in Text.
+void TextArc(const ScriptLine &line) {
+    const AnsiString text = line.Word(1);
+    line.Canvas().TextArc(text, line.Number(2), line.Number(3), line.Number(4), line.Number(5),
+                          line.Number(6));
+}
+
+void TextV(const ScriptLine &line) {
+    const AnsiString text = line.Word(1);
+    line.Canvas().TextVertical(line.Number(2), line.Number(3), text);
+}
+
+// The column centred in the box as TextC centres a line.
+void TextVC(const ScriptLine &line) {
+    const AnsiString text = line.Word(1);
+    const int x1 = line.Number(2), y1 = line.Number(3);
+    const int x2 = line.Number(4), y2 = line.Number(5);
+    TCanvas &canvas = line.Canvas();
+    const QSize column = canvas.VerticalExtent(text);
+    canvas.TextVertical(CentredStart(x1, x2, column.width()), CentredStart(y1, y2, column.height()),
+                        text);
+}
+
 // DatePrefix and today's date, composed in a 64-byte buffer (63 characters at most; a longer
 // prefix is cut there). DateMode picks the form: 0 the two-digit year ("00.02.06"), 1 the era
 // year ("12.02.06"), 2 the full year ("2000.02.06"), anything else no date. Should the clock
@@ -299,6 +322,8 @@ constexpr CommandArgument TextArgs[] = {{"text", Kind::Text}, Num("x"), Num("y")
 constexpr CommandArgument TextBoxArgs[] = {
     {"text", Kind::Text}, Num("x1"), Num("y1"), Num("x2"), Num("y2")};
 constexpr CommandArgument PointArgs[] = {Num("x"), Num("y")};
+constexpr CommandArgument ArcArgs[] = {
+    {"text", Kind::Text}, Num("cx"), Num("cy"), Num("r"), Num("a1"), Num("a2")};
 
 // Compared in this order.
 constexpr ScriptCommand Commands[] = {
@@ -318,6 +343,12 @@ constexpr ScriptCommand Commands[] = {
     {"Text", Text, TextArgs, "text with the top-left of its cell at (x, y)"},
     {"TextC", TextC, TextBoxArgs, "text centred in the box"},
     {"Date", Date, PointArgs, "today's date (YY.MM.DD) at (x, y)"},
+    {"TextArc", TextArc, ArcArgs,
+     "text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)",
+     true},
+    {"TextV", TextV, TextArgs, "text down a column whose top-left is (x, y), in vertical forms",
+     true},
+    {"TextVC", TextVC, TextBoxArgs, "vertical text centred in the box", true},
 };
 
 // Findings of a checking run.

@@ -42,12 +42,14 @@ struct CommandArgument {
 struct ScriptLine;
 
 // One command of the script language: its keyword, what runs it, its arguments in order, and
-// what it does in one line.
+// what it does in one line. An addition is ours alone: other programs that read .pxg files
+// don't know it and pass over its lines.
 struct ScriptCommand {
     std::string_view keyword;
     void (*handler)(const ScriptLine &);
     std::span<const CommandArgument> arguments;
     std::string_view summary;
+    bool addition = false;
 };
 
 // Every command, in the order the interpreter compares them.

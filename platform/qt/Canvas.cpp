@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -259,6 +260,136 @@ int TCanvas::TextWidth(const AnsiString &text) {
 
 int TCanvas::TextHeight(const AnsiString &text) {
     return TextExtent(Decoded(text), QtFont()).height();
+}
+
+struct TCanvas::Character {
+    QString text;
+    bool wide = false; // a double-byte character
+    int64_t width = 0;
+    std::vector<PlacedGlyph> glyphs;
+};
+
+std::vector<TCanvas::Character> TCanvas::Characters(const AnsiString &text, RasterFont &layout) {
+    std::vector<Character> characters;
+    for (size_t i = 0; i < text.size();) {
+        const bool wide = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+        const size_t length = wide ? 2 : 1;
+        Character c;
+        c.text = DecodeCp932(std::string_view(text).substr(i, length));
+        c.wide = wide;
+        c.width = layout.Layout(c.text, c.glyphs);
+        characters.push_back(std::move(c));
+        i += length;
+    }
+    return characters;
+}
+
+void TCanvas::DrawTurned(RasterFont &layout, const std::vector<TurnedGlyph> &glyphs) {
+    if (device_ == nullptr || glyphs.empty())
+        return;
+    DeviceTurnedText run;
+    run.ascent = layout.Ascent();
+    run.descent = layout.Descent();
+    run.font = &QtFont();
+    run.layout = &layout;
+    run.glyphs = glyphs;
+    run.color = font_.Rgb();
+    device_->TurnedGlyphs(run);
+}
+
+namespace {
+
+// Where character i of n stands on the arc: angles a1 + (a2 - a1) i / (n - 1), the middle one
+// alone, worked as exact fractions so that a quarter turn comes out exactly.
+struct ArcAngle {
+    double degrees = 0; // in [0, 360)
+    double sine = 0, cosine = 1;
+};
+
+ArcAngle AngleOnArc(int64_t a1, int64_t a2, int64_t i, int64_t n) {
+    int64_t numerator = 0, denominator = 1;
+    if (n == 1) {
+        numerator = a1 + a2;
+        denominator = 2;
+    } else {
+        numerator = a1 * (n - 1) + (a2 - a1) * i;
+        denominator = n - 1;
+    }
+    const int64_t turn = 360 * denominator;
+    const int64_t reduced = ((numerator % turn) + turn) % turn;
+    ArcAngle angle;
+    angle.degrees = static_cast<double>(reduced) / static_cast<double>(denominator);
+    if (reduced % (90 * denominator) == 0) {
+        constexpr double sines[] = {0, 1, 0, -1};
+        const auto quarter = static_cast<size_t>(reduced / (90 * denominator));
+        angle.sine = sines[quarter];
+        angle.cosine = sines[(quarter + 1) % 4];
+    } else {
+        constexpr double radiansPerDegree = 3.14159265358979323846 / 180;
+        angle.sine = std::sin(angle.degrees * radiansPerDegree);
+        angle.cosine = std::cos(angle.degrees * radiansPerDegree);
+    }
+    return angle;
+}
+
+} // namespace
+
+void TCanvas::TextArc(const AnsiString &text, int cx, int cy, int r, int a1, int a2) {
+    if (text.empty())
+        return;
+    RasterFont &layout = LayoutFont(QtFont());
+    const std::vector<Character> characters = Characters(text, layout);
+    const auto n = static_cast<int64_t>(characters.size());
+    const double height = static_cast<double>(layout.Ascent() + layout.Descent());
+    // The cell's centre lies half its height inside the circle its top touches.
+    const double reach = static_cast<double>(r) - height / 2;
+    std::vector<TurnedGlyph> glyphs;
+    for (int64_t i = 0; i < n; ++i) {
+        const Character &c = characters[static_cast<size_t>(i)];
+        const ArcAngle angle = AngleOnArc(a1, a2, i, n);
+        const double centreX = cx + reach * angle.sine;
+        const double centreY = cy - reach * angle.cosine;
+        for (size_t g = 0; g < c.glyphs.size(); ++g) {
+            glyphs.push_back({c.glyphs[g].face, c.glyphs[g].glyph, c.glyphs[g].x, c.width, centreX,
+                              centreY, angle.degrees, g == 0 ? c.text : QString()});
+        }
+    }
+    DrawTurned(layout, glyphs);
+}
+
+void TCanvas::TextVertical(int x, int y, const AnsiString &text) {
+    if (text.empty())
+        return;
+    RasterFont &layout = LayoutFont(QtFont());
+    const std::vector<Character> characters = Characters(text, layout);
+    const int64_t column = layout.FullWidth();
+    const double height = static_cast<double>(layout.Ascent() + layout.Descent());
+    std::vector<TurnedGlyph> glyphs;
+    int64_t top = y;
+    for (const Character &c : characters) {
+        // Whole pixels across, so that the glyph lands where Text would put it.
+        const int64_t left = x + (column - c.width) / 2;
+        const double centreX = static_cast<double>(left) + static_cast<double>(c.width) / 2;
+        const double centreY = static_cast<double>(top) + height / 2;
+        for (size_t g = 0; g < c.glyphs.size(); ++g) {
+            const PlacedGlyph &placed = c.glyphs[g];
+            const quint32 form =
+                c.wide ? layout.VerticalForm(placed.face, placed.glyph) : placed.glyph;
+            glyphs.push_back({placed.face, form, placed.x, c.width, centreX, centreY, 0,
+                              g == 0 && form == placed.glyph ? c.text : QString()});
+        }
+        top += column;
+    }
+    DrawTurned(layout, glyphs);
+}
+
+QSize TCanvas::VerticalExtent(const AnsiString &text) {
+    RasterFont &layout = LayoutFont(QtFont());
+    int64_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count)
+        i += IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    const int64_t column = layout.FullWidth();
+    return {ClampToInt(count == 0 ? 0 : column), ClampToInt(count * column)};
 }
 
 void TCanvas::End() {

@@ -155,6 +155,21 @@ public:
     void DrawText(int x, int y, const QString &text, const QFont &font, QRgb color);
     QSize TextExtent(const QString &text, const QFont &font);
 
+    // Text placed a character at a time (a lead and trail byte pair is one character): glyphs
+    // only, in the font's colour, never on a cell background; the current position stays.
+    //
+    // Around a circle: the cell centres evenly spaced on angles from a1 to a2 (degrees, 0 at
+    // twelve o'clock, growing clockwise; a1 > a2 runs anticlockwise; a single character at the
+    // middle angle), each character turned so that its top faces away from (cx, cy) and the
+    // top of its cell lies r from it.
+    void TextArc(const AnsiString &text, int cx, int cy, int r, int a1, int a2);
+    // Down a column whose top-left is (x, y), as wide as a full-width character and advancing
+    // by that: each character centred across it, full-width ones in their vertical forms,
+    // half-width ones upright.
+    void TextVertical(int x, int y, const AnsiString &text);
+    // The column's width and height.
+    QSize VerticalExtent(const AnsiString &text);
+
     // Ends what the device keeps open between calls (a painter for glyphs), so that its
     // surface can be copied, moved or painted on by others.
     void End();
@@ -170,6 +185,10 @@ private:
     const Laid &Layout(const QString &text, const QFont &font);
     RasterFont &LayoutFont(const QFont &font);
     const QString &Decoded(const AnsiString &text);
+    // The characters of the text, each decoded and laid out on its own.
+    struct Character;
+    std::vector<Character> Characters(const AnsiString &text, RasterFont &layout);
+    void DrawTurned(RasterFont &layout, const std::vector<TurnedGlyph> &glyphs);
 
     TPen pen_;
     TBrush brush_;

@@ -71,6 +71,31 @@ struct DeviceText {
     QRgb color = 0xFF000000;
 };
 
+// One glyph placed on its own: its upright cell (cellWidth wide, the font's ascent + descent
+// high, pen origin at penX from the cell's left on the baseline) turned clockwise by `angle`
+// degrees about the cell's centre, which lands at (centreX, centreY). Angles are in [0, 360);
+// a quarter turn is exactly 0, 90, 180 or 270, and then the glyph's pixels are the upright
+// glyph's, turned. `character` is the text the glyph stands for, empty where the glyph is
+// a vertical form or the second glyph of a character.
+struct TurnedGlyph {
+    int face = 0; // index into RasterFont::Faces()
+    quint32 glyph = 0;
+    int64_t penX = 0;
+    int64_t cellWidth = 0;
+    double centreX = 0, centreY = 0;
+    double angle = 0;
+    QString character;
+};
+
+// Glyphs placed one by one, in one font and colour, unantialiased, never with a cell background.
+struct DeviceTurnedText {
+    int64_t ascent = 0, descent = 0;
+    const QFont *font = nullptr;
+    RasterFont *layout = nullptr;
+    std::span<const TurnedGlyph> glyphs;
+    QRgb color = 0xFF000000;
+};
+
 // What a canvas draws on. Coordinates are surface pixels and may lie anywhere in 64 bits (the
 // canvas hands on 32-bit script values and what follows from them); a device clips them to its
 // surface and spends no more on a huge shape than on its visible part.
@@ -97,6 +122,8 @@ public:
     virtual void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) = 0;
     // The glyphs of laid-out text in its colour, unantialiased, baseline at y + ascent.
     virtual void Glyphs(const DeviceText &text) = 0;
+    // Glyphs each at its own place and turn; those far outside the surface cost nothing.
+    virtual void TurnedGlyphs(const DeviceTurnedText &text) = 0;
     // Ends anything kept open between calls (a painter), so the surface can be read.
     virtual void Flush() {}
 };

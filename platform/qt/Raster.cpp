@@ -204,6 +204,7 @@ public:
     void Shape(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t cornerWidth,
                int64_t cornerHeight, const DevicePen &pen, const DeviceBrush &brush);
     void DrawGlyphs(const Surface &s, const DeviceText &text);
+    void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const TurnedGlyph &glyph);
     void End();
 
 private:
@@ -670,6 +671,139 @@ void RasterDevice::Impl::DrawGlyphs(const Surface &s, const DeviceText &text) {
     flush();
 }
 
+namespace {
+
+// A turn about a point: the forward map takes cell coordinates (from the cell's top-left) to the
+// surface, the inverse the other way. Quarter turns use exact sines, so that pixel centres map
+// to pixel centres and nearest sampling is an exact rotation.
+struct Turn {
+    double cos = 1, sin = 0;
+    double cellX = 0, cellY = 0;     // the centre in cell coordinates
+    double centreX = 0, centreY = 0; // where it lands
+
+    explicit Turn(const TurnedGlyph &g, double height)
+        : cellX(static_cast<double>(g.cellWidth) / 2), cellY(height / 2), centreX(g.centreX),
+          centreY(g.centreY) {
+        if (g.angle == 0 || g.angle == 90 || g.angle == 180 || g.angle == 270) {
+            constexpr double sines[] = {0, 1, 0, -1};
+            const auto quarter = static_cast<size_t>(g.angle / 90);
+            sin = sines[quarter];
+            cos = sines[(quarter + 1) % 4];
+        } else {
+            constexpr double radiansPerDegree = 3.14159265358979323846 / 180;
+            sin = std::sin(g.angle * radiansPerDegree);
+            cos = std::cos(g.angle * radiansPerDegree);
+        }
+    }
+    QPointF ToSurface(double x, double y) const {
+        const double dx = x - cellX, dy = y - cellY;
+        return {centreX + dx * cos - dy * sin, centreY + dx * sin + dy * cos};
+    }
+    QPointF ToCell(double x, double y) const {
+        const double dx = x - centreX, dy = y - centreY;
+        return {cellX + dx * cos + dy * sin, cellY - dx * sin + dy * cos};
+    }
+};
+
+// The whole pixels covering the points, as [x0, x1) x [y0, y1).
+struct PixelBox {
+    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    static PixelBox Around(std::initializer_list<QPointF> points) {
+        double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+        for (const QPointF &p : points) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        return {ToPixel(std::floor(left)), ToPixel(std::floor(top)), ToPixel(std::ceil(right)),
+                ToPixel(std::ceil(bottom))};
+    }
+    PixelBox Within(const PixelBox &o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// One tile of the surface: the part of the mask it turns back to is drawn, and each pixel takes
+// the mask pixel under its centre.
+void SampleTurned(const Surface &s, const Turn &turn, const QGlyphRun &run, int64_t penX,
+                  int64_t ascent, const PixelBox &mask, uint32_t color, const PixelBox &tile) {
+    const auto x0 = static_cast<double>(tile.x0), x1 = static_cast<double>(tile.x1);
+    const auto y0 = static_cast<double>(tile.y0), y1 = static_cast<double>(tile.y1);
+    const PixelBox part = PixelBox::Around({turn.ToCell(x0, y0), turn.ToCell(x1, y0),
+                                            turn.ToCell(x0, y1), turn.ToCell(x1, y1)})
+                              .Within(mask);
+    if (part.Empty())
+        return;
+    QImage ink(static_cast<int>(part.x1 - part.x0), static_cast<int>(part.y1 - part.y0),
+               QImage::Format_ARGB32_Premultiplied);
+    if (ink.isNull())
+        return;
+    ink.fill(Qt::transparent);
+    {
+        QPainter painter(&ink);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setPen(QColor(Qt::black));
+        painter.drawGlyphRun(
+            QPointF(static_cast<double>(penX - part.x0), static_cast<double>(ascent - part.y0)),
+            run);
+    }
+    for (int64_t y = tile.y0; y < tile.y1; ++y) {
+        for (int64_t x = tile.x0; x < tile.x1; ++x) {
+            const QPointF at =
+                turn.ToCell(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+            const int64_t ix = ToPixel(std::floor(at.x())) - part.x0;
+            const int64_t iy = ToPixel(std::floor(at.y())) - part.y0;
+            if (ix >= 0 && iy >= 0 && ix < ink.width() && iy < ink.height() &&
+                qAlpha(ink.pixel(static_cast<int>(ix), static_cast<int>(iy))) != 0)
+                s.Pixel(x, y, color);
+        }
+    }
+}
+
+} // namespace
+
+// The glyph is drawn upright by Qt into a mask, as DrawGlyphs would draw it, and each surface
+// pixel it may cover takes the mask pixel under its centre, turned back. Only the part of the
+// mask that lands on the surface is drawn, a tile at a time, so neither a huge font nor
+// a place far away costs more than the pixels it touches.
+void RasterDevice::Impl::DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text,
+                                         const TurnedGlyph &glyph) {
+    const std::vector<QRawFont> &faces = text.layout->Faces();
+    if (glyph.face < 0 || static_cast<size_t>(glyph.face) >= faces.size() ||
+        !faces[static_cast<size_t>(glyph.face)].isValid())
+        return;
+    const double height = static_cast<double>(text.ascent + text.descent);
+    const Turn turn(glyph, height);
+    // Ink may reach past the cell (italic overhangs, marks above the ascent).
+    const int64_t margin = text.layout->Em() / 2 + 2;
+    const PixelBox mask{-margin, -margin, glyph.cellWidth + margin,
+                        text.ascent + text.descent + margin};
+    const auto mx0 = static_cast<double>(mask.x0), my0 = static_cast<double>(mask.y0);
+    const auto mx1 = static_cast<double>(mask.x1), my1 = static_cast<double>(mask.y1);
+    const PixelBox reach = PixelBox::Around({turn.ToSurface(mx0, my0), turn.ToSurface(mx1, my0),
+                                             turn.ToSurface(mx0, my1), turn.ToSurface(mx1, my1)})
+                               .Within({0, 0, s.width, s.height});
+    if (reach.Empty())
+        return;
+
+    const uint32_t color = Opaque(text.color);
+    QGlyphRun run;
+    run.setRawFont(faces[static_cast<size_t>(glyph.face)]);
+    run.setGlyphIndexes({glyph.glyph});
+    run.setPositions({QPointF(0, 0)});
+    constexpr int64_t tile = 128;
+    for (int64_t top = reach.y0; top < reach.y1; top += tile) {
+        for (int64_t left = reach.x0; left < reach.x1; left += tile)
+            SampleTurned(
+                s, turn, run, glyph.penX, text.ascent, mask, color,
+                {left, top, std::min(left + tile, reach.x1), std::min(top + tile, reach.y1)});
+    }
+}
+
 void RasterDevice::Impl::End() {
     if (painter_.isActive())
         painter_.end();
@@ -715,6 +849,14 @@ void RasterDevice::Glyphs(const DeviceText &text) {
     Surface s;
     if (d_->Begin(s))
         d_->DrawGlyphs(s, text);
+}
+
+void RasterDevice::TurnedGlyphs(const DeviceTurnedText &text) {
+    Surface s;
+    if (!d_->Begin(s))
+        return;
+    for (const TurnedGlyph &glyph : text.glyphs)
+        d_->DrawTurnedGlyph(s, text, glyph);
 }
 
 void RasterDevice::Flush() {

@@ -30,6 +30,7 @@ public:
     void Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) override;
     void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) override;
     void Glyphs(const DeviceText &text) override;
+    void TurnedGlyphs(const DeviceTurnedText &text) override;
     // Ends the painter glyphs keep open; the next glyphs open it again.
     void Flush() override;
 

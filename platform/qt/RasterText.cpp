@@ -33,6 +33,129 @@ int64_t Scale(int64_t units, int64_t em, int64_t unitsPerEm) {
     return twice >= 0 ? twice / div : -((-twice + div - 1) / div);
 }
 
+quint32 U32(const QByteArray &table, qsizetype offset) {
+    return qFromBigEndian<quint32>(table.constData() + offset);
+}
+
+using GlyphMap = std::vector<std::pair<quint32, quint32>>;
+
+// Bounds-checked reading of an OpenType layout table: a damaged table yields fewer
+// substitutions, never a read outside it.
+class TableReader {
+public:
+    explicit TableReader(const QByteArray &table) : table_(table) {}
+
+    bool Has(int64_t offset, int64_t bytes) const {
+        return offset >= 0 && bytes >= 0 && offset + bytes <= table_.size();
+    }
+    int64_t U16At(int64_t offset) const { return Has(offset, 2) ? U16(table_, offset) : -1; }
+    int64_t U32At(int64_t offset) const { return Has(offset, 4) ? U32(table_, offset) : -1; }
+
+    // The glyphs a coverage table lists, in coverage order.
+    std::vector<quint32> Coverage(int64_t at) const {
+        std::vector<quint32> glyphs;
+        const int64_t format = U16At(at), count = U16At(at + 2);
+        if (count < 0)
+            return glyphs;
+        if (format == 1) {
+            for (int64_t i = 0; i < count && Has(at + 4 + 2 * i, 2); ++i)
+                glyphs.push_back(static_cast<quint32>(U16At(at + 4 + 2 * i)));
+        } else if (format == 2) {
+            for (int64_t i = 0; i < count && Has(at + 4 + 6 * i, 6) && glyphs.size() < 0x10000;
+                 ++i) {
+                const int64_t first = U16At(at + 4 + 6 * i), last = U16At(at + 6 + 6 * i);
+                for (int64_t g = first; g <= last; ++g)
+                    glyphs.push_back(static_cast<quint32>(g));
+            }
+        }
+        return glyphs;
+    }
+
+    // A single substitution subtable (lookup type 1), formats 1 and 2.
+    void SingleSubstitution(int64_t at, GlyphMap &map) const {
+        const int64_t format = U16At(at), coverage = U16At(at + 2);
+        if (coverage < 0)
+            return;
+        const std::vector<quint32> glyphs = Coverage(at + coverage);
+        if (format == 1) {
+            const int64_t delta = static_cast<qint16>(U16At(at + 4));
+            for (const quint32 g : glyphs)
+                map.emplace_back(g, static_cast<quint32>((g + delta) & 0xFFFF));
+        } else if (format == 2) {
+            const int64_t count = U16At(at + 4);
+            for (size_t i = 0; i < glyphs.size() && static_cast<int64_t>(i) < count; ++i) {
+                const int64_t to = U16At(at + 6 + 2 * static_cast<int64_t>(i));
+                if (to >= 0)
+                    map.emplace_back(glyphs[i], static_cast<quint32>(to));
+            }
+        }
+    }
+
+    // A lookup's single substitutions, through extension subtables (type 7) where used.
+    void Lookup(int64_t at, GlyphMap &map) const {
+        const int64_t type = U16At(at), count = U16At(at + 4);
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t offset = U16At(at + 6 + 2 * i);
+            if (offset < 0)
+                break;
+            int64_t subtable = at + offset, subtype = type;
+            if (type == 7 && U16At(subtable) == 1) {
+                subtype = U16At(subtable + 2);
+                const int64_t extension = U32At(subtable + 4);
+                if (extension < 0)
+                    continue;
+                subtable += extension;
+            }
+            if (subtype == 1)
+                SingleSubstitution(subtable, map);
+        }
+    }
+
+private:
+    const QByteArray &table_;
+};
+
+// The face's 'vert' and 'vrt2' substitutions, whatever script or language system lists them;
+// where both give a glyph a form, the first found stands.
+GlyphMap VerticalFormsOf(const QRawFont &face) {
+    GlyphMap map;
+    if (!face.isValid())
+        return map;
+    const QByteArray gsub = face.fontTable("GSUB");
+    const TableReader table(gsub);
+    const int64_t features = table.U16At(6), lookups = table.U16At(8);
+    if (features <= 0 || lookups <= 0)
+        return map;
+    const int64_t featureCount = table.U16At(features);
+    const int64_t lookupCount = table.U16At(lookups);
+    std::vector<bool> used(static_cast<size_t>(std::max<int64_t>(lookupCount, 0)), false);
+    for (int64_t f = 0; f < featureCount; ++f) {
+        const int64_t record = features + 2 + 6 * f;
+        if (!table.Has(record, 6))
+            break;
+        const QByteArray tag = gsub.mid(record, 4);
+        if (tag != "vert" && tag != "vrt2")
+            continue;
+        const int64_t feature = features + table.U16At(record + 4);
+        const int64_t indexCount = table.U16At(feature + 2);
+        for (int64_t i = 0; i < indexCount; ++i) {
+            const int64_t index = table.U16At(feature + 4 + 2 * i);
+            if (index < 0 || index >= lookupCount || used[static_cast<size_t>(index)])
+                continue;
+            used[static_cast<size_t>(index)] = true;
+            const int64_t offset = table.U16At(lookups + 2 + 2 * index);
+            if (offset > 0)
+                table.Lookup(lookups + offset, map);
+        }
+    }
+    std::stable_sort(map.begin(), map.end(),
+                     [](const auto &l, const auto &r) { return l.first < r.first; });
+    map.erase(std::unique(map.begin(), map.end(),
+                          [](const auto &l, const auto &r) { return l.first == r.first; }),
+              map.end());
+    return map;
+}
+
 } // namespace
 
 RasterFont::RasterFont(const QFont &font) : requested_(font), drawFont_(font) {
@@ -122,6 +245,33 @@ int64_t RasterFont::Layout(const QString &text, std::vector<PlacedGlyph> &glyphs
         x += Advance(0, glyph);
     }
     return x;
+}
+
+int64_t RasterFont::FullWidth() {
+    if (fullWidth_ >= 0)
+        return fullWidth_;
+    fullWidth_ = em_;
+    if (indexFace_.isValid()) {
+        const QList<quint32> space = indexFace_.glyphIndexesForString(QStringLiteral("\u3000"));
+        if (space.size() == 1 && space.front() != 0)
+            fullWidth_ = Advance(0, space.front());
+    }
+    return fullWidth_;
+}
+
+quint32 RasterFont::VerticalForm(int faceIndex, quint32 glyph) {
+    if (faceIndex < 0 || static_cast<size_t>(faceIndex) >= faces_.size())
+        return glyph;
+    if (verticalForms_.size() < faces_.size())
+        verticalForms_.resize(faces_.size());
+    auto &forms = verticalForms_[static_cast<size_t>(faceIndex)];
+    if (!forms)
+        forms =
+            VerticalFormsOf(faceIndex == 0 ? indexFace_ : faces_[static_cast<size_t>(faceIndex)]);
+    const auto found =
+        std::lower_bound(forms->begin(), forms->end(), glyph,
+                         [](const auto &entry, quint32 g) { return entry.first < g; });
+    return found != forms->end() && found->first == glyph ? found->second : glyph;
 }
 
 int RasterFont::FaceIndex(const QRawFont &face) {

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace korvena {
@@ -45,6 +47,14 @@ public:
     // The em in pixels (0 when the font gives none).
     int64_t Em() const { return em_; }
 
+    // The advance of a full-width character (the ideographic space; the em where the face
+    // has none): the width of a vertical column.
+    int64_t FullWidth();
+
+    // The glyph of a face's vertical alternates ('vert' and 'vrt2' single substitutions) that
+    // stands in for the glyph in vertical text, or the glyph itself where the face has none.
+    quint32 VerticalForm(int faceIndex, quint32 glyph);
+
 private:
     struct Metrics {
         QByteArray hmtx;
@@ -67,6 +77,9 @@ private:
     std::vector<QRawFont> faces_;
     std::vector<Metrics> metrics_;
     QList<quint32> indexes_;
+    int64_t fullWidth_ = -1;
+    // Per face, read on first use: glyph to vertical form, sorted by glyph.
+    std::vector<std::optional<std::vector<std::pair<quint32, quint32>>>> verticalForms_;
 };
 
 } // namespace korvena

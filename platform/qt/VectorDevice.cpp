@@ -273,6 +273,28 @@ void VectorDevice::Glyphs(const DeviceText &text) {
     operations_.push_back(std::move(op));
 }
 
+void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
+    Operation op;
+    op.kind = Kind::Turned;
+    op.x0 = text.ascent;
+    op.y0 = text.descent;
+    op.color = text.color;
+    op.font = *text.font;
+    const std::vector<QRawFont> &faces = text.layout->Faces();
+    for (const TurnedGlyph &g : text.glyphs) {
+        Turned turned{g.character, {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
+        if (g.character.isEmpty()) {
+            if (g.face < 0 || static_cast<size_t>(g.face) >= faces.size() ||
+                !faces[static_cast<size_t>(g.face)].isValid())
+                continue;
+            turned.outline = faces[static_cast<size_t>(g.face)].pathForGlyph(g.glyph);
+        }
+        op.turned.push_back(std::move(turned));
+    }
+    if (!op.turned.empty())
+        operations_.push_back(std::move(op));
+}
+
 void VectorDevice::Paint(QPainter &painter, QColor background) const {
     const QRectF surface(QPointF(0, 0), QSizeF(surface_));
     painter.save();
@@ -373,6 +395,30 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
             const qreal x = static_cast<qreal>(op.x0 + place);
             if (x < surface.right() && x + reach > 0)
                 painter.drawText(QPointF(x, static_cast<qreal>(op.y0 + op.width)), text);
+        }
+        return;
+    }
+    case Kind::Turned: {
+        painter.setFont(op.font);
+        painter.setPen(Colour(op.color));
+        const qreal ascent = static_cast<qreal>(op.x0), height = static_cast<qreal>(op.x0 + op.y0);
+        for (const Turned &g : op.turned) {
+            // A glyph whose cell, turned any way, can't reach the surface is left out.
+            const qreal reach =
+                std::hypot(static_cast<qreal>(g.cellWidth), height) + op.font.pixelSize() * 2.0;
+            if (g.centreX + reach < 0 || g.centreX - reach > surface.right() ||
+                g.centreY + reach < 0 || g.centreY - reach > surface.bottom())
+                continue;
+            painter.save();
+            painter.translate(g.centreX, g.centreY);
+            painter.rotate(g.angle);
+            painter.translate(-static_cast<qreal>(g.cellWidth) / 2, -height / 2);
+            const QPointF origin(static_cast<qreal>(g.penX), ascent);
+            if (g.character.isEmpty())
+                painter.fillPath(g.outline.translated(origin), Colour(op.color));
+            else
+                painter.drawText(origin, g.character);
+            painter.restore();
         }
         return;
     }

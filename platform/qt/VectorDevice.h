@@ -10,6 +10,7 @@
 #include "platform/qt/CanvasDevice.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QSize>
 
 #include <vector>
@@ -27,6 +28,7 @@ public:
     void Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) override;
     void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) override;
     void Glyphs(const DeviceText &text) override;
+    void TurnedGlyphs(const DeviceTurnedText &text) override;
 
     // The surface's size as Begin gave it.
     QSize Surface() const { return surface_; }
@@ -37,7 +39,16 @@ public:
     void Paint(QPainter &painter, QColor background) const;
 
 private:
-    enum class Kind { ThinLine, WideLine, Shape, Box, Glyphs };
+    enum class Kind { ThinLine, WideLine, Shape, Box, Glyphs, Turned };
+
+    // A glyph at its own place and turn: its character as text, or, where it has none (a
+    // vertical form), its outline from the face.
+    struct Turned {
+        QString character;
+        QPainterPath outline;
+        int64_t penX = 0, cellWidth = 0;
+        double centreX = 0, centreY = 0, angle = 0;
+    };
 
     // One drawing operation as the canvas settled it.
     struct Operation {
@@ -53,6 +64,8 @@ private:
         // Glyphs: each character (a surrogate pair is one) with its place from x0, the font.
         std::vector<std::pair<QString, int64_t>> characters;
         QFont font;
+        // Turned glyphs: each with its place; the font's ascent and descent in x0 and y0.
+        std::vector<Turned> turned;
     };
 
     void PaintOperation(QPainter &painter, const Operation &op) const;

@@ -1,5 +1,6 @@
 // The korvena-render program as users run it: options, exit statuses, outputs and messages.
 
+#include "cli/CommandLine.h"
 #include "render/Graphicscript.h"
 
 #include "tests/support/GuiTest.h"
@@ -156,11 +157,14 @@ TEST_F(KorvenaRenderTest, HelpVersionAndCommandList) {
         }
         const QByteArray &line = lines[static_cast<qsizetype>(i)];
         EXPECT_TRUE(line.startsWith(expected + ' ')) << line.toStdString();
-        EXPECT_TRUE(line.endsWith(QByteArray(commands[i].summary.data(),
-                                             static_cast<qsizetype>(commands[i].summary.size()))))
+        const QByteArray summary(commands[i].summary.data(),
+                                 static_cast<qsizetype>(commands[i].summary.size()));
+        EXPECT_TRUE(line.endsWith(summary + (commands[i].addition ? AdditionMark : "")))
             << line.toStdString();
     }
     EXPECT_TRUE(list.out.contains("TextC text x1 y1 x2 y2"));
+    EXPECT_TRUE(list.out.contains("TextArc text cx cy r a1 a2"));
+    EXPECT_EQ(list.out.count(AdditionMark), 3) << list.out.toStdString();
 }
 
 TEST_F(KorvenaRenderTest, PngBesideTheScriptWithDensityAndPalette) {

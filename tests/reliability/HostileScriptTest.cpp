@@ -322,6 +322,26 @@ const HostileCase Cases[] = {
          ExpectPicture(o, 40, 30);
          ExpectPixels(o, [](int, int) { return White; });
      }},
+    // Ring and column text whose places, radius or angles lie anywhere in 32 bits: nothing
+    // reaches the surface, and nothing wraps back onto it.
+    {"RingAndColumnTextFarAway",
+     Script(Surface + "TextArc ABC 2147483647 -2147483648 5 0 360\n"
+                      "TextArc ABC 20 15 2147483647 -2147483648 2147483647\n"
+                      "TextArc ABC 20 15 -2147483648 2147483647 -2147483648\n"
+                      "TextV ABC 2147483647 0\nTextV ABC 0 -2147483648\nTextV ABC -30 2147483600\n"
+                      "TextVC ABC 2147483647 0 2147483647 30\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 40, 30);
+         ExpectPixels(o, [](int, int) { return White; });
+     }},
+    // The largest em, turned and in a column over the surface: glyph pixels and nothing else.
+    {"RingAndColumnTextInTheLargestFont",
+     Script(Surface + "FONTSIZE 2147483647\nTextArc A 20 15 0 0 0\nTextArc AB 20 15 100 7 7\n"
+                      "TextV AB -100 -100\nTextVC \x81\x5B 0 0 40 30\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 40, 30);
+         ExpectPixels(o, [&o](int x, int y) { return o.At(x, y) == Red ? Red : White; });
+     }},
     // Centred on the middle of the range, where the surface is: "ABC" is 42 x 29, so its cell
     // starts 21 pixels left of the middle and 14 above it (the spare room halved toward zero).
     {"TextCentredInTheWholeRange",
@@ -545,9 +565,10 @@ const HostileCase Cases[] = {
     // change the result: whatever they draw, the render ends cleanly and stops at the 0x1A.
     {"NulAndControlZEverywhere", Generated([](std::ostream &out) {
          std::mt19937 random(20000206);
-         const std::string words[] = {"Size 50 50",  "Line",  "Rect", "ROUNDRECT", "Circle",
-                                      "Text",        "TextC", "Date", "FONTSIZE",  "BGCOLOR",
-                                      "-2147483648", "\0"s,   "\x81", "\n",        "\r"};
+         const std::string words[] = {"Size 50 50", "Line",   "Rect",        "ROUNDRECT", "Circle",
+                                      "Text",       "TextC",  "Date",        "FONTSIZE",  "BGCOLOR",
+                                      "TextArc",    "TextVC", "-2147483648", "\0"s,       "\x81",
+                                      "\n",         "\r"};
          for (int i = 0; i < 20000; ++i) {
              out << words[random() % std::size(words)];
              out << (random() % 8 == 0 ? "\0"s : " "s);

@@ -79,6 +79,20 @@ TEST_F(DrawingCommands, EachLineDrawsItsCanvasOperation) {
         {"TextC X 0 -2147483648 120 2147483647", [](TCanvas &c) { c.TextOut(53, -15, "X"); }},
         {"TextC X -2147483648 0 -2147483648 60", [](TCanvas &) {}},
         {"TextC X 2147483647 0 2147483647 60", [](TCanvas &) {}},
+        // Ring and column text: the text first, missing numbers 0, no text nothing.
+        {"TextArc ABC 60 30 25 -45 45", [](TCanvas &c) { c.TextArc("ABC", 60, 30, 25, -45, 45); }},
+        {"textarc AB 60 30", [](TCanvas &c) { c.TextArc("AB", 60, 30, 0, 0, 0); }},
+        {"TEXTARC", [](TCanvas &) {}},
+        {"TextV \x8D\xB2\x93\xA1 5 2",
+         [](TCanvas &c) { c.TextVertical(5, 2, EncodeCp932(u"佐藤")); }},
+        {"textv AB", [](TCanvas &c) { c.TextVertical(0, 0, "AB"); }},
+        {"TextV", [](TCanvas &) {}},
+        // A column 28 wide and 56 high centred as TextC centres a line: (120 - 28) / 2 = 46,
+        // (60 - 56) / 2 = 2; (21 - 10 - 28) / 2 is -8 toward zero, and (0 - 56) / 2 is -28.
+        {"TextVC AB 0 0 120 60", [](TCanvas &c) { c.TextVertical(46, 2, "AB"); }},
+        {"TEXTVC AB 120 60 0 0", [](TCanvas &c) { c.TextVertical(46, 2, "AB"); }},
+        {"TextVC AB 10 0 21 0", [](TCanvas &c) { c.TextVertical(2, -28, "AB"); }},
+        {"TextVC", [](TCanvas &) {}},
     };
     for (const auto &c : cases) {
         const QImage expected = Drawn(Preamble, c.draw);

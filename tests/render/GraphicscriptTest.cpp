@@ -16,6 +16,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -351,7 +352,14 @@ class CommandTable : public GuiTest {};
 // and korvena-render --list-commands read: one table, not two that happen to agree.
 TEST_F(CommandTable, TheInterpreterDispatchesThroughTheListedEntries) {
     const std::span<const ScriptCommand> commands = ScriptCommands();
-    ASSERT_EQ(commands.size(), 16u);
+    // The language's sixteen, then our additions.
+    std::vector<std::string_view> additions;
+    for (const ScriptCommand &command : commands) {
+        if (command.addition)
+            additions.push_back(command.keyword);
+    }
+    EXPECT_EQ(commands.size() - additions.size(), 16u);
+    EXPECT_EQ(additions, (std::vector<std::string_view>{"TextArc", "TextV", "TextVC"}));
     EXPECT_EQ(ScriptCommands().data(), commands.data());
     std::string bytes = "; every keyword, in small letters\n";
     for (const ScriptCommand &command : commands) {
@@ -379,7 +387,9 @@ TEST_F(CommandTable, TheInterpreterDispatchesThroughTheListedEntries) {
 TEST_F(CommandTable, EveryKeywordChangesSomething) {
     const std::string preamble = "Size 100 100\n";
     const Outcome before = OutcomeOf(preamble);
-    constexpr const char *Numbers[] = {"10", "10", "60", "60", "8"};
+    // Ring text with these (centre 40, 40, radius 60, from 60 down to 8 degrees) still reaches
+    // the surface.
+    constexpr const char *Numbers[] = {"40", "40", "60", "60", "8"};
     for (const ScriptCommand &command : ScriptCommands()) {
         std::string line(command.keyword);
         size_t numbers = 0;

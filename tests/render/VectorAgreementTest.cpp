@@ -43,10 +43,21 @@ std::string ShapesOnly(const std::string &script) {
     std::string shapes;
     for (const QByteArray &line : QByteArray::fromStdString(script).split('\n')) {
         const QByteArray word = line.trimmed().split(' ').front().toLower();
-        if (word != "text" && word != "textc" && word != "date")
+        if (!word.startsWith("text") && word != "date")
             shapes += line.toStdString() + '\n';
     }
     return shapes;
+}
+
+// Whether the script turns glyphs (text around a ring). Those are drawn from the glyph's
+// hinted upright pixels, while an SVG viewer draws a turned glyph from its unhinted outline, so
+// a stem may lie a pixel further, as in the PDF.
+bool Turned(const std::string &script) {
+    for (const QByteArray &line : QByteArray::fromStdString(script).split('\n')) {
+        if (line.trimmed().split(' ').front().toLower() == "textarc")
+            return true;
+    }
+    return false;
 }
 
 // Ink: a pixel with a channel below half, which white paper never has. Traces of ink: any
@@ -109,9 +120,9 @@ TEST_F(VectorAgreement, SvgAndPdfOfEveryExampleAgreeWithThePng) {
         QDir(ExamplesDir).entryList({QStringLiteral("*.pxg")}, QDir::Files, QDir::Name);
     ASSERT_GE(scripts.size(), 4);
 
-    // Qt draws the SVG's text with the same hinted glyphs as the PNG. Poppler draws the PDF's
-    // embedded outlines unhinted, so a glyph's stems may lie one pixel further; its shapes are
-    // held to one pixel on their own.
+    // Qt draws the SVG's upright text with the same hinted glyphs as the PNG. Poppler draws the
+    // PDF's embedded outlines unhinted, so a glyph's stems may lie one pixel further; its shapes
+    // are held to one pixel on their own.
     for (const QString &name : scripts) {
         QFile file(ExamplesDir + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -135,7 +146,7 @@ TEST_F(VectorAgreement, SvgAndPdfOfEveryExampleAgreeWithThePng) {
                 QPainter painter(&fromSvg);
                 renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(png.size())));
             }
-            ExpectAgreement(png, fromSvg, what + " as SVG");
+            ExpectAgreement(png, fromSvg, what + " as SVG", textToo && Turned(script) ? 2 : 1);
 
             const QByteArray pdf = Export(script, ExportFormat::Pdf, result);
             ASSERT_TRUE(result.ok) << what << ": " << result.error;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -436,8 +437,18 @@ public:
             {text.x, text.y, text.width, text.ascent, text.descent,
              static_cast<int64_t>(text.glyphs.size())});
     }
+    void TurnedGlyphs(const DeviceTurnedText &text) override {
+        for (const TurnedGlyph &g : text.glyphs) {
+            operations.push_back("Turned '" + g.character.toStdString() + "' " +
+                                 QString::number(g.centreX).toStdString() + " " +
+                                 QString::number(g.centreY).toStdString() + " " +
+                                 QString::number(g.angle).toStdString());
+            turned.push_back(g);
+        }
+    }
 
     std::vector<std::string> operations;
+    std::vector<TurnedGlyph> turned;
 
 private:
     void Add(std::string name, std::initializer_list<int64_t> numbers) {
@@ -563,4 +574,126 @@ TEST(Image, PicturesOfSeveralThreadsShareOneBudget) {
     EXPECT_TRUE(made);
     EXPECT_EQ(PictureBudget::Held(), 0u);
     TImage::SetPictureByteLimit(TImage::MaxPictureBytes);
+}
+
+// Ring text: the cell centres lie r - (ascent + descent) / 2 from the centre, evenly spaced from
+// a1 to a2 whichever way that runs, a lead and trail byte pair is one character, and a quarter
+// turn lands exactly. IPAGothic at 27 pixels: cells 29 high, so centres lie r - 14.5 out.
+TEST_F(CanvasDrawing, RingTextPlacesEachCharacterOnItsAngle) {
+    struct Placed {
+        std::string character;
+        double angle, x, y;
+    };
+    const double d = 100 - 14.5;
+    const auto at = [d](std::string character, double degrees) {
+        const double radians = degrees * 3.14159265358979323846 / 180;
+        return Placed{std::move(character), std::fmod(degrees + 360, 360),
+                      200 + d * std::sin(radians), 300 - d * std::cos(radians)};
+    };
+    struct Case {
+        const char *what;
+        AnsiString text;
+        int a1, a2;
+        std::vector<Placed> expected;
+    } const cases[] = {
+        {"quarter turns",
+         "ABCD",
+         0,
+         270,
+         {{"A", 0, 200, 214.5},
+          {"B", 90, 285.5, 300},
+          {"C", 180, 200, 385.5},
+          {"D", 270, 114.5, 300}}},
+        {"anticlockwise", "ABC", 90, -90, {at("A", 90), at("B", 0), at("C", 270)}},
+        {"one character at the middle", "A", 10, 50, {at("A", 30)}},
+        {"even spacing",
+         "ABCDE",
+         0,
+         100,
+         {at("A", 0), at("B", 25), at("C", 50), at("D", 75), at("E", 100)}},
+        {"across twelve o'clock", "ABC", 350, 370, {at("A", 350), at("B", 0), at("C", 10)}},
+        {"double-byte characters",
+         EncodeCp932(u"佐藤A"),
+         -60,
+         60,
+         {at("佐", 300), at("藤", 0), at("A", 60)}},
+        {"whole turns of 32-bit angles",
+         "AB",
+         -2147483640,
+         2147483640,
+         // -2147483640 = -5965232 x 360 - 120 and the other the same, mirrored.
+         {at("A", 240), at("B", 120)}},
+    };
+    for (const Case &c : cases) {
+        TImage image;
+        Recorder recorder;
+        image.SetDevice(&recorder);
+        TCanvas &canvas = Prepare(image, 400, 400);
+        canvas.Brush().SetColor(static_cast<TColor>(0xFF0000));
+        canvas.MoveTo(7, 8);
+        canvas.TextArc(c.text, 200, 300, 100, c.a1, c.a2);
+        EXPECT_EQ(canvas.PenPos(), QPoint(7, 8)) << c.what;
+        ASSERT_EQ(recorder.turned.size(), c.expected.size()) << c.what;
+        // Glyphs only: no cell background whatever the brush.
+        for (const std::string &op : recorder.operations)
+            EXPECT_EQ(op.rfind("Box", 0), std::string::npos) << c.what << ": " << op;
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const TurnedGlyph &g = recorder.turned[i];
+            const Placed &e = c.expected[i];
+            EXPECT_EQ(g.character.toStdString(), e.character) << c.what << " #" << i;
+            EXPECT_NEAR(g.angle, e.angle, 1e-9) << c.what << " #" << i;
+            EXPECT_NEAR(g.centreX, e.x, 1e-9) << c.what << " #" << i;
+            EXPECT_NEAR(g.centreY, e.y, 1e-9) << c.what << " #" << i;
+        }
+    }
+    // Quarter turns are exact, not merely near.
+    TImage image;
+    Recorder recorder;
+    image.SetDevice(&recorder);
+    Prepare(image, 400, 400).TextArc("ABCD", 200, 300, 100, 0, 270);
+    ASSERT_EQ(recorder.turned.size(), 4u);
+    EXPECT_EQ(recorder.turned[1].angle, 90.0);
+    EXPECT_EQ(recorder.turned[1].centreY, 300.0);
+    EXPECT_EQ(recorder.turned[3].angle, 270.0);
+    EXPECT_EQ(recorder.turned[3].centreX, 114.5);
+}
+
+// A column as wide as a full-width character (28 pixels in IPAGothic at 27) advancing by it;
+// each character centred across it; full-width ones take their vertical forms (which stand
+// for no character), half-width ones keep their own glyph.
+TEST_F(CanvasDrawing, ColumnTextAdvancesByTheFullWidthAndCentresEachCharacter) {
+    TImage image;
+    Recorder recorder;
+    image.SetDevice(&recorder);
+    TCanvas &canvas = Prepare(image, 200, 200);
+    const AnsiString text = EncodeCp932(u"漢A「ー");
+    EXPECT_EQ(canvas.VerticalExtent(text), QSize(28, 4 * 28));
+    EXPECT_EQ(canvas.VerticalExtent(""), QSize(0, 0));
+    canvas.TextVertical(10, 20, text);
+    ASSERT_EQ(recorder.turned.size(), 4u);
+    struct Expected {
+        std::string character;
+        int64_t cellWidth;
+        double x, y;
+        bool verticalForm;
+    } const expected[] = {
+        {"漢", 28, 24, 34.5, false},
+        {"A", 14, 24, 62.5, false},
+        {"", 28, 24, 90.5, true},
+        {"", 28, 24, 118.5, true},
+    };
+    const char16_t *const characters[] = {u"漢", u"A", u"「", u"ー"};
+    RasterFont font(canvas.QtFont());
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const TurnedGlyph &g = recorder.turned[i];
+        EXPECT_EQ(g.character.toStdString(), expected[i].character) << i;
+        EXPECT_EQ(g.cellWidth, expected[i].cellWidth) << i;
+        EXPECT_EQ(g.centreX, expected[i].x) << i;
+        EXPECT_EQ(g.centreY, expected[i].y) << i;
+        EXPECT_EQ(g.angle, 0.0) << i;
+        std::vector<PlacedGlyph> horizontal;
+        font.Layout(QString::fromUtf16(characters[i]), horizontal);
+        ASSERT_EQ(horizontal.size(), 1u) << i;
+        EXPECT_EQ(g.glyph != horizontal[0].glyph, expected[i].verticalForm) << i;
+    }
 }

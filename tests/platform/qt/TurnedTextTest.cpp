@@ -1,0 +1,199 @@
+// Ring and column text in pixels: a quarter turn is the upright glyph turned exactly, an
+// upright glyph in a column is the glyph Text draws, vertical forms stand the other way, and
+// nothing but glyph pixels changes.
+
+#include "platform/qt/Codepage.h"
+#include "platform/qt/Image.h"
+#include "platform/qt/RasterText.h"
+
+#include "tests/support/GuiTest.h"
+#include "tests/support/Pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+using namespace korvena;
+
+namespace {
+
+using namespace pixels;
+
+class TurnedText : public GuiTest {
+protected:
+    // A white surface with red IPAGothic at 27 pixels (cells 29 high, half-width 14) and the
+    // brush as asked.
+    static TCanvas &Prepare(TImage &image, int width, int height, bool solidBrush) {
+        image.SetWidth(width);
+        image.SetHeight(height);
+        TCanvas &canvas = image.Canvas();
+        canvas.Brush().SetStyle(bsClear);
+        if (solidBrush)
+            canvas.Brush().SetColor(static_cast<TColor>(0xFF0000));
+        canvas.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
+        canvas.Font().SetSize(20);
+        canvas.Font().SetColor(clRed);
+        return canvas;
+    }
+
+    static std::vector<std::pair<int, int>> Ink(const QImage &image) {
+        std::vector<std::pair<int, int>> ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == Red)
+                    ink.emplace_back(x, y);
+            }
+        }
+        return ink;
+    }
+
+    static QRect Bounds(const QImage &image) {
+        QRect bounds;
+        for (const auto &[x, y] : Ink(image))
+            bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    }
+};
+
+} // namespace
+
+// One character at angle 0, 90, 180 or 270: each ink pixel of the upright glyph, turned about
+// the cell's centre onto the centre for that angle, is an ink pixel of the turned one, and there
+// are no others. The centres lie r - 14.5 from (60, 60).
+TEST_F(TurnedText, QuarterTurnsAreTheUprightGlyphTurnedExactly) {
+    constexpr int cx = 60, cy = 60, r = 50;
+    constexpr double d = r - 14.5;
+    for (const char16_t *text : {u"F", u"紀", u"g"}) {
+        const AnsiString bytes = EncodeCp932(text);
+        TImage upright;
+        Prepare(upright, 120, 120, false).TextArc(bytes, cx, cy, r, 0, 0);
+        const auto ink = Ink(upright.Picture());
+        ASSERT_FALSE(ink.empty());
+        struct Case {
+            int angle;
+            double centreX, centreY;
+        } const cases[] = {{90, cx + d, cy}, {180, cx, cy + d}, {270, cx - d, cy}};
+        for (const Case &c : cases) {
+            TImage turned;
+            Prepare(turned, 120, 120, false).TextArc(bytes, cx, cy, r, c.angle, c.angle);
+            std::vector<std::pair<int, int>> expected;
+            for (const auto &[x, y] : ink) {
+                // From the upright cell's centre (cx, cy - d), turned clockwise.
+                double vx = x + 0.5 - cx, vy = y + 0.5 - (cy - d);
+                for (int q = 0; q < c.angle / 90; ++q)
+                    vx = -std::exchange(vy, vx);
+                const double px = c.centreX + vx - 0.5, py = c.centreY + vy - 0.5;
+                ASSERT_EQ(px, std::floor(px));
+                ASSERT_EQ(py, std::floor(py));
+                expected.emplace_back(static_cast<int>(px), static_cast<int>(py));
+            }
+            std::sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+                return std::pair(a.second, a.first) < std::pair(b.second, b.first);
+            });
+            EXPECT_EQ(Ink(turned.Picture()), expected)
+                << QString::fromUtf16(text).toStdString() << " at " << c.angle;
+        }
+    }
+}
+
+// At other angles the glyph keeps about its ink, turned about its centre the right way: "一"
+// lies across the radius, so at 30 degrees it runs down to the right at 30 degrees.
+TEST_F(TurnedText, OtherAnglesTurnTheGlyphAboutItsCentre) {
+    const AnsiString bar = EncodeCp932(u"一");
+    TImage upright, turned;
+    Prepare(upright, 160, 160, false).TextArc(bar, 80, 80, 60, 0, 0);
+    Prepare(turned, 160, 160, false).TextArc(bar, 80, 80, 60, 30, 30);
+    const auto before = Ink(upright.Picture()), after = Ink(turned.Picture());
+    ASSERT_FALSE(before.empty());
+    EXPECT_NEAR(static_cast<double>(after.size()), static_cast<double>(before.size()),
+                static_cast<double>(before.size()) * 0.25);
+    // The centre lies 60 - 14.5 out along the 30-degree line.
+    const double d = 60 - 14.5, sine = 0.5, cosine = std::sqrt(0.75);
+    const double centreX = 80 + d * sine, centreY = 80 - d * cosine;
+    double sx = 0, sy = 0;
+    for (const auto &[x, y] : after) {
+        const double vx = x + 0.5 - centreX, vy = y + 0.5 - centreY;
+        sx += vx;
+        sy += vy;
+        // Near the line through the centre in the direction (cos 30, sin 30).
+        EXPECT_LT(std::abs(-sine * vx + cosine * vy), 3.0) << x << "," << y;
+    }
+    const auto n = static_cast<double>(after.size());
+    EXPECT_LT(std::hypot(sx / n, sy / n), 3.0);
+}
+
+// In a column an upright glyph is the glyph Text draws, at the place centring gives it: "漢" at
+// the column's left, "A" (14 of 28 wide) 7 pixels in; and whatever the brush, only glyph pixels
+// change.
+TEST_F(TurnedText, UprightCharactersInAColumnAreTextsGlyphs) {
+    struct Case {
+        const char16_t *text;
+        int inset;
+    } const cases[] = {{u"漢", 0}, {u"A", 7}, {u"g", 7}};
+    for (const Case &c : cases) {
+        const AnsiString bytes = EncodeCp932(c.text);
+        for (const bool solid : {false, true}) {
+            TImage column, line;
+            Prepare(column, 60, 80, solid).TextVertical(10, 5 + 28, "A" + bytes);
+            TCanvas &canvas = Prepare(line, 60, 80, false);
+            canvas.TextOut(10 + 7, 5 + 28, "A");
+            canvas.TextOut(10 + c.inset, 5 + 2 * 28, bytes);
+            EXPECT_EQ(column.Picture(), line.Picture())
+                << QString::fromUtf16(c.text).toStdString() << (solid ? " solid brush" : "");
+            EXPECT_EQ(Count(column.Picture(), Blue), 0);
+        }
+    }
+}
+
+// Full-width punctuation, brackets and the long vowel mark stand the other way in a column:
+// "ー" is a horizontal bar in a line and a vertical one in a column; "「" opens downwards.
+TEST_F(TurnedText, ColumnsTakeVerticalForms) {
+    const struct {
+        const char16_t *text;
+        bool tallInLine, tallInColumn;
+    } cases[] = {{u"ー", false, true}, {u"（", true, false}, {u"「", true, false}};
+    for (const auto &c : cases) {
+        const AnsiString bytes = EncodeCp932(c.text);
+        TImage column, line;
+        Prepare(column, 60, 60, false).TextVertical(10, 10, bytes);
+        Prepare(line, 60, 60, false).TextOut(10, 10, bytes);
+        const QRect inColumn = Bounds(column.Picture()), inLine = Bounds(line.Picture());
+        const std::string what = QString::fromUtf16(c.text).toStdString();
+        ASSERT_FALSE(inColumn.isEmpty()) << what;
+        EXPECT_EQ(inLine.height() > inLine.width(), c.tallInLine) << what;
+        EXPECT_EQ(inColumn.height() > inColumn.width(), c.tallInColumn) << what;
+        // The column keeps the form inside its 28-pixel width.
+        EXPECT_GE(inColumn.left(), 10) << what;
+        EXPECT_LT(inColumn.right(), 10 + 28) << what;
+    }
+}
+
+// Both IPA faces carry vertical alternates; characters without one keep their glyph.
+TEST_F(TurnedText, FacesGiveVerticalFormsOfPunctuationOnly) {
+    for (const char *family : {"IPAGothic", "IPAMincho"}) {
+        QFont qfont(QString::fromLatin1(family));
+        qfont.setPixelSize(27);
+        qfont.setStyleStrategy(QFont::NoAntialias);
+        RasterFont font(qfont);
+        const struct {
+            const char16_t *text;
+            bool changes;
+        } cases[] = {{u"「", true}, {u"」", true}, {u"ー", true},  {u"、", true},
+                     {u"。", true}, {u"（", true}, {u"漢", false}, {u"A", false}};
+        for (const auto &c : cases) {
+            std::vector<PlacedGlyph> glyphs;
+            font.Layout(QString::fromUtf16(c.text), glyphs);
+            ASSERT_EQ(glyphs.size(), 1u);
+            const quint32 form = font.VerticalForm(glyphs[0].face, glyphs[0].glyph);
+            EXPECT_EQ(form != glyphs[0].glyph, c.changes)
+                << family << " " << QString::fromUtf16(c.text).toStdString();
+        }
+        EXPECT_EQ(font.VerticalForm(-1, 5), 5u);
+        EXPECT_EQ(font.VerticalForm(99, 5), 5u);
+    }
+}
