@@ -37,6 +37,10 @@ int64_t Sign(int64_t v) {
     return (v > 0) - (v < 0);
 }
 
+// Pens up to this width paint their pieces as they come: a pixel painted twice costs less than
+// merging spans. Wider ones merge, so a huge pen paints each pixel once.
+constexpr int64_t DirectWidth = 64;
+
 uint32_t Opaque(QRgb color) {
     return color | 0xFF000000u;
 }
@@ -232,6 +236,31 @@ private:
     BoxRows thinRows_;
     std::vector<EllipseRow> quadrant_;
     std::vector<int64_t> topBefore_, bottomBefore_;
+    // The bodies of the unit diagonal steps (0,0)-(1,1) and (0,0)-(1,-1) for one pen width, as
+    // rows (dy, x0, x1): curved paths take one at nearly every other point.
+    struct Piece {
+        int64_t dy, x0, x1;
+    };
+    void LoadDiagonals(int64_t width);
+    void Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width, size_t arc);
+    // What one corner arc's pen covers of each row of the band: one run, as the tips of its
+    // points in a row are a chain of touching runs (each holds its point's column).
+    struct ArcRows {
+        std::vector<int64_t> lo, hi;
+        void Reset(size_t rows) {
+            lo.assign(rows, INT64_MAX);
+            hi.assign(rows, INT64_MIN);
+        }
+        void Add(size_t row, int64_t x0, int64_t x1) {
+            lo[row] = std::min(lo[row], x0);
+            hi[row] = std::max(hi[row], x1);
+        }
+    };
+    void Tips(int64_t x0, int64_t x1, int64_t y, size_t arc);
+    std::array<ArcRows, 4> arcRows_;
+    int64_t diagonalWidth_ = 0;
+    std::array<std::vector<Piece>, 2> diagonals_;
+    RowSpans scratch_;
     RowSpans spans_;
     PenTip tip_;
     std::vector<QuarterRun> topRuns_, bottomRuns_;
@@ -351,6 +380,8 @@ void RasterDevice::Impl::WideLine(const Surface &s, int64_t x0, int64_t y0, int6
     if (first > last)
         return;
     spans_.Reset(first, last, s.width);
+    if (width <= DirectWidth)
+        spans_.Direct(s.bits, s.stride, color);
     SegmentBody(x0, y0, x1, y1, width, spans_);
     Dot(x0, y0, width);
     Dot(x1, y1, width);
@@ -428,9 +459,61 @@ void RasterDevice::Impl::PathBrush(const ShapePath &path) {
             crossings[n++] = path.leftOrigin - x;
             crossings[n++] = path.rightOrigin + x;
         }
-        std::sort(crossings.begin(), crossings.begin() + static_cast<std::ptrdiff_t>(n));
+        // At most six crossings: sorted in place.
+        for (size_t i = 1; i < n; ++i) {
+            for (size_t j = i; j > 0 && crossings[j - 1] > crossings[j]; --j)
+                std::swap(crossings[j - 1], crossings[j]);
+        }
         for (size_t i = 0; i + 1 < n; i += 2)
             spans_.Add(y, crossings[i], crossings[i + 1] - 1);
+    }
+}
+
+void RasterDevice::Impl::LoadDiagonals(int64_t width) {
+    if (diagonalWidth_ == width)
+        return;
+    diagonalWidth_ = width;
+    const int64_t origin = 2 * width + 4;
+    for (const int64_t rise : {1, -1}) {
+        std::vector<Piece> &pieces = diagonals_[rise > 0 ? 0 : 1];
+        pieces.clear();
+        scratch_.Reset(0, 2 * origin, 2 * origin);
+        SegmentBody(origin, origin, origin + 1, origin + rise, width, scratch_);
+        scratch_.ForEach([&](int64_t y, int64_t x0, int64_t x1) {
+            pieces.push_back({y - origin, x0 - origin, x1 - origin});
+        });
+    }
+}
+
+// The body of the step from (x, y) to (x + 1, y + rise), to the arc's rows.
+void RasterDevice::Impl::Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width, size_t arc) {
+    if (width > DirectWidth) {
+        SegmentBody(x, y, x + 1, y + rise, width, spans_);
+        return;
+    }
+    LoadDiagonals(width);
+    ArcRows &rows = arcRows_[arc];
+    for (const Piece &p : diagonals_[rise > 0 ? 0 : 1]) {
+        const int64_t row = y + p.dy - spans_.First();
+        if (row >= 0 && row <= spans_.Last() - spans_.First())
+            rows.Add(static_cast<size_t>(row), x + p.x0, x + p.x1);
+    }
+}
+
+// The pen tips at x0 .. x1 of row y, to the arc's rows (narrow pens) or straight to the spans.
+void RasterDevice::Impl::Tips(int64_t x0, int64_t x1, int64_t y, size_t arc) {
+    if (tip_.Width() > DirectWidth) {
+        TipsAlong(tip_, x0, x1, y, spans_);
+        return;
+    }
+    const int64_t top = y - tip_.Width() / 2;
+    const int64_t first = std::max(tip_.First(), spans_.First() - top);
+    const int64_t last = std::min(tip_.Last(), spans_.Last() - top);
+    ArcRows &rows = arcRows_[arc];
+    for (int64_t i = first; i <= last; ++i) {
+        if (tip_.Left(i) <= tip_.Right(i))
+            rows.Add(static_cast<size_t>(top + i - spans_.First()), x0 + tip_.Left(i),
+                     x1 + tip_.Right(i));
     }
 }
 
@@ -464,13 +547,13 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
     // Pens far wider than any surface can reach it from more arc rows than are worth visiting:
     // those visit an even sample of them, each tip loaded for the band alone.
     constexpr int64_t budget = int64_t{1} << 16, samples = int64_t{1} << 12;
-    const bool sampled = yHi - yLo > budget;
+    const bool sampled = width > budget && yHi - yLo > budget;
     if (!sampled)
         tip_.Load(width, std::max<int64_t>(0, first - yHi + above),
                   std::min(width - 1, last - yLo + above));
 
     const auto arcs = [&](int64_t lo, int64_t hi, std::vector<QuarterRun> &runs, int64_t origin,
-                          int64_t dir) {
+                          int64_t dir, size_t rightArc, size_t leftArc) {
         lo = std::max(lo, start);
         hi = std::min(hi, endY);
         if (lo > hi)
@@ -500,20 +583,31 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
             for (int64_t r = from; r <= std::min(to, from + chunk - 1); ++r) {
                 const QuarterRun &run = runs[static_cast<size_t>(r - from)];
                 const int64_t y = origin + dir * r;
-                TipsAlong(tip_, path.rightOrigin + run.minX, path.rightOrigin + run.maxX, y,
-                          spans_);
-                TipsAlong(tip_, path.leftOrigin - run.maxX, path.leftOrigin - run.minX, y, spans_);
+                Tips(path.rightOrigin + run.minX, path.rightOrigin + run.maxX, y, rightArc);
+                Tips(path.leftOrigin - run.maxX, path.leftOrigin - run.minX, y, leftArc);
                 if (r == to || runs[static_cast<size_t>(r + 1 - from)].maxX != run.minX - 1)
                     continue;
-                SegmentBody(path.rightOrigin + run.minX, y, path.rightOrigin + run.minX - 1,
-                            y + dir, width, spans_);
-                SegmentBody(path.leftOrigin - run.minX, y, path.leftOrigin - run.minX + 1, y + dir,
-                            width, spans_);
+                Diagonal(path.rightOrigin + run.minX - 1, y + dir, -dir, width, rightArc);
+                Diagonal(path.leftOrigin - run.minX, y, dir, width, leftArc);
             }
         }
     };
-    arcs(yLo - path.bottomOrigin, yHi - path.bottomOrigin, bottomRuns_, path.bottomOrigin, 1);
-    arcs(path.topOrigin - yHi, path.topOrigin - yLo, topRuns_, path.topOrigin, -1);
+    const auto rows = static_cast<size_t>(last - first + 1);
+    const bool narrow = width <= DirectWidth;
+    if (narrow) {
+        for (ArcRows &a : arcRows_)
+            a.Reset(rows);
+    }
+    arcs(yLo - path.bottomOrigin, yHi - path.bottomOrigin, bottomRuns_, path.bottomOrigin, 1, 0, 1);
+    arcs(path.topOrigin - yHi, path.topOrigin - yLo, topRuns_, path.topOrigin, -1, 2, 3);
+    if (narrow) {
+        for (const ArcRows &a : arcRows_) {
+            for (size_t i = 0; i < rows; ++i) {
+                if (a.lo[i] <= a.hi[i])
+                    spans_.Add(first + static_cast<int64_t>(i), a.lo[i], a.hi[i]);
+            }
+        }
+    }
 
     const int64_t rightX = path.right, leftX = path.left;
     SegmentBody(rightX, path.topOrigin - start, rightX, path.bottomOrigin + start, width, spans_);
@@ -536,6 +630,7 @@ void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t
     const ShapePath path(left, top, right, bottom, cornerWidth, cornerHeight);
     if (brush.solid) {
         spans_.Reset(std::max<int64_t>(top, 0), std::min(bottom, s.height - 1), s.width);
+        spans_.Direct(s.bits, s.stride, Opaque(brush.color));
         PathBrush(path);
         Paint(s, Opaque(brush.color));
     }
@@ -543,6 +638,8 @@ void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t
     if (pen.Wide()) {
         const int64_t w = pen.width;
         spans_.Reset(std::max<int64_t>(top - w, 0), std::min(bottom + w, s.height - 1), s.width);
+        if (w <= DirectWidth)
+            spans_.Direct(s.bits, s.stride, ink);
         PathPen(path, w);
         Paint(s, ink);
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace korvena {
 
@@ -32,6 +33,36 @@ EllipseQuarter::EllipseQuarter(int64_t width, int64_t height, int64_t jumpRows)
     : w_(std::max<int64_t>(width, 2)), h_(std::max<int64_t>(height, 2)), a_(w_ - 1), b_(h_ - 1),
       jumpRows_(std::max<int64_t>(jumpRows, SettleRows)) {
     Restart();
+    if (w_ > TableSide || h_ > TableSide)
+        return;
+    // The trace as it runs, every value within 64 bits at these sizes.
+    table_ = true;
+    rows_.assign(static_cast<size_t>(h_ - h_ / 2), QuarterRun{});
+    const int64_t a2 = a_ * a_, b2 = b_ * b_, odd = b_ & 1;
+    int64_t dx = 4 * b2 * (1 - a_), dy = 4 * a2 * (1 + odd), err = dx + dy + a2 * odd;
+    int64_t x = a_, y = h_ / 2;
+    while (x >= w_ / 2) {
+        QuarterRun &r = rows_[static_cast<size_t>(y - h_ / 2)];
+        if (r.Empty())
+            r.maxX = x;
+        r.minX = x;
+        endX_ = x;
+        endY_ = y;
+        const int64_t e2 = 2 * err;
+        const bool stepX = e2 >= dx, stepY = e2 <= dy;
+        if (stepX) {
+            --x;
+            dx += 8 * b2;
+            err += dx;
+        }
+        if (stepY) {
+            ++y;
+            dy += 8 * a2;
+            err += dy;
+        }
+        if (y > b_)
+            break;
+    }
 }
 
 // The trace's error term depends on the point alone (each step adds the updated increment), so
@@ -139,6 +170,11 @@ void EllipseQuarter::Runs(int64_t first, int64_t last, std::vector<QuarterRun> &
     out.assign(static_cast<size_t>(std::max<int64_t>(last - first + 1, 0)), QuarterRun{});
     if (first > last)
         return;
+    if (table_) {
+        for (int64_t row = std::max(first, FirstRow()); row <= std::min(last, b_); ++row)
+            out[static_cast<size_t>(row - first)] = rows_[static_cast<size_t>(row - FirstRow())];
+        return;
+    }
     if (first < y_)
         Restart();
     const int64_t from = std::max(first, FirstRow());
@@ -156,6 +192,11 @@ void EllipseQuarter::Runs(int64_t first, int64_t last, std::vector<QuarterRun> &
 }
 
 void EllipseQuarter::End(int64_t &x, int64_t &y) {
+    if (table_) {
+        x = endX_;
+        y = endY_;
+        return;
+    }
     Restart();
     if (b_ - y_ > jumpRows_)
         JumpTo(b_ - SettleRows);
@@ -179,6 +220,7 @@ void RowSpans::Reset(int64_t first, int64_t last, int64_t width) {
     last_ = std::max(last, first - 1);
     width_ = width;
     used_ = static_cast<size_t>(last_ - first_ + 1);
+    bits_ = nullptr;
     // Row buffers are kept from band to band.
     if (rows_.size() < used_)
         rows_.resize(used_);
@@ -186,13 +228,7 @@ void RowSpans::Reset(int64_t first, int64_t last, int64_t width) {
         rows_[i].clear();
 }
 
-void RowSpans::Add(int64_t y, int64_t x0, int64_t x1) {
-    if (y < first_ || y > last_)
-        return;
-    x0 = std::max<int64_t>(x0, 0);
-    x1 = std::min(x1, width_ - 1);
-    if (x0 > x1)
-        return;
+void RowSpans::Merge(int64_t y, int64_t x0, int64_t x1) {
     std::vector<Span> &row = rows_[static_cast<size_t>(y - first_)];
     // Keep the row sorted and disjoint: drop the spans the new one touches into it.
     auto it = std::lower_bound(row.begin(), row.end(), x0,
@@ -220,7 +256,7 @@ void FillPolygon(const PolygonPoint *points, size_t count, RowSpans &spans) {
         bottom = std::max(bottom, points[i].y);
     }
     const int64_t first = std::max(top, spans.First()), last = std::min(bottom - 1, spans.Last());
-    std::vector<int64_t> crossings;
+    thread_local std::vector<int64_t> crossings;
     for (int64_t y = first; y <= last; ++y) {
         crossings.clear();
         for (size_t i = 0; i < count; ++i) {
@@ -231,8 +267,14 @@ void FillPolygon(const PolygonPoint *points, size_t count, RowSpans &spans) {
                 std::swap(p, q);
             if (y < p.y || y >= q.y)
                 continue;
-            crossings.push_back(
-                p.x + static_cast<int64_t>(CeilDiv(Int128{q.x - p.x} * (y - p.y), q.y - p.y)));
+            const int64_t run = q.x - p.x, rise = q.y - p.y, down = y - p.y;
+            if (std::abs(run) < (int64_t{1} << 31) && down < (int64_t{1} << 31)) {
+                // Small enough for 64 bits.
+                const int64_t n = run * down;
+                crossings.push_back(p.x + n / rise + (n % rise > 0 ? 1 : 0));
+            } else {
+                crossings.push_back(p.x + static_cast<int64_t>(CeilDiv(Int128{run} * down, rise)));
+            }
         }
         std::sort(crossings.begin(), crossings.end());
         for (size_t i = 0; i + 1 < crossings.size(); i += 2)
@@ -278,6 +320,8 @@ void SegmentBody(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t width, 
 }
 
 void PenTip::Load(int64_t width, int64_t first, int64_t last) {
+    if (width == width_ && first >= first_ && last <= last_)
+        return;
     width_ = width;
     first_ = first;
     last_ = last;

@@ -46,8 +46,14 @@ private:
     // The run of the cursor's row; moves the cursor to the next row's first point.
     QuarterRun TakeRow();
 
+    // Quarters of boxes up to this size are traced once, whole, in 64 bits.
+    static constexpr int64_t TableSide = int64_t{1} << 13;
+
     int64_t w_, h_, a_, b_;
     int64_t jumpRows_;
+    bool table_ = false;
+    std::vector<QuarterRun> rows_; // rows FirstRow() .. LastRow() when table_
+    int64_t endX_ = 0, endY_ = 0;
     // The cursor: the first point of row y_ (done_ once the trace has ended).
     int64_t x_ = 0, y_ = 0;
     bool done_ = false;
@@ -61,9 +67,30 @@ class RowSpans {
 public:
     // Rows first .. last; spans are clipped to columns 0 .. width - 1.
     void Reset(int64_t first, int64_t last, int64_t width);
+    // Spans are written straight into 32-bit rows instead (bits of row 0, bytes per row): for
+    // pens narrow enough that painting a pixel twice costs less than merging.
+    void Direct(unsigned char *bits, int64_t stride, uint32_t color) {
+        bits_ = bits;
+        stride_ = stride;
+        color_ = color;
+    }
     int64_t First() const { return first_; }
     int64_t Last() const { return last_; }
-    void Add(int64_t y, int64_t x0, int64_t x1);
+    void Add(int64_t y, int64_t x0, int64_t x1) {
+        if (y < first_ || y > last_)
+            return;
+        x0 = x0 < 0 ? 0 : x0;
+        x1 = x1 >= width_ ? width_ - 1 : x1;
+        if (x0 > x1)
+            return;
+        if (bits_ == nullptr) {
+            Merge(y, x0, x1);
+            return;
+        }
+        auto *row = reinterpret_cast<uint32_t *>(bits_ + y * stride_);
+        for (int64_t x = x0; x <= x1; ++x)
+            row[x] = color_;
+    }
     template <typename Paint> void ForEach(Paint paint) const {
         for (size_t i = 0; i < used_; ++i) {
             for (const Span &s : rows_[i])
@@ -75,8 +102,12 @@ private:
     struct Span {
         int64_t x0, x1;
     };
+    void Merge(int64_t y, int64_t x0, int64_t x1);
     int64_t first_ = 0, last_ = -1, width_ = 0;
     size_t used_ = 0;
+    unsigned char *bits_ = nullptr;
+    int64_t stride_ = 0;
+    uint32_t color_ = 0;
     std::vector<std::vector<Span>> rows_;
 };
 
