@@ -1,6 +1,7 @@
 #include "platform/qt/Raster.h"
 
 #include "platform/qt/RasterEllipse.h"
+#include "platform/qt/RasterPen.h"
 #include "platform/qt/RasterText.h"
 
 #include <QGlyphRun>
@@ -41,6 +42,10 @@ int64_t ToPixel(double v) {
     constexpr double limit = 4.0e18;
     return static_cast<int64_t>(std::clamp(v, -limit, limit));
 }
+
+// Pens up to this width paint their pieces as they come: a pixel painted twice costs less than
+// merging spans. Wider ones merge, so a huge pen paints each pixel once.
+constexpr int64_t DirectWidth = 64;
 
 uint32_t Opaque(QRgb color) {
     return color | 0xFF000000u;
@@ -188,6 +193,24 @@ private:
     std::vector<EllipseRow> top_, bottom_;
 };
 
+// A shape's closed path: its four corner arcs are the quarter of the corner ellipse placed in each
+// corner of the box (mirrored), joined by straight sides; small corners make it the rectangle.
+struct ShapePath {
+    int64_t left, top, right, bottom;
+    int64_t ew, eh;
+    bool rectangle;
+    // Corner arcs: x = rightOrigin + qx or leftOrigin - qx, y = bottomOrigin + qy or
+    // topOrigin - qy for the quarter's points (qx, qy).
+    int64_t rightOrigin, leftOrigin, bottomOrigin, topOrigin;
+
+    ShapePath(int64_t l, int64_t t, int64_t r, int64_t b, int64_t cornerWidth, int64_t cornerHeight)
+        : left(l), top(t), right(r), bottom(b), ew(std::clamp<int64_t>(cornerWidth, 1, r - l + 1)),
+          eh(std::clamp<int64_t>(cornerHeight, 1, b - t + 1)),
+          rectangle(r - l + 1 <= 2 || b - t + 1 <= 2 || ew <= 1 || eh <= 1),
+          rightOrigin(r + 1 - ew), leftOrigin(l + ew - 1), bottomOrigin(b + 1 - eh),
+          topOrigin(t + eh - 1) {}
+};
+
 } // namespace
 
 class RasterDevice::Impl {
@@ -208,15 +231,46 @@ public:
     void End();
 
 private:
-    void Dot(const Surface &s, int64_t x, int64_t y, int64_t width, uint32_t color);
+    void Paint(const Surface &s, uint32_t color) const;
+    void Dot(int64_t x, int64_t y, int64_t width);
+    void PathBrush(const ShapePath &path);
+    void PathPen(const ShapePath &path, int64_t width);
     void StyledOutline(const Surface &s, const RoundBox &box, const Stroke &stroke);
 
     QImage &image_;
     QPainter painter_;
     std::optional<uint32_t> painterColor_; // the painter's pen colour, once set
-    BoxRows thinRows_, outerRows_, innerRows_;
+    BoxRows thinRows_;
     std::vector<EllipseRow> quadrant_;
     std::vector<int64_t> topBefore_, bottomBefore_;
+    // The bodies of the unit diagonal steps (0,0)-(1,1) and (0,0)-(1,-1) for one pen width, as
+    // rows (dy, x0, x1): curved paths take one at nearly every other point.
+    struct Piece {
+        int64_t dy, x0, x1;
+    };
+    void LoadDiagonals(int64_t width);
+    void Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width, size_t arc);
+    // What one corner arc's pen covers of each row of the band: one run, as the tips of its
+    // points in a row are a chain of touching runs (each holds its point's column).
+    struct ArcRows {
+        std::vector<int64_t> lo, hi;
+        void Reset(size_t rows) {
+            lo.assign(rows, INT64_MAX);
+            hi.assign(rows, INT64_MIN);
+        }
+        void Add(size_t row, int64_t x0, int64_t x1) {
+            lo[row] = std::min(lo[row], x0);
+            hi[row] = std::max(hi[row], x1);
+        }
+    };
+    void Tips(int64_t x0, int64_t x1, int64_t y, size_t arc);
+    std::array<ArcRows, 4> arcRows_;
+    int64_t diagonalWidth_ = 0;
+    std::array<std::vector<Piece>, 2> diagonals_;
+    RowSpans scratch_;
+    RowSpans spans_;
+    PenTip tip_;
+    std::vector<QuarterRun> topRuns_, bottomRuns_;
 };
 
 bool RasterDevice::Impl::Begin(Surface &s) {
@@ -309,60 +363,36 @@ void RasterDevice::Impl::ThinLine(const Surface &s, int64_t x0, int64_t y0, int6
     }
 }
 
-// The round pen end: the ellipse filling the pen's w x w box, which covers p - w/2 .. p + (w-1)/2.
-void RasterDevice::Impl::Dot(const Surface &s, int64_t x, int64_t y, int64_t width,
-                             uint32_t color) {
-    const RoundBox box(x - width / 2, y - width / 2, x + (width - 1) / 2, y + (width - 1) / 2,
-                       width, width);
-    const int64_t first = std::max<int64_t>(box.top, 0);
-    const int64_t last = std::min(box.bottom, s.height - 1);
-    if (first > last)
-        return;
-    thinRows_.Load(box, first, last);
-    for (int64_t y1 = first; y1 <= last; ++y1) {
-        const ShapeRow r = thinRows_.At(y1);
-        s.Span(y1, r.left, r.right, color);
-    }
+void RasterDevice::Impl::Paint(const Surface &s, uint32_t color) const {
+    spans_.ForEach([&](int64_t y, int64_t x0, int64_t x1) { s.Span(y, x0, x1, color); });
 }
 
-// A wide line is the band of pixel centres within w/2 of the segment (top and left edges
-// included, bottom and right excluded), with a round dot at each end.
+// The pen tip about (x, y), into the spans' band.
+void RasterDevice::Impl::Dot(int64_t x, int64_t y, int64_t width) {
+    const int64_t top = y - width / 2;
+    const int64_t first = std::max<int64_t>(0, spans_.First() - top);
+    const int64_t last = std::min(width - 1, spans_.Last() - top);
+    if (first > last)
+        return;
+    tip_.Load(width, first, last);
+    TipsAlong(tip_, x, x, y, spans_);
+}
+
+// A wide line is its segment's body with a pen tip on both ends.
 void RasterDevice::Impl::WideLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                                   int64_t width, uint32_t color) {
-    if (x0 != x1 || y0 != y1) {
-        const double dx = static_cast<double>(x1 - x0), dy = static_cast<double>(y1 - y0);
-        const double length = std::hypot(dx, dy);
-        const double ux = dx / length, uy = dy / length, nx = -uy, ny = ux;
-        const double half = static_cast<double>(width) / 2;
-        // Inside: a (x - x0) + b (y - y0) + c >= 0 for each edge.
-        struct Edge {
-            double a, b, c;
-        };
-        const std::array<Edge, 4> edges{
-            {{nx, ny, half}, {-nx, -ny, half}, {ux, uy, 0}, {-ux, -uy, length}}};
-        const double yA = std::abs(ny) * half;
-        const double yLow = std::min<double>(y0, y1) - yA, yHigh = std::max<double>(y0, y1) + yA;
-        const int64_t first = std::max<int64_t>(0, ToPixel(std::floor(yLow)));
-        const int64_t last = std::min<int64_t>(s.height - 1, ToPixel(std::ceil(yHigh)));
-        for (int64_t y = first; y <= last; ++y) {
-            const double rel = static_cast<double>(y - y0);
-            int64_t lo = INT64_MIN / 4, hi = INT64_MAX / 4;
-            bool inside = true;
-            for (const Edge &e : edges) {
-                const double t = -(e.b * rel + e.c); // a (x - x0) >= t
-                if (e.a > 0)
-                    lo = std::max(lo, x0 + ToPixel(std::ceil(t / e.a)));
-                else if (e.a < 0)
-                    hi = std::min(hi, x0 + ToPixel(std::ceil(t / e.a)) - 1);
-                else if (e.b > 0 ? t > 0 : t >= 0)
-                    inside = false;
-            }
-            if (inside)
-                s.Span(y, lo, hi, color);
-        }
-    }
-    Dot(s, x0, y0, width, color);
-    Dot(s, x1, y1, width, color);
+    const int64_t reach = width;
+    const int64_t first = std::max<int64_t>(0, std::min(y0, y1) - reach);
+    const int64_t last = std::min(s.height - 1, std::max(y0, y1) + reach);
+    if (first > last)
+        return;
+    spans_.Reset(first, last, s.width);
+    if (width <= DirectWidth)
+        spans_.Direct(s.bits, s.stride, color);
+    SegmentBody(x0, y0, x1, y1, width, spans_);
+    Dot(x0, y0, width);
+    Dot(x1, y1, width);
+    Paint(s, color);
 }
 
 void RasterDevice::Impl::Rect(int64_t left, int64_t top, int64_t right, int64_t bottom,
@@ -396,81 +426,249 @@ void RasterDevice::Impl::Rect(int64_t left, int64_t top, int64_t right, int64_t 
     ThinLine(s, right, bottom, right, top, phase, stroke);
 }
 
-// Rounded rectangles and ellipses, on the inclusive box left..right, top..bottom. A thin
-// outline is the corner ellipse's digital outline joined by straight edges. A wide pen covers
-// the shape grown by the pen (p - w/2 outwards) less the inside of the shape shrunk by it
-// (p + (w-1)/2 inwards), so its corners are the pen's own round dots on a rectangle.
+// The brush covers the inside of the shape's path by the polygon rule. Each row of a corner arc
+// meets the next by one step, so a row's crossings are where the arcs leave it: the innermost
+// point of a lower arc's row, the outermost of the row above for an upper arc.
+void RasterDevice::Impl::PathBrush(const ShapePath &path) {
+    if (path.rectangle) {
+        const PolygonPoint quad[4] = {{path.left, path.top},
+                                      {path.right, path.top},
+                                      {path.right, path.bottom},
+                                      {path.left, path.bottom}};
+        FillPolygon(quad, 4, spans_);
+        return;
+    }
+    EllipseQuarter quarter(path.ew, path.eh);
+    int64_t endX = 0, endY = 0;
+    quarter.End(endX, endY);
+    const int64_t start = quarter.FirstRow();
+    const int64_t first = spans_.First(), last = spans_.Last();
+    const int64_t bottomLo = std::max(first - path.bottomOrigin, start);
+    const int64_t bottomHi = std::min(last - path.bottomOrigin, endY - 1);
+    quarter.Runs(bottomLo, bottomHi, bottomRuns_);
+    const int64_t topLo = std::max(path.topOrigin - last, start + 1);
+    const int64_t topHi = std::min(path.topOrigin - first, endY);
+    quarter.Runs(topLo, topHi, topRuns_);
+    for (int64_t y = first; y <= last; ++y) {
+        std::array<int64_t, 6> crossings{};
+        size_t n = 0;
+        if (path.topOrigin - start <= y && y < path.bottomOrigin + start) {
+            crossings[n++] = path.left;
+            crossings[n++] = path.right;
+        }
+        if (const int64_t r = y - path.bottomOrigin; r >= bottomLo && r <= bottomHi) {
+            const int64_t x = bottomRuns_[static_cast<size_t>(r - bottomLo)].minX;
+            crossings[n++] = path.leftOrigin - x;
+            crossings[n++] = path.rightOrigin + x;
+        }
+        if (const int64_t r = path.topOrigin - y; r >= topLo && r <= topHi) {
+            const int64_t x = topRuns_[static_cast<size_t>(r - topLo)].maxX;
+            crossings[n++] = path.leftOrigin - x;
+            crossings[n++] = path.rightOrigin + x;
+        }
+        // At most six crossings: sorted in place.
+        for (size_t i = 1; i < n; ++i) {
+            for (size_t j = i; j > 0 && crossings[j - 1] > crossings[j]; --j)
+                std::swap(crossings[j - 1], crossings[j]);
+        }
+        for (size_t i = 0; i + 1 < n; i += 2)
+            spans_.Add(y, crossings[i], crossings[i + 1] - 1);
+    }
+}
+
+void RasterDevice::Impl::LoadDiagonals(int64_t width) {
+    if (diagonalWidth_ == width)
+        return;
+    diagonalWidth_ = width;
+    const int64_t origin = 2 * width + 4;
+    for (const int64_t rise : {1, -1}) {
+        std::vector<Piece> &pieces = diagonals_[rise > 0 ? 0 : 1];
+        pieces.clear();
+        scratch_.Reset(0, 2 * origin, 2 * origin);
+        SegmentBody(origin, origin, origin + 1, origin + rise, width, scratch_);
+        scratch_.ForEach([&](int64_t y, int64_t x0, int64_t x1) {
+            pieces.push_back({y - origin, x0 - origin, x1 - origin});
+        });
+    }
+}
+
+// The body of the step from (x, y) to (x + 1, y + rise), to the arc's rows.
+void RasterDevice::Impl::Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width, size_t arc) {
+    if (width > DirectWidth) {
+        SegmentBody(x, y, x + 1, y + rise, width, spans_);
+        return;
+    }
+    LoadDiagonals(width);
+    ArcRows &rows = arcRows_[arc];
+    for (const Piece &p : diagonals_[rise > 0 ? 0 : 1]) {
+        const int64_t row = y + p.dy - spans_.First();
+        if (row >= 0 && row <= spans_.Last() - spans_.First())
+            rows.Add(static_cast<size_t>(row), x + p.x0, x + p.x1);
+    }
+}
+
+// The pen tips at x0 .. x1 of row y, to the arc's rows (narrow pens) or straight to the spans.
+void RasterDevice::Impl::Tips(int64_t x0, int64_t x1, int64_t y, size_t arc) {
+    if (tip_.Width() > DirectWidth) {
+        TipsAlong(tip_, x0, x1, y, spans_);
+        return;
+    }
+    const int64_t top = y - tip_.Width() / 2;
+    const int64_t first = std::max(tip_.First(), spans_.First() - top);
+    const int64_t last = std::min(tip_.Last(), spans_.Last() - top);
+    ArcRows &rows = arcRows_[arc];
+    for (int64_t i = first; i <= last; ++i) {
+        if (tip_.Left(i) <= tip_.Right(i))
+            rows.Add(static_cast<size_t>(top + i - spans_.First()), x0 + tip_.Left(i),
+                     x1 + tip_.Right(i));
+    }
+}
+
+// A wide pen on a path: the bodies of its steps and a pen tip on every point. Tips along a row
+// of an arc merge into one span per tip row; steps within a row or a column lie inside the tips,
+// so only diagonal steps and the straight sides add bodies.
+void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
+    const int64_t first = spans_.First(), last = spans_.Last();
+    if (path.rectangle) {
+        const std::array<PolygonPoint, 4> corners{{{path.left, path.top},
+                                                   {path.right, path.top},
+                                                   {path.right, path.bottom},
+                                                   {path.left, path.bottom}}};
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const PolygonPoint p = corners[i], q = corners[(i + 1) % corners.size()];
+            SegmentBody(p.x, p.y, q.x, q.y, width, spans_);
+            Dot(p.x, p.y, width);
+        }
+        return;
+    }
+    EllipseQuarter quarter(path.ew, path.eh);
+    int64_t endX = 0, endY = 0;
+    quarter.End(endX, endY);
+    const int64_t start = quarter.FirstRow();
+    // Points whose tips or steps can reach the band, one row to spare for the steps.
+    const int64_t above = width / 2, below = (width - 1) / 2;
+    const int64_t yLo = std::max(first - below - 1, path.top);
+    const int64_t yHi = std::min(last + above + 1, path.bottom);
+    if (yLo > yHi)
+        return;
+    // Pens far wider than any surface can reach it from more arc rows than are worth visiting:
+    // those visit an even sample of them, each tip loaded for the band alone.
+    constexpr int64_t budget = int64_t{1} << 16, samples = int64_t{1} << 12;
+    const bool sampled = width > budget && yHi - yLo > budget;
+    if (!sampled)
+        tip_.Load(width, std::max<int64_t>(0, first - yHi + above),
+                  std::min(width - 1, last - yLo + above));
+
+    const auto arcs = [&](int64_t lo, int64_t hi, std::vector<QuarterRun> &runs, int64_t origin,
+                          int64_t dir, size_t rightArc, size_t leftArc) {
+        lo = std::max(lo, start);
+        hi = std::min(hi, endY);
+        if (lo > hi)
+            return;
+        constexpr int64_t chunk = 4096;
+        if (sampled) {
+            for (int64_t r = lo; r <= hi; r += (hi - lo) / samples + 1) {
+                quarter.Runs(r, r, runs);
+                const int64_t y = origin + dir * r;
+                const int64_t tipTop = y - above;
+                const int64_t tipFirst = std::max<int64_t>(0, first - tipTop);
+                const int64_t tipLast = std::min(width - 1, last - tipTop);
+                if (tipFirst > tipLast || runs[0].Empty())
+                    continue;
+                tip_.Load(width, tipFirst, tipLast);
+                TipsAlong(tip_, path.rightOrigin + runs[0].minX, path.rightOrigin + runs[0].maxX, y,
+                          spans_);
+                TipsAlong(tip_, path.leftOrigin - runs[0].maxX, path.leftOrigin - runs[0].minX, y,
+                          spans_);
+            }
+            return;
+        }
+        // Rows in chunks, each overlapping the next by one for the step between them.
+        for (int64_t from = lo; from <= hi; from += chunk) {
+            const int64_t to = std::min(hi, from + chunk);
+            quarter.Runs(from, to, runs);
+            for (int64_t r = from; r <= std::min(to, from + chunk - 1); ++r) {
+                const QuarterRun &run = runs[static_cast<size_t>(r - from)];
+                const int64_t y = origin + dir * r;
+                Tips(path.rightOrigin + run.minX, path.rightOrigin + run.maxX, y, rightArc);
+                Tips(path.leftOrigin - run.maxX, path.leftOrigin - run.minX, y, leftArc);
+                if (r == to || runs[static_cast<size_t>(r + 1 - from)].maxX != run.minX - 1)
+                    continue;
+                Diagonal(path.rightOrigin + run.minX - 1, y + dir, -dir, width, rightArc);
+                Diagonal(path.leftOrigin - run.minX, y, dir, width, leftArc);
+            }
+        }
+    };
+    const auto rows = static_cast<size_t>(last - first + 1);
+    const bool narrow = width <= DirectWidth;
+    if (narrow) {
+        for (ArcRows &a : arcRows_)
+            a.Reset(rows);
+    }
+    arcs(yLo - path.bottomOrigin, yHi - path.bottomOrigin, bottomRuns_, path.bottomOrigin, 1, 0, 1);
+    arcs(path.topOrigin - yHi, path.topOrigin - yLo, topRuns_, path.topOrigin, -1, 2, 3);
+    if (narrow) {
+        for (const ArcRows &a : arcRows_) {
+            for (size_t i = 0; i < rows; ++i) {
+                if (a.lo[i] <= a.hi[i])
+                    spans_.Add(first + static_cast<int64_t>(i), a.lo[i], a.hi[i]);
+            }
+        }
+    }
+
+    const int64_t rightX = path.right, leftX = path.left;
+    SegmentBody(rightX, path.topOrigin - start, rightX, path.bottomOrigin + start, width, spans_);
+    SegmentBody(leftX, path.bottomOrigin + start, leftX, path.topOrigin - start, width, spans_);
+    SegmentBody(path.rightOrigin + endX, path.bottomOrigin + endY, path.leftOrigin - endX,
+                path.bottomOrigin + endY, width, spans_);
+    SegmentBody(path.leftOrigin - endX, path.topOrigin - endY, path.rightOrigin + endX,
+                path.topOrigin - endY, width, spans_);
+}
+
+// Rounded rectangles and ellipses, on the inclusive box left..right, top..bottom: the brush by
+// the shape's path, then the pen. A thin outline is the corner ellipse's digital outline joined
+// by straight edges; a wide pen follows the path.
 void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t bottom,
                                int64_t cornerWidth, int64_t cornerHeight, const DevicePen &pen,
                                const DeviceBrush &brush) {
     Surface s;
     if (!Begin(s))
         return;
-    const RoundBox thin(left, top, right, bottom, cornerWidth, cornerHeight);
-    const uint32_t fill = Opaque(brush.color), ink = Opaque(pen.color);
-    const bool filled = brush.solid;
-
-    if (!pen.Wide()) {
-        const int64_t first = std::max<int64_t>(top, 0), last = std::min(bottom, s.height - 1);
-        if (first > last)
-            return;
-        thinRows_.Load(thin, first, last);
-        const Stroke stroke(pen.thin);
-        for (int64_t y = first; y <= last; ++y) {
-            const ShapeRow r = thinRows_.At(y);
-            if (filled)
-                s.Span(y, r.left, r.right, fill);
-            if (stroke.Styled())
-                continue;
-            if (r.full) {
-                s.Span(y, r.left, r.right, ink);
-            } else {
-                s.Span(y, r.left, r.leftInner, ink);
-                s.Span(y, r.rightInner, r.right, ink);
-            }
-        }
-        if (stroke.Styled())
-            StyledOutline(s, thin, stroke);
+    const ShapePath path(left, top, right, bottom, cornerWidth, cornerHeight);
+    if (brush.solid) {
+        spans_.Reset(std::max<int64_t>(top, 0), std::min(bottom, s.height - 1), s.width);
+        spans_.Direct(s.bits, s.stride, Opaque(brush.color));
+        PathBrush(path);
+        Paint(s, Opaque(brush.color));
+    }
+    const uint32_t ink = Opaque(pen.color);
+    if (pen.Wide()) {
+        const int64_t w = pen.width;
+        spans_.Reset(std::max<int64_t>(top - w, 0), std::min(bottom + w, s.height - 1), s.width);
+        if (w <= DirectWidth)
+            spans_.Direct(s.bits, s.stride, ink);
+        PathPen(path, w);
+        Paint(s, ink);
         return;
     }
 
-    const int64_t w = pen.width;
-    const int64_t out = w / 2, in = (w - 1) / 2;
-    const int64_t cw = thin.corner.Width(), ch = thin.corner.Height();
-    const RoundBox outer(left - out, top - out, right + in, bottom + in, cw + w - 1, ch + w - 1);
-    const bool hasInner = left + in <= right - out && top + in <= bottom - out;
-    const RoundBox inner(left + in, top + in, std::max(right - out, left + in),
-                         std::max(bottom - out, top + in), cw - (w - 1), ch - (w - 1));
-
-    const int64_t first = std::max<int64_t>(outer.top, 0);
-    const int64_t last = std::min(outer.bottom, s.height - 1);
+    const RoundBox thin(left, top, right, bottom, cornerWidth, cornerHeight);
+    const int64_t first = std::max<int64_t>(top, 0), last = std::min(bottom, s.height - 1);
     if (first > last)
         return;
-    outerRows_.Load(outer, first, last);
-    if (filled)
-        thinRows_.Load(thin, std::max(first, top), std::min(last, bottom));
-    if (hasInner)
-        innerRows_.Load(inner, std::max(first, inner.top), std::min(last, inner.bottom));
+    thinRows_.Load(thin, first, last);
+    const Stroke stroke(pen.thin);
+    if (stroke.Styled()) {
+        StyledOutline(s, thin, stroke);
+        return;
+    }
     for (int64_t y = first; y <= last; ++y) {
-        bool hole = false;
-        int64_t holeLeft = 0, holeRight = 0;
-        if (hasInner && y >= inner.top && y <= inner.bottom) {
-            const ShapeRow r = innerRows_.At(y);
-            hole = !r.full;
-            holeLeft = r.leftInner + 1;
-            holeRight = r.rightInner - 1;
-        }
-        if (filled && y >= top && y <= bottom) {
-            const ShapeRow r = thinRows_.At(y);
-            s.Span(y, hole ? std::min(r.left, holeLeft) : r.left,
-                   hole ? std::max(r.right, holeRight) : r.right, fill);
-        }
-        const ShapeRow r = outerRows_.At(y);
-        if (hole) {
-            s.Span(y, r.left, holeLeft - 1, ink);
-            s.Span(y, holeRight + 1, r.right, ink);
-        } else {
+        const ShapeRow r = thinRows_.At(y);
+        if (r.full) {
             s.Span(y, r.left, r.right, ink);
+        } else {
+            s.Span(y, r.left, r.leftInner, ink);
+            s.Span(y, r.rightInner, r.right, ink);
         }
     }
 }

@@ -195,10 +195,12 @@ TEST(RasterLine, WidePenCoverageAcrossTheLine) {
 TEST(RasterLine, WideDiagonalLineIsThickAcrossItsDirection) {
     QImage image = Blank(60, 60);
     Line(image, 10, 10, 50, 50, Pen(4));
-    // A 45-degree band of width 4 spans about 4 * sqrt(2) pixels along a row.
+    // Offsets across a 45-degree segment of width 4: 4 / sqrt(2) = 2.83, so the narrow half is
+    // R(1.41) = 1 and the wide one R(1.91) = 2: corners (9, 11), (12, 8), (52, 48), (49, 51). Row
+    // 30 meets the left edge at 9 + 19 and the right one at 12 + 22, filling [28, 34).
     const std::string middle = Row(image, 30);
-    EXPECT_EQ(middle, "28..32");
-    EXPECT_EQ(Row(image, 29), "27..31");
+    EXPECT_EQ(middle, "28..33");
+    EXPECT_EQ(Row(image, 29), "27..32");
 }
 
 TEST(RasterLine, HugeCoordinatesAreClippedNotWrapped) {
