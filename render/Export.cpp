@@ -75,7 +75,8 @@ bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     generator.setSize(QSize(static_cast<int>(std::lround(inches.width() * unitsPerInch)),
                             static_cast<int>(std::lround(inches.height() * unitsPerInch))));
     generator.setViewBox(QRectF(QPointF(0, 0), QSizeF(vectors.Surface())));
-    generator.setTitle(title);
+    // The generator writes the title as it stands; a file name may hold any characters.
+    generator.setTitle(title.toHtmlEscaped());
     generator.setDescription(QStringLiteral("Rendered by Korvena"));
     QPainter painter;
     if (!painter.begin(&generator))

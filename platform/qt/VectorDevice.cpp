@@ -1,5 +1,6 @@
 #include "platform/qt/VectorDevice.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -256,6 +257,9 @@ void VectorDevice::Glyphs(const DeviceText &text) {
     op.width = static_cast<int>(text.ascent); // the baseline's offset in the cell
     op.color = text.color;
     op.font = *text.font;
+    // Named by the face that really draws it, which viewers then find too; a face name of the
+    // script's own, which may hold any characters, never reaches the output.
+    op.font.setFamilies({QFontInfo(*text.font).family()});
     const QString &s = *text.text;
     std::vector<qsizetype> starts;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -280,6 +284,9 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     op.y0 = text.descent;
     op.color = text.color;
     op.font = *text.font;
+    // Named by the face that really draws it, which viewers then find too; a face name of the
+    // script's own, which may hold any characters, never reaches the output.
+    op.font.setFamilies({QFontInfo(*text.font).family()});
     const std::vector<QRawFont> &faces = text.layout->Faces();
     for (const TurnedGlyph &g : text.glyphs) {
         Turned turned{g.character, {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};

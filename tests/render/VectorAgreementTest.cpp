@@ -29,11 +29,13 @@ class VectorAgreement : public GuiTest {};
 
 const QString ExamplesDir = QStringLiteral(KORVENA_SOURCE_DIR "/examples");
 
-QByteArray Export(const std::string &script, ExportFormat format, ExportResult &result) {
+QByteArray Export(const std::string &script, ExportFormat format, ExportResult &result,
+                  const QString &title = {}) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     ExportOptions options;
     options.format = format;
+    options.title = title;
     result = ExportScriptBytes(script, options, out);
     return out.data();
 }
@@ -162,6 +164,54 @@ TEST_F(VectorAgreement, SvgAndPdfOfEveryExampleAgreeWithThePng) {
             ASSERT_FALSE(fromPdf.isNull()) << what;
             ExpectAgreement(png, fromPdf.convertToFormat(QImage::Format_RGB32), what + " as PDF",
                             textToo ? 2 : 1);
+        }
+    }
+}
+
+// Whatever a script asks for, the SVG is well-formed XML and the PDF opens in poppler without a
+// complaint: extreme pens, boxes, fonts, positions and resolutions included.
+TEST_F(VectorAgreement, VectorOutputIsValidWhateverTheScript) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    ASSERT_FALSE(pdftoppm.isEmpty() || xmllint.isEmpty()) << "poppler-utils and libxml2-utils";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const char *const scripts[] = {
+        "Size 1 1\nReso 100000\nLine 0 0 1 1\n",
+        "Size 2000 1\nLINEWIDTH 2147483647\nCircle -2147483648 -2147483648 2147483647 "
+        "2147483647\n",
+        "Size 100 100\nLINEWIDTH 2147483647\nLine 10 10 50 50\nRect -5 -5 20 20\n"
+        "ROUNDRECT 0 0 100 100 2147483647\n",
+        "Size 50 50\nFONTSIZE 2147483647\nText ABC 0 0\nTextArc ABC 25 25 2147483647 0 359\n"
+        "TextV ABC -2147483648 0\n",
+        "Size 50 50\nReso -360\nBGCOLOR 0 0 255\nText A -2147483648 2147483647\n",
+        "Size 300 300\nLINESTYLE DOT\nLINEWIDTH 1\nBGCOLOR 0 255 0\n"
+        "Line -2147483648 5 2147483647 7\nROUNDRECT -2147483648 -2147483648 2147483647 "
+        "2147483647 2147483647\n",
+        "Size 30 30\nText <&\"'> 1 1\nFONTNAME a<b&c\nText x 1 10\n",
+    };
+    for (const char *script : scripts) {
+        for (const ExportFormat format : {ExportFormat::Svg, ExportFormat::Pdf}) {
+            ExportResult result;
+            // The title is the script's file name, which may hold any characters.
+            const QByteArray bytes = Export(script, format, result, u"a<b&c\"'>.pxg"_qs);
+            ASSERT_TRUE(result.ok) << script << result.error;
+            const QString path =
+                work.filePath(format == ExportFormat::Svg ? QStringLiteral("out.svg")
+                                                          : QStringLiteral("out.pdf"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            file.close();
+            QProcess check;
+            if (format == ExportFormat::Svg)
+                check.start(xmllint, {QStringLiteral("--noout"), path});
+            else
+                check.start(pdftoppm,
+                            {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"),
+                             path, work.filePath(QStringLiteral("page"))});
+            ASSERT_TRUE(check.waitForFinished(60000));
+            EXPECT_EQ(check.exitCode(), 0) << script;
+            EXPECT_EQ(check.readAllStandardError(), "") << script;
         }
     }
 }
