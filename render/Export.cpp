@@ -19,9 +19,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -96,47 +98,57 @@ QByteArray PdfNumber(double value) {
 }
 
 // Qt sizes a PDF page in whole points (105 pixels at 300 dots per inch would be 25 points, not
-// 25.2). The page box is set to the exact size here, its top edge kept where Qt's drawing starts,
-// and the cross-reference table's offsets after it moved by the change in length.
-bool ExactPageBox(QByteArray &pdf, QSizeF points) {
-    const qsizetype at = pdf.indexOf("/MediaBox [");
-    const qsizetype end = at < 0 ? -1 : pdf.indexOf(']', at);
-    if (end < 0)
-        return false;
-    const QList<QByteArray> numbers = pdf.mid(at + 11, end - at - 11).simplified().split(' ');
-    if (numbers.size() != 4)
-        return false;
-    const double top = numbers[3].toDouble();
-    const QByteArray box = "/MediaBox [0 " + PdfNumber(top - points.height()) + ' ' +
-                           PdfNumber(points.width()) + ' ' + PdfNumber(top) + ']';
-    const qsizetype delta = box.size() - (end + 1 - at);
-    pdf.replace(at, end + 1 - at, box);
-    if (delta == 0)
-        return true;
-    const qsizetype table = pdf.lastIndexOf("\nxref\n");
-    const qsizetype start = pdf.lastIndexOf("startxref\n");
-    if (table < at || start < table)
-        return false;
-    // Entries are 20 bytes each, "OOOOOOOOOO GGGGG n \n", after the "0 COUNT" line.
-    qsizetype entry = pdf.indexOf('\n', table + 6) + 1;
-    while (entry > 0 && entry + 20 <= start &&
-           (pdf.at(entry + 17) == 'n' || pdf.at(entry + 17) == 'f')) {
-        const qint64 offset = pdf.mid(entry, 10).toLongLong();
-        if (pdf.at(entry + 17) == 'n' && offset > at)
-            pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
-        entry += 20;
+// 25.2). Each page's box, in page order, is set to its exact size here, its top edge kept where
+// Qt's drawing starts, and the cross-reference table's offsets after it moved by the change in
+// length.
+bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
+    qsizetype at = 0;
+    for (const QSizeF &points : pages) {
+        at = pdf.indexOf("/MediaBox [", at);
+        const qsizetype end = at < 0 ? -1 : pdf.indexOf(']', at);
+        if (end < 0)
+            return false;
+        const QList<QByteArray> numbers = pdf.mid(at + 11, end - at - 11).simplified().split(' ');
+        if (numbers.size() != 4)
+            return false;
+        const double top = numbers[3].toDouble();
+        const QByteArray box = "/MediaBox [0 " + PdfNumber(top - points.height()) + ' ' +
+                               PdfNumber(points.width()) + ' ' + PdfNumber(top) + ']';
+        const qsizetype delta = box.size() - (end + 1 - at);
+        pdf.replace(at, end + 1 - at, box);
+        at += box.size();
+        if (delta == 0)
+            continue;
+        const qsizetype table = pdf.lastIndexOf("\nxref\n");
+        const qsizetype start = pdf.lastIndexOf("startxref\n");
+        if (table < at || start < table)
+            return false;
+        // Entries are 20 bytes each, "OOOOOOOOOO GGGGG n \n", after the "0 COUNT" line.
+        qsizetype entry = pdf.indexOf('\n', table + 6) + 1;
+        while (entry > 0 && entry + 20 <= start &&
+               (pdf.at(entry + 17) == 'n' || pdf.at(entry + 17) == 'f')) {
+            const qint64 offset = pdf.mid(entry, 10).toLongLong();
+            if (pdf.at(entry + 17) == 'n' && offset > at - box.size())
+                pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+            entry += 20;
+        }
+        const qsizetype number = start + 10;
+        const qsizetype numberEnd = pdf.indexOf('\n', number);
+        const qint64 xref = pdf.mid(number, numberEnd - number).trimmed().toLongLong();
+        pdf.replace(number, numberEnd - number, QByteArray::number(xref + delta));
     }
-    const qsizetype number = start + 10;
-    const qsizetype numberEnd = pdf.indexOf('\n', number);
-    const qint64 xref = pdf.mid(number, numberEnd - number).trimmed().toLongLong();
-    pdf.replace(number, numberEnd - number, QByteArray::number(xref + delta));
     return true;
 }
 
-// PDF: one page of the physical size, the surface's pixels scaled onto it.
-bool WritePdf(const VectorDevice &vectors, QColor background, int pixelsPerMetre,
-              const QString &title, QIODevice &out) {
-    const QSizeF inches = Inches(vectors.Surface(), pixelsPerMetre);
+// One drawing to put on a PDF page: its shapes, resolution and background.
+struct PdfPage {
+    const VectorDevice *vectors;
+    int pixelsPerMetre;
+    QColor background;
+};
+
+// PDF: a page of the physical size for each drawing, its pixels scaled onto it.
+bool WritePdf(const std::vector<PdfPage> &pages, const QString &title, QIODevice &out) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
@@ -145,18 +157,23 @@ bool WritePdf(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     writer.setCreator(QStringLiteral("Korvena"));
     writer.setTitle(title);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setPageSize(
-        QPageSize(inches * PointsPerInch, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    std::vector<QSizeF> sizes;
     QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    const double scale = DotsPerInch / PixelsPerInch(pixelsPerMetre);
-    painter.scale(scale, scale);
-    vectors.Paint(painter, background);
+    for (const PdfPage &page : pages) {
+        const QSizeF points = Inches(page.vectors->Surface(), page.pixelsPerMetre) * PointsPerInch;
+        sizes.push_back(points);
+        writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        if (sizes.size() == 1 ? !painter.begin(&writer) : !writer.newPage())
+            return false;
+        const double scale = DotsPerInch / PixelsPerInch(page.pixelsPerMetre);
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        page.vectors->Paint(painter, page.background);
+    }
     if (!painter.end())
         return false;
     QByteArray pdf = buffer.data();
-    return ExactPageBox(pdf, inches * PointsPerInch) && out.write(pdf) == pdf.size();
+    return ExactPageBoxes(pdf, sizes) && out.write(pdf) == pdf.size();
 }
 
 // The size a picture is scaled to so as to fit fit x fit, at least a pixel a side: a 400 x 2
@@ -165,22 +182,65 @@ QSize Fitted(QSize picture, int fit) {
     return picture.scaled(fit, fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-bool WriteRaster(QImage picture, const ExportOptions &options, int &resolution, QIODevice &out) {
-    if (options.fitSize > 0) {
-        const QSize fitted = Fitted(picture.size(), options.fitSize);
-        // Enlarging keeps pixels sharp; shrinking averages them.
-        const bool shrink = fitted.width() < picture.width();
-        const double scale = double(fitted.width()) / picture.width();
-        picture = picture.scaled(fitted, Qt::IgnoreAspectRatio,
-                                 shrink ? Qt::SmoothTransformation : Qt::FastTransformation);
-        resolution = resolution > 0 ? std::max(1, int(resolution * scale + 0.5)) : resolution;
+bool ScalesRaster(const ExportOptions &options) {
+    return options.fitSize > 0 || options.width > 0 || options.height > 0 || options.dpi > 0 ||
+           options.zoom != 1;
+}
+
+// The size a raster picture is written at, as the options ask (at least a pixel a side).
+QSize TargetSize(const ExportOptions &options, QSize surface, int pixelsPerMetre) {
+    const auto scaled = [&](double factor) {
+        return QSize(static_cast<int>(
+                         std::clamp(std::round(surface.width() * factor), 1.0, double(INT32_MAX))),
+                     static_cast<int>(std::clamp(std::round(surface.height() * factor), 1.0,
+                                                 double(INT32_MAX))));
+    };
+    if (options.fitSize > 0)
+        return Fitted(surface, options.fitSize);
+    if (options.width > 0 && options.height > 0)
+        return surface.scaled(options.width, options.height, Qt::KeepAspectRatio)
+            .expandedTo(QSize(1, 1));
+    if (options.width > 0)
+        return scaled(double(options.width) / surface.width());
+    if (options.height > 0)
+        return scaled(double(options.height) / surface.height());
+    if (options.dpi > 0) {
+        const int own = pixelsPerMetre > 0 ? pixelsPerMetre : DefaultResolution;
+        return scaled(options.dpi / PixelsPerInch(own));
     }
-    if (options.format == ExportFormat::Png)
+    return scaled(options.zoom);
+}
+
+// The picture at the target size: the pixels as drawn, averaged down for a smaller one, or the
+// drawing's shapes painted again (antialiased) for a larger one.
+QImage Resized(QImage picture, QSize target, const VectorDevice &vectors, QRgb background) {
+    if (target == picture.size())
+        return picture;
+    if (target.width() <= picture.width() && target.height() <= picture.height())
+        return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize surface = picture.size();
+    picture = QImage(target, qAlpha(background) == 255 ? QImage::Format_RGB32
+                                                       : QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        throw std::bad_alloc();
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(double(target.width()) / surface.width(),
+                  double(target.height()) / surface.height());
+    vectors.Paint(painter, QColor::fromRgba(background));
+    return picture;
+}
+
+bool WriteRaster(const QImage &picture, ExportFormat format, int resolution, QIODevice &out) {
+    if (format == ExportFormat::Png)
         return WritePng(picture, resolution, out);
-    picture.setDotsPerMeterX(std::max(resolution, 0));
-    picture.setDotsPerMeterY(std::max(resolution, 0));
+    QImage bmp = picture.convertToFormat(QImage::Format_RGB32);
+    bmp.setDotsPerMeterX(std::max(resolution, 0));
+    bmp.setDotsPerMeterY(std::max(resolution, 0));
     QImageWriter writer(&out, "bmp");
-    return writer.write(picture.convertToFormat(QImage::Format_RGB32));
+    return writer.write(bmp);
 }
 
 std::string Describe(int pixelsPerMetre) {
@@ -209,68 +269,103 @@ bool IsVectorFormat(ExportFormat format) {
     return format == ExportFormat::Svg || format == ExportFormat::Pdf;
 }
 
+namespace {
+
+// BMP keeps no alpha: a see-through background is written as white.
+QRgb BackgroundOf(const ExportOptions &options) {
+    return options.format == ExportFormat::Bmp && qAlpha(options.background) < 255
+               ? 0xFFFFFFFFu
+               : options.background;
+}
+
+// Runs the script once on the image, its shapes kept by `vectors` where the output needs them;
+// false with the reason in the result when there is no picture to write.
+bool Draw(CScript &script, const ExportOptions &options, TImage &image, VectorDevice &vectors,
+          ExportResult &result) {
+    const bool vector = IsVectorFormat(options.format);
+    image.SetBackground(BackgroundOf(options));
+    // A raster picture that may be enlarged keeps its shapes too, from the same run.
+    if (vector || ScalesRaster(options))
+        image.SetDevice(&vectors, !vector);
+    try {
+        result.resolution = RunGraphicScript(image, script);
+    } catch (const Exception &exception) {
+        result.error = exception.what();
+        return false;
+    } catch (const std::bad_alloc &) {
+        result.error = "out of memory";
+        return false;
+    }
+    if (!image.HasPicture()) {
+        result.error = "the script makes no picture: no line asks for the canvas (every command "
+                       "but Reso and a LINESTYLE without a style word does)";
+        return false;
+    }
+    result.surface = QSize(image.PictureWidth(), image.PictureHeight());
+    if (result.surface.isEmpty()) {
+        result.error = "the picture is " + std::to_string(result.surface.width()) + " x " +
+                       std::to_string(result.surface.height()) + " pixels: nothing to write";
+        return false;
+    }
+    return true;
+}
+
+// The resolution a vector page is sized by: the script's, or 360 dots per inch (with a note)
+// where it has none that makes sense.
+int PageResolution(ExportResult &result) {
+    if (result.resolution > 0)
+        return result.resolution;
+    result.note = Describe(result.resolution) + "; the page is sized at " +
+                  std::to_string(DefaultResolution) + " (360 dots per inch)";
+    return DefaultResolution;
+}
+
+std::string CantWrite(ExportFormat format) {
+    std::string name(ExportFormatName(format));
+    std::ranges::transform(name, name.begin(), [](char c) { return c - 'a' + 'A'; });
+    return "can't write the " + name + " output";
+}
+
+} // namespace
+
 ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevice &out) {
     ExportResult result;
     if (!EnsureGuiApplication()) {
         result.error = "fonts need a QGuiApplication, and a QCoreApplication is running";
         return result;
     }
-    const bool vector = IsVectorFormat(options.format);
-    // BMP keeps no alpha: a see-through background is written as white.
-    const QRgb background = options.format == ExportFormat::Bmp && qAlpha(options.background) < 255
-                                ? 0xFFFFFFFFu
-                                : options.background;
     TImage image;
-    image.SetBackground(background);
     VectorDevice vectors;
-    if (vector)
-        image.SetDevice(&vectors);
-    try {
-        result.resolution = RunGraphicScript(image, script);
-    } catch (const Exception &exception) {
-        result.error = exception.what();
+    if (!Draw(script, options, image, vectors, result))
         return result;
-    } catch (const std::bad_alloc &) {
-        result.error = "out of memory";
-        return result;
-    }
-    if (!image.HasPicture()) {
-        result.error = "the script makes no picture: no line asks for the canvas (every command "
-                       "but Reso and a LINESTYLE without a style word does)";
-        return result;
-    }
-    result.surface = QSize(image.PictureWidth(), image.PictureHeight());
-    if (result.surface.isEmpty()) {
-        result.error = "the picture is " + std::to_string(result.surface.width()) + " x " +
-                       std::to_string(result.surface.height()) + " pixels: nothing to write";
-        return result;
-    }
 
+    const QRgb background = BackgroundOf(options);
     int resolution = result.resolution;
     bool written = false;
     try {
-        if (vector) {
-            if (resolution <= 0) {
-                result.note = Describe(resolution) + "; the page is sized at " +
-                              std::to_string(DefaultResolution) + " (360 dots per inch)";
-                resolution = DefaultResolution;
-            }
-            const QColor paper = QColor::fromRgba(background);
-            written = options.format == ExportFormat::Svg
-                          ? WriteSvg(vectors, paper, resolution, options.title, out)
-                          : WritePdf(vectors, paper, resolution, options.title, out);
+        if (options.format == ExportFormat::Svg) {
+            written = WriteSvg(vectors, QColor::fromRgba(background), PageResolution(result),
+                               options.title, out);
+        } else if (options.format == ExportFormat::Pdf) {
+            written = WritePdf({{&vectors, PageResolution(result), QColor::fromRgba(background)}},
+                               options.title, out);
         } else {
-            // A thumbnail is bounded like any picture.
-            const QSize fitted = Fitted(result.surface, options.fitSize);
-            if (options.fitSize > 0 && !TImage::PictureAllowed(fitted.width(), fitted.height())) {
+            // A scaled picture is bounded like any picture.
+            const QSize target = TargetSize(options, result.surface, resolution);
+            if (!TImage::PictureAllowed(target.width(), target.height())) {
                 result.error =
-                    "a thumbnail of " + std::to_string(fitted.width()) + " x " +
-                    std::to_string(fitted.height()) + " pixels would need " +
-                    std::to_string(TImage::PictureBytes(fitted.width(), fitted.height())) +
+                    "a picture of " + std::to_string(target.width()) + " x " +
+                    std::to_string(target.height()) + " pixels would need " +
+                    std::to_string(TImage::PictureBytes(target.width(), target.height())) +
                     " bytes, more than a picture may have";
                 return result;
             }
-            written = WriteRaster(std::move(image.Picture()), options, resolution, out);
+            if (resolution > 0 && target != result.surface) {
+                const double scale = double(target.width()) / result.surface.width();
+                resolution = std::max(1, static_cast<int>(std::lround(resolution * scale)));
+            }
+            const QImage picture = Resized(std::move(image.Picture()), target, vectors, background);
+            written = WriteRaster(picture, options.format, resolution, out);
             if (resolution <= 0)
                 result.note = Describe(resolution) + "; the picture carries no density";
         }
@@ -279,14 +374,51 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
         return result;
     }
     if (!written) {
-        std::string name(ExportFormatName(options.format));
-        std::ranges::transform(name, name.begin(), [](char c) { return c - 'a' + 'A'; });
-        result.error = "can't write the " + name + " output";
+        result.error = CantWrite(options.format);
         result.note.clear();
         return result;
     }
     result.ok = true;
     return result;
+}
+
+ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
+                                QIODevice &out, std::vector<ExportResult> &results) {
+    ExportResult book;
+    results.assign(scripts.size(), {});
+    if (!EnsureGuiApplication()) {
+        book.error = "fonts need a QGuiApplication, and a QCoreApplication is running";
+        return book;
+    }
+    ExportOptions pageOptions = options;
+    pageOptions.format = ExportFormat::Pdf;
+    std::vector<std::unique_ptr<VectorDevice>> drawings;
+    std::vector<PdfPage> pages;
+    try {
+        for (size_t i = 0; i < scripts.size(); ++i) {
+            TImage image;
+            auto vectors = std::make_unique<VectorDevice>();
+            if (!Draw(*scripts[i], pageOptions, image, *vectors, results[i]))
+                continue;
+            results[i].ok = true;
+            pages.push_back(
+                {vectors.get(), PageResolution(results[i]), QColor::fromRgba(options.background)});
+            drawings.push_back(std::move(vectors));
+        }
+        if (pages.empty()) {
+            book.error = "none of the scripts makes a page";
+            return book;
+        }
+        if (!WritePdf(pages, options.title, out)) {
+            book.error = CantWrite(ExportFormat::Pdf);
+            return book;
+        }
+    } catch (const std::bad_alloc &) {
+        book.error = "out of memory";
+        return book;
+    }
+    book.ok = true;
+    return book;
 }
 
 ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options,

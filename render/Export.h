@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvena {
 
@@ -31,8 +33,16 @@ struct ExportOptions {
     // What the picture starts as (0xAARRGGBB): white unless set; transparent is 0. BMP has no
     // transparency and writes a transparent background as white.
     QRgb background = 0xFFFFFFFF;
-    // Raster formats: the picture scaled to fit fitSize x fitSize (a thumbnail); 0 keeps it.
+    // Raster formats: the size of the written picture. At most one of these is used, in this
+    // order: fitSize, to fit fitSize x fitSize (a thumbnail); width and height in pixels (one of
+    // them: the other side in proportion; both: to fit inside them); dpi, the density wanted
+    // (the script's resolution scaled to it); zoom, a factor. None set keeps the picture as
+    // drawn. An enlargement draws the script's shapes again at the size, so edges stay sharp;
+    // a reduction averages pixels. The density written is the resolution scaled alike.
     int fitSize = 0;
+    int width = 0, height = 0;
+    int dpi = 0;
+    double zoom = 1;
     // Vector formats: the document's title.
     QString title;
 };
@@ -55,5 +65,12 @@ ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &opti
                                QIODevice &out);
 // The same for a script file (the file system's bytes as its name).
 ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options, QIODevice &out);
+
+// Several loaded scripts as the pages of one PDF, in their order, each at its own physical size;
+// the format in the options is taken as PDF. `results` gets each script's own result: one that
+// makes no picture has no page, and says why. The book fails only when no page can be made or
+// the writing fails.
+ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
+                                QIODevice &out, std::vector<ExportResult> &results);
 
 } // namespace korvena

@@ -128,4 +128,48 @@ public:
     virtual void Flush() {}
 };
 
+// Two devices drawn on at once, from one run of a script: pixels and vectors of the same drawing.
+class DeviceTee : public CanvasDevice {
+public:
+    DeviceTee(CanvasDevice &first, CanvasDevice &second) : first_(first), second_(second) {}
+
+    void Begin(int width, int height) override {
+        first_.Begin(width, height);
+        second_.Begin(width, height);
+    }
+    void ThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                  const DeviceStroke &stroke) override {
+        first_.ThinLine(x0, y0, x1, y1, stroke);
+        second_.ThinLine(x0, y0, x1, y1, stroke);
+    }
+    void WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DevicePen &pen) override {
+        first_.WideLine(x0, y0, x1, y1, pen);
+        second_.WideLine(x0, y0, x1, y1, pen);
+    }
+    void Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) override {
+        first_.Shape(shape, pen, brush);
+        second_.Shape(shape, pen, brush);
+    }
+    void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) override {
+        first_.FillBox(left, top, right, bottom, color);
+        second_.FillBox(left, top, right, bottom, color);
+    }
+    void Glyphs(const DeviceText &text) override {
+        first_.Glyphs(text);
+        second_.Glyphs(text);
+    }
+    void TurnedGlyphs(const DeviceTurnedText &text) override {
+        first_.TurnedGlyphs(text);
+        second_.TurnedGlyphs(text);
+    }
+    void Flush() override {
+        first_.Flush();
+        second_.Flush();
+    }
+
+private:
+    CanvasDevice &first_;
+    CanvasDevice &second_;
+};
+
 } // namespace korvena

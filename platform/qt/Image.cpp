@@ -64,7 +64,7 @@ void TImage::MakePicture() {
     const uint64_t bytes = PictureBytes(width_, height_);
     const int64_t limit = PictureByteLimit();
     // A device draws at the same sizes the pixels would have: one limit for every output.
-    const bool pixels = pixels_ && device_ == nullptr;
+    const bool pixels = pixels_ && (device_ == nullptr || pixelsToo_);
     if (pixels_ && bytes > static_cast<uint64_t>(limit)) {
         throw Exception("Can't make a picture of " + SizeText(width_, height_) +
                         ": it would need " + std::to_string(bytes) + " bytes, more than the " +
@@ -89,10 +89,14 @@ void TImage::MakePicture() {
     pictureHeight_ = height_;
     hasPicture_ = true;
     CanvasDevice *drawTo = nullptr;
-    if (pixels_)
-        drawTo = device_ != nullptr ? device_ : &raster_;
-    if (drawTo == device_ && device_ != nullptr)
+    if (pixels_ && device_ == nullptr) {
+        drawTo = &raster_;
+    } else if (pixels_) {
         device_->Begin(width_, height_);
+        drawTo = device_;
+        if (pixelsToo_)
+            drawTo = &tee_.emplace(raster_, *device_);
+    }
     canvas_.SetDevice(drawTo);
 }
 

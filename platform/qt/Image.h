@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace korvena {
 
@@ -45,9 +46,13 @@ public:
     void SetTransparent(bool transparent) { background_ = transparent ? 0u : 0xFFFFFFFFu; }
 
     // Drawing goes to this device instead of the picture's pixels: the picture is then made at
-    // its size without pixels, and the device is told that size (Begin). Not owned; null (the
-    // default) draws pixels. Set before the picture is made.
-    void SetDevice(CanvasDevice *device) { device_ = device; }
+    // its size without pixels, and the device is told that size (Begin). With pixelsToo, the
+    // drawing goes to both: the pixels and the device. Not owned; null (the default) draws
+    // pixels only. Set before the picture is made.
+    void SetDevice(CanvasDevice *device, bool pixelsToo = false) {
+        device_ = device;
+        pixelsToo_ = pixelsToo;
+    }
 
     // A picture made while pixels are off has its size but no pixels: drawing on it changes
     // nothing and costs nothing, and no size is refused. For runs that only need to know what a
@@ -92,6 +97,8 @@ private:
     bool pixels_ = true;
     uint64_t budgeted_ = 0; // bytes taken from the PictureBudget
     CanvasDevice *device_ = nullptr;
+    bool pixelsToo_ = false;
+    std::optional<DeviceTee> tee_;
     bool hasPicture_ = false;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;

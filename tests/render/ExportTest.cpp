@@ -2,6 +2,7 @@
 
 #include "render/Export.h"
 #include "render/PngWriter.h"
+#include "script/Script.h"
 
 #include "tests/support/GuiTest.h"
 
@@ -209,11 +210,108 @@ TEST_F(ExportTest, ThumbnailsFitTheirBoxWithAtLeastAPixelASide) {
         const ExportResult result = ExportScriptBytes(c.script, options, out);
         if (c.size.isEmpty()) {
             EXPECT_FALSE(result.ok);
-            EXPECT_EQ(result.error, "a thumbnail of 30000 x 30000 pixels would need 3600000000 "
+            EXPECT_EQ(result.error, "a picture of 30000 x 30000 pixels would need 3600000000 "
                                     "bytes, more than a picture may have");
             continue;
         }
         ASSERT_TRUE(result.ok) << c.script << result.error;
         EXPECT_EQ(QImage::fromData(out.data(), "PNG").size(), c.size) << c.script;
     }
+}
+
+// Enlarged pictures are the script's shapes drawn again at the size: sized as asked, with the
+// density scaled alike, and, brought back down, the ink where the picture as drawn has it.
+TEST_F(ExportTest, EnlargedPicturesAreDrawnAgainAtTheirSize) {
+    const char *script = "Size 200 100\nReso 360\nLINEWIDTH 3\nCircle 10 10 190 90\n"
+                         "LINEWIDTH 1\nLine 0 50 200 50\nText ABC 60 20\n";
+    struct Case {
+        const char *what;
+        ExportOptions options;
+        QSize size;
+        int density;
+    };
+    const auto with = [](auto set) {
+        ExportOptions options;
+        set(options);
+        return options;
+    };
+    const Case cases[] = {
+        {"as drawn", {}, {200, 100}, 14173},
+        {"zoom 3", with([](ExportOptions &o) { o.zoom = 3; }), {600, 300}, 42519},
+        {"720 dpi", with([](ExportOptions &o) { o.dpi = 720; }), {400, 200}, 28346},
+        {"width 500", with([](ExportOptions &o) { o.width = 500; }), {500, 250}, 35433},
+        {"height 50", with([](ExportOptions &o) { o.height = 50; }), {100, 50}, 7087},
+        {"fit 300 x 300",
+         with([](ExportOptions &o) { o.width = o.height = 300; }),
+         {300, 150},
+         21260},
+    };
+    QImage drawn;
+    for (const Case &c : cases) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const ExportResult result = ExportScriptBytes(script, c.options, out);
+        ASSERT_TRUE(result.ok) << c.what << result.error;
+        const QImage picture = QImage::fromData(out.data(), "PNG");
+        EXPECT_EQ(picture.size(), c.size) << c.what;
+        EXPECT_EQ(picture.dotsPerMeterX(), c.density) << c.what;
+        if (drawn.isNull()) {
+            drawn = picture.convertToFormat(QImage::Format_RGB32);
+            continue;
+        }
+        if (picture.width() < drawn.width())
+            continue;
+        // Back at the size as drawn, every ink pixel of either has ink within a pixel in the
+        // other (ink: a channel below half).
+        const QImage down =
+            picture.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
+        const auto ink = [](QRgb p) { return qGreen(p) < 128 || qBlue(p) < 128; };
+        const auto unmatched = [&](const QImage &a, const QImage &b) {
+            int count = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    if (!ink(a.pixel(x, y)))
+                        continue;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const QPoint p(x + dx, y + dy);
+                            near = near || (b.rect().contains(p) && ink(b.pixel(p)));
+                        }
+                    }
+                    count += !near;
+                }
+            }
+            return count;
+        };
+        EXPECT_EQ(unmatched(drawn, down), 0) << c.what;
+        EXPECT_EQ(unmatched(down, drawn), 0) << c.what;
+    }
+}
+
+// Several scripts make one PDF of a page each, in order, each at its own exact size; a script
+// without a picture leaves no page and says why.
+TEST_F(ExportTest, ScriptsBecomeThePagesOfOnePdf) {
+    CScript first, none, second;
+    first.LoadFromMemory("Size 105 105\nReso 300\nCircle 0 0 105 105\n");
+    none.LoadFromMemory("Reso 300\n");
+    second.LoadFromMemory("Size 400 200\nReso 72\nRect 0 0 400 200\n");
+    CScript *const scripts[] = {&first, &none, &second};
+    std::vector<ExportResult> results;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    const ExportResult book = ExportScriptsAsPdf(scripts, {}, pdf, results);
+    ASSERT_TRUE(book.ok) << book.error;
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[0].ok);
+    EXPECT_FALSE(results[1].ok);
+    EXPECT_EQ(results[1].error.rfind("the script makes no picture", 0), 0u);
+    EXPECT_TRUE(results[2].ok);
+    const QByteArray data = pdf.data();
+    const qsizetype firstBox = data.indexOf("/MediaBox [0 -0.2 25.2 25]");
+    const qsizetype secondBox = data.indexOf("/MediaBox [0 0 400 200]");
+    EXPECT_GE(firstBox, 0) << data.left(2000).data();
+    EXPECT_GT(secondBox, firstBox);
+    EXPECT_EQ(data.count("/Type /Page\n") + data.count("/Type /Page "), 2);
 }
