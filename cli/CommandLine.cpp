@@ -9,6 +9,7 @@
 #include "render/ScriptCheck.h"
 #include "script/Script.h"
 
+#include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QThread>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -221,6 +223,21 @@ int RenderAll(const Options &options, const QStringList &outputs) {
     return failed ? ExitFailed : ExitOk;
 }
 
+// The scripts as the pages of one PDF, each script's failure said as in a batch.
+int RenderBook(const Options &options) {
+    Renderer renderer = options.renderer;
+    renderer.setFormat(OutputFormat::Pdf);
+    return renderer.renderBook(
+        options.scripts, options.output, [&](int index, int status, const QString &message) {
+            const QString name = index < 0 ? ShownFileName(options.output)
+                                           : ScriptDisplayName(options.scripts[index]);
+            if (status != ExitOk)
+                PrintError(name + QStringLiteral(": ") + message);
+            else if (!message.isEmpty())
+                PrintError(name + QStringLiteral(": note: ") + message);
+        });
+}
+
 int CheckAll(const QStringList &scripts) {
     int status = ExitOk;
     for (const QString &fileName : scripts) {
@@ -310,6 +327,30 @@ int RunCommandLine(const QStringList &arguments) {
                                           QStringLiteral("List the command keywords with their "
                                                          "arguments."));
     parser.addOptions({output, format, date, transparent, size, check, jobs, listCommands});
+    // The size and background of the output, named as rsvg-convert names them.
+    const QCommandLineOption background(
+        {QStringLiteral("b"), QStringLiteral("background-color"), QStringLiteral("background")},
+        QStringLiteral("The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none "
+                       "(transparent; png, svg, pdf). Default white."),
+        QStringLiteral("COLOR"));
+    const QCommandLineOption zoom({QStringLiteral("z"), QStringLiteral("zoom")},
+                                  QStringLiteral("Enlarge (or reduce) the picture by FACTOR; "
+                                                 "enlarged shapes are drawn again, sharp "
+                                                 "(png, bmp)."),
+                                  QStringLiteral("FACTOR"));
+    const QCommandLineOption dpi({QStringLiteral("d"), QStringLiteral("dpi")},
+                                 QStringLiteral("Write the picture at N dots per inch instead of "
+                                                "the script's resolution (png, bmp)."),
+                                 QStringLiteral("N"));
+    const QCommandLineOption width({QStringLiteral("w"), QStringLiteral("width")},
+                                   QStringLiteral("Write the picture N pixels wide, its height "
+                                                  "in proportion (png, bmp)."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption height(QStringLiteral("height"),
+                                    QStringLiteral("Write the picture N pixels high; with "
+                                                   "--width, to fit inside both (png, bmp)."),
+                                    QStringLiteral("N"));
+    parser.addOptions({background, zoom, dpi, width, height});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("SCRIPT"),
@@ -318,7 +359,8 @@ int RunCommandLine(const QStringList &arguments) {
 
     if (!parser.parse(arguments))
         return UsageError(parser.errorText());
-    if (parser.isSet(help)) {
+    // --help-all is Qt's own name for the same help: this program has no options of Qt's to add.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         // Qt names the program by the path it was started with.
         QString text = parser.helpText();
         const qsizetype usage = text.indexOf(u"[options]");
@@ -351,7 +393,8 @@ int RunCommandLine(const QStringList &arguments) {
     }
 
     if (parser.isSet(check)) {
-        for (const QCommandLineOption &option : {output, format, transparent, size}) {
+        for (const QCommandLineOption &option :
+             {output, format, transparent, size, background, zoom, dpi, width, height}) {
             if (parser.isSet(option))
                 return UsageError(QStringLiteral("--check renders nothing; --%1 has no use with it")
                                       .arg(option.names().constLast()));
@@ -376,12 +419,23 @@ int RunCommandLine(const QStringList &arguments) {
             suffix.erase(0, 1);
         const QString suffixText = QString::fromStdString(suffix);
         const auto chosen = FormatFromName(suffixText);
-        if (!chosen)
+        // A device or pipe (/dev/null, /dev/stdout) names no format: the default stands.
+        struct stat info {};
+        const bool device = stat(EncodeFileName(options.output).c_str(), &info) == 0 &&
+                            !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+        if (!chosen && !device)
             return UsageError(QStringLiteral("can't tell the format of '%1' from its extension; "
                                              "give -f png, svg, pdf or bmp")
                                   .arg(ShownFileName(options.output)));
-        options.renderer.setFormat(*chosen);
+        if (chosen)
+            options.renderer.setFormat(*chosen);
     }
+    // Several scripts into one .pdf make a page each.
+    const bool book = options.scripts.size() > 1 && options.outputGiven &&
+                      options.output.endsWith(u".pdf", Qt::CaseInsensitive) &&
+                      !IsFolder(options.output);
+    if (book && !parser.isSet(format))
+        options.renderer.setFormat(OutputFormat::Pdf);
     const OutputFormat chosenFormat = options.renderer.format();
 
     if (parser.isSet(transparent)) {
@@ -401,6 +455,54 @@ int RunCommandLine(const QStringList &arguments) {
                                              "or bmp"));
         options.renderer.setThumbnailSize(*fit);
     }
+    if (parser.isSet(background)) {
+        const QString name = parser.value(background);
+        const QColor colour = name.compare(u"none", Qt::CaseInsensitive) == 0
+                                  ? QColor(Qt::transparent)
+                                  : QColor::fromString(name);
+        if (!colour.isValid())
+            return UsageError(QStringLiteral("--background needs a colour (a name, #RRGGBB, "
+                                             "#AARRGGBB or none), not '%1'")
+                                  .arg(name));
+        if (colour.alpha() < 255 && chosenFormat == OutputFormat::Bmp)
+            return UsageError(QStringLiteral("a see-through background needs png, svg or pdf: "
+                                             "BMP has no transparency"));
+        options.renderer.setBackground(colour.rgba());
+    }
+    // At most one way to size the raster output; the vector formats have their physical size.
+    int sizings = parser.isSet(size) + parser.isSet(zoom) + parser.isSet(dpi) +
+                  (parser.isSet(width) || parser.isSet(height));
+    if (sizings > 1)
+        return UsageError(QStringLiteral("choose one of --size, --zoom, --dpi and "
+                                         "--width/--height"));
+    for (const QCommandLineOption &option : {zoom, dpi, width, height}) {
+        if (parser.isSet(option) &&
+            (chosenFormat == OutputFormat::Svg || chosenFormat == OutputFormat::Pdf))
+            return UsageError(QStringLiteral("--%1 sizes a raster picture: use it with png or bmp "
+                                             "(svg and pdf have the script's physical size)")
+                                  .arg(option.names().constLast()));
+    }
+    if (parser.isSet(zoom)) {
+        bool ok = false;
+        const double factor = parser.value(zoom).toDouble(&ok);
+        if (!ok || !(factor > 0) || factor > 1e6)
+            return UsageError(
+                QStringLiteral("--zoom needs a factor above 0, not '%1'").arg(parser.value(zoom)));
+        options.renderer.setZoom(factor);
+    }
+    const std::pair<const QCommandLineOption *, void (Renderer::*)(int)> counts[] = {
+        {&dpi, &Renderer::setDotsPerInch},
+        {&width, &Renderer::setWidth},
+        {&height, &Renderer::setHeight}};
+    for (const auto &[option, set] : counts) {
+        if (!parser.isSet(*option))
+            continue;
+        const auto value = PositiveNumber(parser.value(*option));
+        if (!value)
+            return UsageError(QStringLiteral("--%1 needs a whole number above 0, not '%2'")
+                                  .arg(option->names().constLast(), parser.value(*option)));
+        (options.renderer.*set)(*value);
+    }
     options.jobs = QThread::idealThreadCount();
     if (parser.isSet(jobs)) {
         const auto count = PositiveNumber(parser.value(jobs));
@@ -408,6 +510,16 @@ int RunCommandLine(const QStringList &arguments) {
             return UsageError(QStringLiteral("--jobs needs a whole number above 0, not '%1'")
                                   .arg(parser.value(jobs)));
         options.jobs = *count;
+    }
+
+    if (book) {
+        if (chosenFormat != OutputFormat::Pdf)
+            return UsageError(QStringLiteral("several scripts go into one file only as PDF pages; "
+                                             "give a folder for %1 files")
+                                  .arg(FormatName(chosenFormat)));
+        if (options.scripts.contains(u"-"_qs))
+            return UsageError(QStringLiteral("standard input (-) can only be read alone"));
+        return RenderBook(options);
     }
 
     QStringList outputs;

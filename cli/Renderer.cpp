@@ -8,8 +8,15 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace korvena {
 
@@ -33,6 +40,60 @@ int Renderer::render(const QString &in, const QString &out, QString *message) co
     }
 }
 
+namespace {
+
+// How a script's file is named inside a document: its last component.
+QString TitleOf(const QString &in) {
+    return in == u"-" ? QStringLiteral("stdin")
+                      : ShownFileName(DecodeFileName(
+                            std::filesystem::path(EncodeFileName(in)).filename().string()));
+}
+
+// Writes the whole output where it goes: standard output for "-"; a device, pipe or other file
+// that is no regular file as it stands (/dev/null, /dev/stdout); any other file replaced whole
+// once complete, without waiting for the disk (a picture can be made again).
+bool Deliver(const QByteArray &bytes, const QString &out, QString &error) {
+    if (out == u"-") {
+        QFile output;
+        if (!output.open(stdout, QIODevice::WriteOnly) || output.write(bytes) != bytes.size() ||
+            !output.flush()) {
+            error = QStringLiteral("can't write to standard output");
+            return false;
+        }
+        return true;
+    }
+    const std::string name = EncodeFileName(out);
+    std::string reason;
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        bool written = fd >= 0;
+        for (qsizetype done = 0; written && done < bytes.size();) {
+            const ssize_t count =
+                write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (count < 0 && errno == EINTR)
+                continue;
+            written = count > 0;
+            done += written ? count : 0;
+        }
+        const int error = errno;
+        if (fd >= 0 && close(fd) != 0 && written)
+            written = false;
+        if (written)
+            return true;
+        reason = std::strerror(error);
+    } else if (WriteFileAtomicallyNoSync(
+                   name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                   reason)) {
+        return true;
+    }
+    error = QStringLiteral("can't write %1: %2")
+                .arg(ShownFileName(out), QString::fromStdString(reason));
+    return false;
+}
+
+} // namespace
+
 int Renderer::renderOrThrow(const QString &in, const QString &out, QString *message) const {
     CScript script;
     QString error;
@@ -44,38 +105,61 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     ExportOptions options = options_;
-    options.title = in == u"-"
-                        ? QStringLiteral("stdin")
-                        : ShownFileName(DecodeFileName(
-                              std::filesystem::path(EncodeFileName(in)).filename().string()));
+    options.title = TitleOf(in);
     const ExportResult result = ExportScript(script, options, buffer);
     if (message != nullptr)
         *message = QString::fromStdString(result.ok ? result.note : result.error);
     if (!result.ok)
         return ExitFailed;
-
-    if (out == u"-") {
-        QFile output;
-        if (!output.open(stdout, QIODevice::WriteOnly) ||
-            output.write(buffer.data()) != buffer.size() || !output.flush()) {
-            if (message != nullptr)
-                *message = QStringLiteral("can't write to standard output");
-            return ExitFailed;
-        }
-        return ExitOk;
-    }
-    std::string reason;
-    // A picture can be rendered again: replaced whole, without waiting for the disk.
-    if (!WriteFileAtomicallyNoSync(
-            EncodeFileName(out),
-            std::string_view(buffer.data().constData(), static_cast<size_t>(buffer.size())),
-            reason)) {
+    if (!Deliver(buffer.data(), out, error)) {
         if (message != nullptr)
-            *message = QStringLiteral("can't write %1: %2")
-                           .arg(ShownFileName(out), QString::fromStdString(reason));
+            *message = error;
         return ExitFailed;
     }
     return ExitOk;
+}
+
+int Renderer::renderBook(const QStringList &ins, const QString &out,
+                         const std::function<void(int, int, const QString &)> &report) const {
+    std::vector<std::unique_ptr<CScript>> loaded;
+    std::vector<int> indexes;
+    std::vector<CScript *> scripts;
+    int status = ExitOk;
+    try {
+        for (int i = 0; i < ins.size(); ++i) {
+            auto script = std::make_unique<CScript>();
+            QString error;
+            if (!LoadScript(ins[i], *script, error)) {
+                report(i, ExitFailed, error);
+                status = ExitFailed;
+                continue;
+            }
+            scripts.push_back(script.get());
+            indexes.push_back(i);
+            loaded.push_back(std::move(script));
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ExportOptions options = options_;
+        options.title = TitleOf(out);
+        std::vector<ExportResult> results;
+        const ExportResult book = ExportScriptsAsPdf(scripts, options, buffer, results);
+        for (size_t i = 0; i < results.size(); ++i) {
+            const ExportResult &result = results[i];
+            report(indexes[i], result.ok ? ExitOk : ExitFailed,
+                   QString::fromStdString(result.ok ? result.note : result.error));
+            status = result.ok ? status : ExitFailed;
+        }
+        QString error;
+        if (!book.ok || !Deliver(buffer.data(), out, error)) {
+            report(-1, ExitFailed, book.ok ? error : QString::fromStdString(book.error));
+            return ExitFailed;
+        }
+    } catch (const std::bad_alloc &) {
+        report(-1, ExitFailed, QStringLiteral("out of memory"));
+        return ExitFailed;
+    }
+    return status;
 }
 
 } // namespace korvena

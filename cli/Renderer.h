@@ -7,7 +7,9 @@
 #include "render/Export.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace korvena {
@@ -31,14 +33,27 @@ public:
     void setTransparent(bool transparent) {
         options_.background = transparent ? 0x00000000u : 0xFFFFFFFFu;
     }
+    // Any background colour (0xAARRGGBB; transparent is 0).
+    void setBackground(QRgb background) { options_.background = background; }
     // Scales the picture to fit size x size (a thumbnail); 0 keeps it as drawn.
     void setThumbnailSize(int size) { options_.fitSize = size; }
+    // Raster output at a size of the caller's choice (see ExportOptions).
+    void setZoom(double zoom) { options_.zoom = zoom; }
+    void setDotsPerInch(int dpi) { options_.dpi = dpi; }
+    void setWidth(int width) { options_.width = width; }
+    void setHeight(int height) { options_.height = height; }
 
     // Renders the script file `in` and writes the picture to the file `out`; "-" stands for
     // standard input or output. A file is replaced only once its new content is complete.
     // Returns ExitOk or ExitFailed; `message` receives the reason of a failure, or a note on a
     // success (empty when there is nothing to say).
     int render(const QString &in, const QString &out, QString *message = nullptr) const;
+
+    // Renders the scripts as the pages of one PDF written to `out`. Each script's outcome goes to
+    // `report` (its index, ExitOk or ExitFailed, a message or note); an index of -1 is the book's
+    // own failure. Returns ExitOk when every script made its page and the book was written.
+    int renderBook(const QStringList &ins, const QString &out,
+                   const std::function<void(int, int, const QString &)> &report) const;
 
 private:
     int renderOrThrow(const QString &in, const QString &out, QString *message) const;

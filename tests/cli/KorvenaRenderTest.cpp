@@ -470,3 +470,66 @@ TEST_F(KorvenaRenderTest, FileNamesThatAreNoUtf8RenderAsTheyAre) {
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
               u"korvena-render: \\x88\\xf3missing.pxg: No such file or directory\n");
 }
+
+// Output as users ask for it: sizes, backgrounds, devices, one PDF of several scripts, and
+// Qt's --help-all; combinations that can't work are usage errors.
+TEST_F(KorvenaRenderTest, OutputAsAsked) {
+    Write(QStringLiteral("seal.pxg"), Seal);
+    Write(QStringLiteral("other.pxg"), "Size 105 105\nReso 300\nCircle 0 0 105 105\n");
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString output; // the file to look at, if any
+        QSize size;     // its picture size, if a picture
+        QRgb corner;    // its top-left pixel, if a picture
+    };
+    const auto args = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *a : list)
+            out << QString::fromUtf8(a);
+        return out;
+    };
+    const Case cases[] = {
+        {args({"-z", "2", "-o", "z.png", "seal.pxg"}), 0, u"z.png"_qs, {800, 600}, 0xFFFFFFFF},
+        {args({"--dpi", "720", "-o", "d.png", "seal.pxg"}), 0, u"d.png"_qs, {800, 600}, 0xFFFFFFFF},
+        {args({"--width", "200", "-o", "w.png", "seal.pxg"}),
+         0,
+         u"w.png"_qs,
+         {200, 150},
+         0xFFFFFFFF},
+        {args({"-b", "#00ff00", "-o", "b.png", "other.pxg"}),
+         0,
+         u"b.png"_qs,
+         {105, 105},
+         0xFF00FF00},
+        {args({"-b", "none", "-o", "n.png", "other.pxg"}), 0, u"n.png"_qs, {105, 105}, 0},
+        {args({"-o", "/dev/null", "seal.pxg"}), 0, {}, {}, 0},
+        {args({"--help-all"}), 0, {}, {}, 0},
+        {args({"-b", "nocolour", "seal.pxg"}), 2, {}, {}, 0},
+        {args({"-b", "none", "-f", "bmp", "seal.pxg"}), 2, {}, {}, 0},
+        {args({"-z", "2", "--size", "64", "seal.pxg"}), 2, {}, {}, 0},
+        {args({"-z", "2", "-f", "svg", "seal.pxg"}), 2, {}, {}, 0},
+        {args({"-z", "0", "seal.pxg"}), 2, {}, {}, 0},
+        {args({"--check", "-z", "2", "seal.pxg"}), 2, {}, {}, 0},
+    };
+    for (const Case &c : cases) {
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments.join(u' ').toStdString() << Text(result);
+        if (c.output.isEmpty())
+            continue;
+        const QImage picture(dir_.filePath(c.output));
+        EXPECT_EQ(picture.size(), c.size) << c.output.toStdString();
+        EXPECT_EQ(picture.pixel(0, 0), c.corner) << c.output.toStdString();
+    }
+
+    // Standard output as a file name, and several scripts as the pages of one PDF.
+    const Result toStdout = Run(args({"-f", "png", "-o", "/dev/stdout", "seal.pxg"}));
+    EXPECT_EQ(toStdout.status, 0) << Text(toStdout);
+    EXPECT_EQ(QImage::fromData(toStdout.out, "PNG").size(), QSize(400, 300));
+    const Result book = Run(args({"-o", "book.pdf", "seal.pxg", "other.pxg"}));
+    ASSERT_EQ(book.status, 0) << Text(book);
+    const QByteArray pdf = Read(dir_.filePath(QStringLiteral("book.pdf")));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/MediaBox"), 2);
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 -0.2 25.2 25]"));
+}
