@@ -112,6 +112,8 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner) {
     SpeedButton1->setIcon(NormalPicture(QStringLiteral(":/Open.xpm")));
     SpeedButton2->setIcon(NormalPicture(QStringLiteral(":/Save.xpm")));
     setWindowIcon(QIcon(QStringLiteral(":/Korvena.xpm")));
+    // The taskbar names the window by the application's title, as its icon text.
+    setWindowIconText(QString::fromUtf8(ApplicationTitle));
 
     // The preview area takes every change of the window's width; the editor keeps its own.
     Splitter1->setSizes({EditorWidth, width() - EditorWidth - Splitter1->handleWidth()});

@@ -136,6 +136,11 @@ TEST_F(MainWindowTest, ComponentTreeNamesAndTexts) {
     EXPECT_EQ(form->SpeedButton6->text(), Utf8("表示更新"));
     for (QToolButton *button : {form->SpeedButton1, form->SpeedButton2})
         EXPECT_TRUE(button->text().isEmpty()) << button->objectName().toStdString();
+    // Buttons keep their raised look, not the flat one that shows a frame only under the mouse;
+    // the taskbar shows the application's title.
+    for (QToolButton *button : {form->SpeedButton1, form->SpeedButton2, form->SpeedButton6})
+        EXPECT_FALSE(button->autoRaise()) << button->objectName().toStdString();
+    EXPECT_EQ(form->windowIconText(), Utf8("Korvenaスクリプトエディタ"));
     // No tooltips and no status tips anywhere in the window (the file dialogs are Qt's own).
     for (QWidget *widget : form->findChildren<QWidget *>()) {
         if (widget->window() != form.get())
