@@ -12,7 +12,9 @@
 #include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileSystemWatcher>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -223,6 +225,55 @@ int RenderAll(const Options &options, const QStringList &outputs) {
     return failed ? ExitFailed : ExitOk;
 }
 
+// Renders the script, then again whenever its file changes, until the program is stopped: a live
+// preview for people who write scripts in an editor of their own. The folder is watched as well
+// as the file, so a save that writes a new file and renames it over the old one is seen too.
+int Watch(const Options &options, const QString &output) {
+    const QString script = options.scripts.front();
+    const QString shown = ScriptDisplayName(script);
+    const std::string bytes = EncodeFileName(script);
+    const auto stamp = [&bytes] {
+        struct stat info {};
+        if (stat(bytes.c_str(), &info) != 0)
+            return std::string();
+        return std::to_string(info.st_ino) + ':' + std::to_string(info.st_size) + ':' +
+               std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
+    };
+    std::string last;
+    const auto render = [&] {
+        const std::string now = stamp();
+        if (now.empty() || now == last)
+            return;
+        last = now;
+        QString message;
+        if (options.renderer.render(script, output, &message) == ExitOk)
+            PrintError(shown + QStringLiteral(": drawn into ") + ShownFileName(output));
+        else
+            PrintError(shown + QStringLiteral(": ") + message);
+        std::fflush(stderr);
+    };
+
+    QFileSystemWatcher watcher;
+    const QString folder = DecodeFileName(fs::absolute(fs::path(bytes)).parent_path().string());
+    watcher.addPath(folder);
+    watcher.addPath(script);
+    // Editors write in several steps: wait for them to settle before drawing again.
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.setInterval(100);
+    QObject::connect(&settle, &QTimer::timeout, [&] {
+        if (!watcher.files().contains(script) && Exists(script))
+            watcher.addPath(script);
+        render();
+    });
+    const auto changed = [&settle](const QString &) { settle.start(); };
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, changed);
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, changed);
+    PrintError(shown + QStringLiteral(": watching for changes; stop with Ctrl+C"));
+    render();
+    return QCoreApplication::exec();
+}
+
 // The scripts as the pages of one PDF, each script's failure said as in a batch.
 int RenderBook(const Options &options) {
     Renderer renderer = options.renderer;
@@ -351,6 +402,10 @@ int RunCommandLine(const QStringList &arguments) {
                                                    "--width, to fit inside both (png, bmp)."),
                                     QStringLiteral("N"));
     parser.addOptions({background, zoom, dpi, width, height});
+    const QCommandLineOption watchOption(QStringLiteral("watch"),
+                                         QStringLiteral("Render the script again whenever its "
+                                                        "file changes, until stopped."));
+    parser.addOption(watchOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("SCRIPT"),
@@ -393,8 +448,8 @@ int RunCommandLine(const QStringList &arguments) {
     }
 
     if (parser.isSet(check)) {
-        for (const QCommandLineOption &option :
-             {output, format, transparent, size, background, zoom, dpi, width, height}) {
+        for (const QCommandLineOption &option : {output, format, transparent, size, background,
+                                                 zoom, dpi, width, height, watchOption}) {
             if (parser.isSet(option))
                 return UsageError(QStringLiteral("--check renders nothing; --%1 has no use with it")
                                       .arg(option.names().constLast()));
@@ -503,6 +558,9 @@ int RunCommandLine(const QStringList &arguments) {
                                   .arg(option->names().constLast(), parser.value(*option)));
         (options.renderer.*set)(*value);
     }
+    const bool watch = parser.isSet(watchOption);
+    if (watch && (options.scripts.size() != 1 || options.scripts.front() == u"-"))
+        return UsageError(QStringLiteral("--watch follows one script file"));
     options.jobs = QThread::idealThreadCount();
     if (parser.isSet(jobs)) {
         const auto count = PositiveNumber(parser.value(jobs));
@@ -539,6 +597,8 @@ int RunCommandLine(const QStringList &arguments) {
         PrintError(QStringLiteral("%1: can't make the folder").arg(ShownFileName(options.output)));
         return ExitFailed;
     }
+    if (watch)
+        return Watch(options, outputs.front());
     return RenderAll(options, outputs);
 }
 

@@ -15,9 +15,11 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -532,4 +534,36 @@ TEST_F(KorvenaRenderTest, OutputAsAsked) {
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(pdf.count("/MediaBox"), 2);
     EXPECT_TRUE(pdf.contains("/MediaBox [0 -0.2 25.2 25]"));
+}
+
+// --watch draws again after every save, also a save that renames a new file over the script.
+TEST_F(KorvenaRenderTest, WatchDrawsAgainAfterEachSave) {
+    Write(QStringLiteral("live.pxg"), "Size 40 20\nLine 0 0 40 20\n");
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start(QStringLiteral(KORVENA_RENDER),
+                  {QStringLiteral("--watch"), QStringLiteral("-o"), QStringLiteral("live.png"),
+                   QStringLiteral("live.pxg")});
+    const QString picture = dir_.filePath(QStringLiteral("live.png"));
+    const auto waitForSize = [&](QSize size) {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (QImage(picture).size() == size)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitForSize({40, 20}));
+    // Saved as many editors save: a new file renamed over the old one.
+    Write(QStringLiteral("live.new"), "Size 60 30\nLine 0 0 60 30\n");
+    ASSERT_EQ(std::rename(dir_.filePath(QStringLiteral("live.new")).toLocal8Bit().constData(),
+                          dir_.filePath(QStringLiteral("live.pxg")).toLocal8Bit().constData()),
+              0);
+    EXPECT_TRUE(waitForSize({60, 30}));
+    // Saved in place.
+    Write(QStringLiteral("live.pxg"), "Size 80 30\nLine 0 0 60 30\n");
+    EXPECT_TRUE(waitForSize({80, 30}));
+    process.kill();
+    process.waitForFinished(10000);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(u"drawn into live.png"));
 }
