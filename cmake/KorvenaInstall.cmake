@@ -23,7 +23,8 @@ while(korvena_libraries)
     if(NOT TARGET ${library})
         continue()
     endif()
-    set_target_properties(${library} PROPERTIES EXPORT_NAME ${name})
+    set_target_properties(${library} PROPERTIES EXPORT_NAME ${name}
+        VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     install(TARGETS ${library} EXPORT KorvenaTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
         LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
@@ -51,7 +52,38 @@ install(FILES "${desktop}/korvena.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}
 install(FILES "${desktop}/korvena-mime.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages"
     RENAME korvena.xml)
 install(FILES "${desktop}/korvena.thumbnailer" DESTINATION "${CMAKE_INSTALL_DATADIR}/thumbnailers")
-install(FILES "${desktop}/korvena-32.png"
-    DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps" RENAME korvena.png)
+install(FILES "${desktop}/korvena.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
+    RENAME org.korvena.Korvena.metainfo.xml)
+
+# The program's icon at every size desktops ask for, and as SVG, drawn from one seal script by
+# korvena-render itself while building.
+set(icon_script "${desktop}/korvena-icon.pxg")
+set(icon_dir "${CMAKE_CURRENT_BINARY_DIR}/icons")
+set(icon_files "")
+foreach(size 16 24 32 48 64 128 256)
+    set(icon "${icon_dir}/korvena-${size}.png")
+    add_custom_command(OUTPUT "${icon}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${icon_dir}"
+        COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:korvena-render> --background none --size ${size} -o "${icon}"
+            "${icon_script}"
+        DEPENDS korvena-render "${icon_script}"
+        COMMENT "Drawing the ${size} x ${size} icon"
+        VERBATIM)
+    list(APPEND icon_files "${icon}")
+    install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+        RENAME korvena.png)
+endforeach()
+set(icon "${icon_dir}/korvena.svg")
+add_custom_command(OUTPUT "${icon}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${icon_dir}"
+    COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0
+        $<TARGET_FILE:korvena-render> --background none -f svg -o "${icon}" "${icon_script}"
+    DEPENDS korvena-render "${icon_script}"
+    COMMENT "Drawing the scalable icon"
+    VERBATIM)
+list(APPEND icon_files "${icon}")
+install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+add_custom_target(korvena_icons ALL DEPENDS ${icon_files})
 install(FILES "${desktop}/korvena.1" "${desktop}/korvena-render.1"
     DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

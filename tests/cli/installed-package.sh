@@ -12,7 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/korvena-render share/applications/korvena.desktop \
         share/mime/packages/korvena.xml share/thumbnailers/korvena.thumbnailer \
-        share/icons/hicolor/32x32/apps/korvena.png share/man/man1/korvena.1 \
+        share/icons/hicolor/32x32/apps/korvena.png share/icons/hicolor/256x256/apps/korvena.png \
+        share/icons/hicolor/scalable/apps/korvena.svg share/metainfo/org.korvena.Korvena.metainfo.xml share/man/man1/korvena.1 \
         share/man/man1/korvena-render.1 include/korvena/render/Graphicscript.h include/korvena/render/Export.h \
         lib/cmake/Korvena/KorvenaConfig.cmake; do
     [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
@@ -21,8 +22,17 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/korvena.desktop"
 fi
 if command -v xmllint >/dev/null; then
-    xmllint --noout "$prefix/share/mime/packages/korvena.xml"
+    xmllint --noout "$prefix/share/mime/packages/korvena.xml" \
+        "$prefix/share/icons/hicolor/scalable/apps/korvena.svg"
 fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/org.korvena.Korvena.metainfo.xml"
+fi
+# Every icon has the size its folder says.
+for size in 16 24 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/korvena.png"
+    file "$icon" | grep -q "PNG image data, $size x $size" || { file "$icon" >&2; exit 1; }
+done
 grep -q '^Exec=korvena-render .*--size %s' "$prefix/share/thumbnailers/korvena.thumbnailer"
 
 cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -37,3 +47,24 @@ echo "consumer: $output"
 # The installed renderer runs on its own.
 printf 'Size 20 10\n' | "$prefix/bin/korvena-render" -o "$work/out.png" -
 [ -s "$work/out.png" ]
+
+# The libraries built as shared ones, installed and used the same way (not under the
+# sanitizers, whose runtime every consumer of a shared build would need).
+if [ -z "$flags" ]; then
+    root=$(cd "$source/../../.." && pwd)
+    shared="$work/shared"
+    cmake -S "$root" -B "$shared/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DKORVENA_BUILD_GUI=OFF >/dev/null
+    cmake --build "$shared/build" >/dev/null
+    cmake --install "$shared/build" --prefix "$shared/prefix" >/dev/null
+    find "$shared/prefix" -name 'libkorvena_render.so*' | grep -q . ||
+        { echo "no shared libkorvena_render installed" >&2; exit 1; }
+    cmake -S "$source" -B "$shared/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_PREFIX_PATH="$shared/prefix" >/dev/null
+    cmake --build "$shared/consumer" >/dev/null
+    output=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$shared/consumer/consumer")
+    echo "shared consumer: $output"
+    [ "$output" = "400 x 300 at 9999, text drawn" ]
+    printf 'Size 20 10\n' | "$shared/prefix/bin/korvena-render" -o "$shared/out.png" -
+    [ -s "$shared/out.png" ]
+fi
