@@ -11,6 +11,12 @@ if(KORVENA_SANITIZE)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# ThreadSanitizer, for the tests of what runs in parallel (a batch on every core).
+if(KORVENA_TSANITIZE)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # A fuzz build instruments every library for coverage and checks it with both sanitizers; the
 # fuzz targets themselves add the libFuzzer driver.
 if(KORVENA_BUILD_FUZZ)
