@@ -38,6 +38,14 @@ void PrintError(const QString &text) {
     PrintTo(stderr, QStringLiteral("korvena-render: ") + text + u'\n');
 }
 
+// A finding as compilers write warnings, so editors and build tools can jump to the line.
+QString FindingLine(const QString &name, const ScriptFinding &finding) {
+    return QStringLiteral("%1:%2: warning: %3\n")
+        .arg(name)
+        .arg(finding.line)
+        .arg(QString::fromStdString(finding.message));
+}
+
 int UsageError(const QString &text) {
     PrintError(text);
     PrintTo(stderr, QStringLiteral("Try 'korvena-render --help'.\n"));
@@ -63,10 +71,16 @@ Formats:
   A script that makes no picture (no line asks for the canvas), or one without
   pixels (Size 0 100), is an error: there is nothing to write.
 
+Findings:
+  While rendering, what a script seems to get wrong (a word that names no
+  command, an argument that reads as 0, text in another encoding) is printed
+  on standard error as FILE:LINE: warning: MESSAGE, the same findings --check
+  prints on standard output. The picture is still written; -q silences them.
+
 Exit status:
   0  every script rendered (with --check: no findings)
-  1  a script could not be read or rendered (with --check: findings); the
-     others are still rendered
+  1  a script could not be read or rendered (with --check or --strict:
+     findings); the others are still rendered
   2  bad usage
 
 Examples:
@@ -85,6 +99,9 @@ struct Options {
     bool outputGiven = false;
     int jobs = 1;
     QStringList scripts;
+    // Findings of the rendering runs: printed unless quiet, a failure when strict.
+    bool quiet = false;
+    bool strict = false;
 };
 
 // A positive whole number, or nothing.
@@ -186,14 +203,19 @@ int RenderAll(const Options &options, const QStringList &outputs) {
     std::mutex printing;
     int done = 0;
 
-    auto report = [&](int index, int status, const QString &message) {
+    auto report = [&](int index, int status, const QString &message,
+                      const std::vector<ScriptFinding> &findings) {
         const std::lock_guard lock(printing);
         if (progress)
             PrintTo(stderr, QStringLiteral("\r\033[K"));
         const QString name = ScriptDisplayName(options.scripts[index]);
+        if (!options.quiet) {
+            for (const ScriptFinding &finding : findings)
+                PrintTo(stderr, FindingLine(name, finding));
+        }
         if (status != ExitOk)
             PrintError(name + QStringLiteral(": ") + message);
-        else if (!message.isEmpty())
+        else if (!message.isEmpty() && !options.quiet)
             PrintError(name + QStringLiteral(": note: ") + message);
         ++done;
         if (progress && done < count)
@@ -203,11 +225,13 @@ int RenderAll(const Options &options, const QStringList &outputs) {
     auto work = [&] {
         for (int index = next++; index < count; index = next++) {
             QString message;
-            const int status =
-                options.renderer.render(options.scripts[index], outputs[index], &message);
-            if (status != ExitOk)
+            std::vector<ScriptFinding> findings;
+            const bool wanted = !options.quiet || options.strict;
+            const int status = options.renderer.render(options.scripts[index], outputs[index],
+                                                       &message, wanted ? &findings : nullptr);
+            if (status != ExitOk || (options.strict && !findings.empty()))
                 failed = true;
-            report(index, status, message);
+            report(index, status, message, findings);
         }
     };
 
@@ -221,13 +245,13 @@ int RenderAll(const Options &options, const QStringList &outputs) {
     return failed ? ExitFailed : ExitOk;
 }
 
-int CheckAll(const QStringList &scripts) {
+int CheckAll(const QStringList &scripts, ScriptEncoding encoding) {
     int status = ExitOk;
     for (const QString &fileName : scripts) {
         CScript script;
         QString error;
         const QString name = ScriptDisplayName(fileName);
-        if (!LoadScript(fileName, script, error)) {
+        if (!LoadScript(fileName, script, error, encoding)) {
             PrintError(name + QStringLiteral(": ") + error);
             status = ExitFailed;
             continue;
@@ -241,10 +265,7 @@ int CheckAll(const QStringList &scripts) {
             continue;
         }
         for (const ScriptFinding &finding : findings) {
-            PrintTo(stdout, QStringLiteral("%1:%2: warning: %3\n")
-                                .arg(name)
-                                .arg(finding.line)
-                                .arg(QString::fromStdString(finding.message)));
+            PrintTo(stdout, FindingLine(name, finding));
             status = ExitFailed;
         }
     }
@@ -309,7 +330,19 @@ int RunCommandLine(const QStringList &arguments) {
     const QCommandLineOption listCommands(QStringLiteral("list-commands"),
                                           QStringLiteral("List the command keywords with their "
                                                          "arguments."));
-    parser.addOptions({output, format, date, transparent, size, check, jobs, listCommands});
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("Don't print the findings and notes of a "
+                                                  "render, only errors."));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("Exit with status 1 when a rendered script has "
+                                                   "findings (the picture is still written)."));
+    const QCommandLineOption inputEncoding(
+        QStringLiteral("input-encoding"),
+        QStringLiteral("What the scripts are written in: cp932 (the default, as the editor "
+                       "saves them) or utf-8."),
+        QStringLiteral("ENC"));
+    parser.addOptions({output, format, date, transparent, size, check, jobs, listCommands, quiet,
+                       strict, inputEncoding});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("SCRIPT"),
@@ -339,6 +372,8 @@ int RunCommandLine(const QStringList &arguments) {
 
     Options options;
     options.scripts = parser.positionalArguments();
+    options.quiet = parser.isSet(quiet);
+    options.strict = parser.isSet(strict);
     if (options.scripts.isEmpty())
         return UsageError(QStringLiteral("no script given"));
 
@@ -350,13 +385,23 @@ int RunCommandLine(const QStringList &arguments) {
         Clock::SetDateOverride(year, month, day);
     }
 
+    ScriptEncoding encoding = ScriptEncoding::Cp932;
+    if (parser.isSet(inputEncoding)) {
+        const auto chosen = ScriptEncodingFromName(parser.value(inputEncoding));
+        if (!chosen)
+            return UsageError(QStringLiteral("unknown input encoding '%1' (cp932 or utf-8)")
+                                  .arg(parser.value(inputEncoding)));
+        encoding = *chosen;
+    }
+    options.renderer.setInputEncoding(encoding);
+
     if (parser.isSet(check)) {
-        for (const QCommandLineOption &option : {output, format, transparent, size}) {
+        for (const QCommandLineOption &option : {output, format, transparent, size, quiet}) {
             if (parser.isSet(option))
                 return UsageError(QStringLiteral("--check renders nothing; --%1 has no use with it")
                                       .arg(option.names().constLast()));
         }
-        return CheckAll(options.scripts);
+        return CheckAll(options.scripts, encoding);
     }
 
     options.outputGiven = parser.isSet(output);

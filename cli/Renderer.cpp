@@ -22,10 +22,11 @@ QString FormatName(OutputFormat format) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-int Renderer::render(const QString &in, const QString &out, QString *message) const {
+int Renderer::render(const QString &in, const QString &out, QString *message,
+                     std::vector<ScriptFinding> *findings) const {
     // Memory that can't be had is this script's failure; the others of a batch go on.
     try {
-        return renderOrThrow(in, out, message);
+        return renderOrThrow(in, out, message, findings);
     } catch (const std::bad_alloc &) {
         if (message != nullptr)
             *message = QStringLiteral("out of memory");
@@ -33,10 +34,11 @@ int Renderer::render(const QString &in, const QString &out, QString *message) co
     }
 }
 
-int Renderer::renderOrThrow(const QString &in, const QString &out, QString *message) const {
+int Renderer::renderOrThrow(const QString &in, const QString &out, QString *message,
+                            std::vector<ScriptFinding> *findings) const {
     CScript script;
     QString error;
-    if (!LoadScript(in, script, error)) {
+    if (!LoadScript(in, script, error, encoding_)) {
         if (message != nullptr)
             *message = error;
         return ExitFailed;
@@ -48,7 +50,13 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
                         ? QStringLiteral("stdin")
                         : ShownFileName(DecodeFileName(
                               std::filesystem::path(EncodeFileName(in)).filename().string()));
+    // The findings come from the rendering run itself: no second run of the script.
+    FindingCollector collector;
+    if (findings != nullptr)
+        options.findings = &collector;
     const ExportResult result = ExportScript(script, options, buffer);
+    if (findings != nullptr)
+        *findings = collector.Finish(script);
     if (message != nullptr)
         *message = QString::fromStdString(result.ok ? result.note : result.error);
     if (!result.ok)

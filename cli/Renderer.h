@@ -4,11 +4,14 @@
 // library's export and puts the result in place ("-" is standard input or output). Setters choose
 // the output; render() is const and safe to call from several threads at once.
 
+#include "cli/ScriptInput.h"
 #include "render/Export.h"
+#include "render/ScriptCheck.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace korvena {
 
@@ -33,17 +36,23 @@ public:
     }
     // Scales the picture to fit size x size (a thumbnail); 0 keeps it as drawn.
     void setThumbnailSize(int size) { options_.fitSize = size; }
+    // What the script files are written in (CP932 unless set).
+    void setInputEncoding(ScriptEncoding encoding) { encoding_ = encoding; }
 
     // Renders the script file `in` and writes the picture to the file `out`; "-" stands for
     // standard input or output. A file is replaced only once its new content is complete.
     // Returns ExitOk or ExitFailed; `message` receives the reason of a failure, or a note on a
-    // success (empty when there is nothing to say).
-    int render(const QString &in, const QString &out, QString *message = nullptr) const;
+    // success (empty when there is nothing to say). With `findings`, it receives what the
+    // rendering run found questionable in the script, as --check would say it.
+    int render(const QString &in, const QString &out, QString *message = nullptr,
+               std::vector<ScriptFinding> *findings = nullptr) const;
 
 private:
-    int renderOrThrow(const QString &in, const QString &out, QString *message) const;
+    int renderOrThrow(const QString &in, const QString &out, QString *message,
+                      std::vector<ScriptFinding> *findings) const;
 
     ExportOptions options_;
+    ScriptEncoding encoding_ = ScriptEncoding::Cp932;
 };
 
 } // namespace korvena

@@ -226,7 +226,7 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
     if (vector)
         image.SetDevice(&vectors);
     try {
-        result.resolution = RunGraphicScript(image, script);
+        result.resolution = RunGraphicScript(image, script, options.findings);
     } catch (const Exception &exception) {
         result.error = exception.what();
         return result;

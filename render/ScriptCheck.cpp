@@ -14,6 +14,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace korvena {
@@ -35,19 +36,6 @@ bool FamilyInstalled(const QString &family) {
     FcPatternDestroy(pattern);
     return found;
 }
-
-// Collects the run's findings.
-class Collector : public FindingSink {
-public:
-    explicit Collector(std::vector<ScriptFinding> &findings) : findings_(findings) {}
-
-    void Report(int fileLine, std::string message) override {
-        findings_.push_back({fileLine, std::move(message)});
-    }
-
-private:
-    std::vector<ScriptFinding> &findings_;
-};
 
 // What the reading rules did to the file's lines.
 ScriptFinding NoteFinding(const ReadingNote &note) {
@@ -71,6 +59,29 @@ ScriptFinding NoteFinding(const ReadingNote &note) {
     return {note.fileLine, "a 0x1A byte ends the file here: nothing after it is read"};
 }
 
+// The stored line where a script written in UTF-8 first shows it, or nothing when it reads as
+// CP932. CP932's Japanese text is almost never well-formed UTF-8 (its lead bytes stand where
+// UTF-8 wants continuation bytes), so a script that is, with characters of three bytes or bytes
+// CP932 can't decode, was saved as UTF-8.
+std::optional<int> Utf8Line(const CScript &script) {
+    std::optional<int> first;
+    bool notCp932 = false;
+    for (size_t index = 0; index < script.Lines.size(); ++index) {
+        const std::string_view line = script.Lines[index];
+        const Utf8Shape shape = ShapeOfUtf8(line);
+        if (!shape.valid)
+            return std::nullopt;
+        if (!shape.multibyte)
+            continue;
+        if (!first)
+            first = static_cast<int>(index);
+        notCp932 = notCp932 || shape.wide || std::ranges::any_of(DecodeCp932(line), [](QChar c) {
+                       return c.unicode() >= EscapeFirst && c.unicode() <= EscapeLast;
+                   });
+    }
+    return notCp932 ? first : std::nullopt;
+}
+
 } // namespace
 
 std::string QuotedScriptText(std::string_view bytes) {
@@ -78,6 +89,7 @@ std::string QuotedScriptText(std::string_view bytes) {
     QString text = DecodeCp932(bytes);
     if (text.size() > MaxShown)
         text = text.left(MaxShown) + u'…';
+    text = ShowEscapedBytes(std::move(text));
     // Appended, not concatenated: GCC 12 at -O3 sees a false overlap in "\"" + std::string.
     std::string quoted(1, '"');
     quoted += text.toStdString();
@@ -119,31 +131,48 @@ std::optional<std::string> FaceProblem(const AnsiString &face, bool cut) {
     const QString fallback = QFontInfo(font).family();
     std::string message = "no installed font matches the face name " + QuotedScriptText(face);
     if (family != decoded)
-        message += " (" + family.toStdString() + ")";
+        message += " (" + ShowEscapedBytes(family).toStdString() + ")";
     if (cut)
         message += ", which is kept to its first " + std::to_string(TFont::MaxNameBytes) + " bytes";
     message += "; text is drawn in \"" + fallback.toStdString() + "\" instead";
     return message;
 }
 
-std::vector<ScriptFinding> CheckGraphicScript(CScript &script) {
+void FindingCollector::Report(int fileLine, std::string message) {
+    findings_.push_back({fileLine, std::move(message)});
+}
+
+std::vector<ScriptFinding> FindingCollector::Finish(const CScript &script, bool pictureMade) {
     std::vector<ScriptFinding> findings;
+    findings.reserve(script.Notes.size() + findings_.size() + 1);
     for (const ReadingNote &note : script.Notes)
         findings.push_back(NoteFinding(note));
-
-    // The interpreter itself, on a picture that gets its size but no pixels: every line acts as
-    // it would when rendered, and no size is refused.
-    TImage image;
-    image.SetPixels(false);
-    Collector collector(findings);
-    RunGraphicScript(image, script, &collector);
-    if (!image.HasPicture()) {
+    if (const std::optional<int> line = Utf8Line(script)) {
+        findings.push_back({script.FileLine(*line),
+                            "the script is written in UTF-8, but scripts are read as CP932 "
+                            "(Shift_JIS), so its Japanese text comes out garbled; convert it "
+                            "with \"iconv -f UTF-8 -t CP932\", or render it with "
+                            "--input-encoding utf-8"});
+    }
+    std::ranges::move(findings_, std::back_inserter(findings));
+    findings_.clear();
+    if (!pictureMade) {
         findings.push_back({1, "no line asks for the canvas, so the script makes no picture "
                                "(every command but Reso and a LINESTYLE without a style word "
                                "does)"});
     }
     std::ranges::stable_sort(findings, {}, &ScriptFinding::line);
     return findings;
+}
+
+std::vector<ScriptFinding> CheckGraphicScript(CScript &script) {
+    // The interpreter itself, on a picture that gets its size but no pixels: every line acts as
+    // it would when rendered, and no size is refused.
+    TImage image;
+    image.SetPixels(false);
+    FindingCollector collector;
+    RunGraphicScript(image, script, &collector);
+    return collector.Finish(script, image.HasPicture());
 }
 
 std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes) {

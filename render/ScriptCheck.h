@@ -6,6 +6,7 @@
 // the reading rules did to the file, each with the line number in the file.
 
 #include "platform/AnsiString.h"
+#include "render/Graphicscript.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,20 @@ struct ScriptFinding {
     std::string message;
 
     bool operator==(const ScriptFinding &) const = default;
+};
+
+// Gathers what a run of a script finds: pass it to the run (RunGraphicScript, or ExportScript
+// through its options) as the sink, then Finish() gives every finding of the script.
+class FindingCollector : public FindingSink {
+public:
+    void Report(int fileLine, std::string message) override;
+    // The run's findings with what the reading rules did to the file and a word on an encoding
+    // the script seems to have instead of CP932, in line order. `pictureMade` false adds the
+    // finding that the script makes no picture.
+    std::vector<ScriptFinding> Finish(const CScript &script, bool pictureMade = true);
+
+private:
+    std::vector<ScriptFinding> findings_;
 };
 
 // Checks a loaded script and returns the findings in line order. Face names are looked up
