@@ -48,11 +48,12 @@ QString FindingLine(const QString &name, const ScriptFinding &finding) {
 
 int UsageError(const QString &text) {
     PrintError(text);
-    PrintTo(stderr, QStringLiteral("Try 'korvena-render --help'.\n"));
+    PrintTo(stderr,
+            QCoreApplication::translate("korvena-render", "Try 'korvena-render --help'.\n"));
     return ExitUsage;
 }
 
-const char *const Epilogue = R"(
+const char *const Epilogue = QT_TRANSLATE_NOOP("korvena-render", R"(
 Output files:
   One script without -o writes beside the script, its extension replaced by the
   format's (seal.pxg -> seal.png); standard input without -o writes to standard
@@ -90,7 +91,7 @@ Examples:
   korvena-render --size 128 -o thumb.png seal.pxg
   korvena-render - < seal.pxg > seal.png
   korvena-render --check examples/*.pxg
-)";
+)");
 
 struct Options {
     Renderer renderer;
@@ -146,11 +147,13 @@ bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
     const bool toFolder = options.outputGiven && output != u"-" &&
                           (several || output.endsWith(u'/') || IsFolder(output));
     if (several && options.outputGiven && output == u"-") {
-        error = QStringLiteral("several scripts can't all go to standard output; give a folder");
+        error = QCoreApplication::translate(
+            "korvena-render", "several scripts can't all go to standard output; give a folder");
         return false;
     }
     if (toFolder && Exists(output) && !IsFolder(output)) {
-        error = QStringLiteral("%1 is not a folder; several scripts need one")
+        error = QCoreApplication::translate("korvena-render",
+                                            "%1 is not a folder; several scripts need one")
                     .arg(ShownFileName(output));
         return false;
     }
@@ -159,7 +162,8 @@ bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
         QString target;
         if (script == u"-") {
             if (several) {
-                error = QStringLiteral("standard input (-) can only be read alone");
+                error = QCoreApplication::translate("korvena-render",
+                                                    "standard input (-) can only be read alone");
                 return false;
             }
             target = options.outputGiven ? output : QStringLiteral("-");
@@ -177,13 +181,15 @@ bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
         if (target != u"-") {
             const fs::path identity = Identity(target);
             if (Identity(script) == identity) {
-                error = QStringLiteral("%1: the output would replace the script itself")
+                error = QCoreApplication::translate(
+                            "korvena-render", "%1: the output would replace the script itself")
                             .arg(ShownFileName(script));
                 return false;
             }
             if (taken.contains(identity)) {
                 error =
-                    QStringLiteral("two scripts would both write %1").arg(ShownFileName(target));
+                    QCoreApplication::translate("korvena-render", "two scripts would both write %1")
+                        .arg(ShownFileName(target));
                 return false;
             }
             taken.insert(identity);
@@ -216,7 +222,7 @@ int RenderAll(const Options &options, const QStringList &outputs) {
         if (status != ExitOk)
             PrintError(name + QStringLiteral(": ") + message);
         else if (!message.isEmpty() && !options.quiet)
-            PrintError(name + QStringLiteral(": note: ") + message);
+            PrintError(name + QCoreApplication::translate("korvena-render", ": note: ") + message);
         ++done;
         if (progress && done < count)
             PrintTo(stderr, QStringLiteral("[%1/%2] %3").arg(done).arg(count).arg(name));
@@ -260,7 +266,8 @@ int CheckAll(const QStringList &scripts, ScriptEncoding encoding) {
         try {
             findings = CheckGraphicScript(script);
         } catch (const std::bad_alloc &) {
-            PrintError(name + QStringLiteral(": out of memory"));
+            PrintError(name + QStringLiteral(": ") +
+                       QCoreApplication::translate("korvena-render", "out of memory"));
             status = ExitFailed;
             continue;
         }
@@ -287,10 +294,12 @@ void ListCommands() {
         const QString line = QString::fromLatin1(command.keyword.data(),
                                                  static_cast<qsizetype>(command.keyword.size())) +
                              arguments;
+        // The summaries are whole literals, so their data ends in a NUL.
         text += line.leftJustified(34) + u' ' +
-                QString::fromUtf8(command.summary.data(),
-                                  static_cast<qsizetype>(command.summary.size())) +
-                (command.addition ? QString::fromLatin1(AdditionMark) : QString()) + u'\n';
+                QCoreApplication::translate("ScriptCommands", command.summary.data()) +
+                (command.addition ? QCoreApplication::translate("ScriptCommands", AdditionMark)
+                                  : QString()) +
+                u'\n';
     }
     PrintTo(stdout, text);
 }
@@ -299,65 +308,82 @@ void ListCommands() {
 
 int RunCommandLine(const QStringList &arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "korvena-render",
         "Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display."));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Output file; a folder when several scripts "
-                                                   "are given; - for standard output."),
-                                    QStringLiteral("PATH"));
-    const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
-                                    QStringLiteral("png (default), svg, pdf or bmp; otherwise "
-                                                   "taken from the output's extension."),
-                                    QStringLiteral("FMT"));
-    const QCommandLineOption date(QStringLiteral("date"),
-                                  QStringLiteral("The date the Date command draws, instead of "
-                                                 "today."),
-                                  QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QCoreApplication::translate("korvena-render", "Output file; a folder when several scripts "
+                                                      "are given; - for standard output."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption format(
+        {QStringLiteral("f"), QStringLiteral("format")},
+        QCoreApplication::translate("korvena-render", "png (default), svg, pdf or bmp; otherwise "
+                                                      "taken from the output's extension."),
+        QStringLiteral("FMT"));
+    const QCommandLineOption date(
+        QStringLiteral("date"),
+        QCoreApplication::translate("korvena-render", "The date the Date command draws, instead of "
+                                                      "today."),
+        QStringLiteral("YYYY-MM-DD"));
     const QCommandLineOption transparent(
         QStringLiteral("transparent"),
-        QStringLiteral("The surface starts transparent instead of white (png, svg, pdf)."));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Scale the picture to fit N x N pixels, for "
-                                                 "thumbnails (png, bmp)."),
-                                  QStringLiteral("N"));
+        QCoreApplication::translate(
+            "korvena-render", "The surface starts transparent instead of white (png, svg, pdf)."));
+    const QCommandLineOption size(
+        QStringLiteral("size"),
+        QCoreApplication::translate("korvena-render", "Scale the picture to fit N x N pixels, for "
+                                                      "thumbnails (png, bmp)."),
+        QStringLiteral("N"));
     const QCommandLineOption check(QStringLiteral("check"),
-                                   QStringLiteral("Render nothing; report findings as "
-                                                  "FILE:LINE: warning: MESSAGE."));
-    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
-                                  QStringLiteral("Render N scripts at once (default: the number "
-                                                 "of cores)."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption listCommands(QStringLiteral("list-commands"),
-                                          QStringLiteral("List the command keywords with their "
-                                                         "arguments."));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("Don't print the findings and notes of a "
-                                                  "render, only errors."));
-    const QCommandLineOption strict(QStringLiteral("strict"),
-                                    QStringLiteral("Exit with status 1 when a rendered script has "
-                                                   "findings (the picture is still written)."));
+                                   QCoreApplication::translate("korvena-render",
+                                                               "Render nothing; report findings as "
+                                                               "FILE:LINE: warning: MESSAGE."));
+    const QCommandLineOption jobs(
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QCoreApplication::translate("korvena-render",
+                                    "Render N scripts at once (default: the number "
+                                    "of cores)."),
+        QStringLiteral("N"));
+    const QCommandLineOption listCommands(
+        QStringLiteral("list-commands"),
+        QCoreApplication::translate("korvena-render", "List the command keywords with their "
+                                                      "arguments."));
+    const QCommandLineOption quiet(
+        {QStringLiteral("q"), QStringLiteral("quiet")},
+        QCoreApplication::translate("korvena-render", "Don't print the findings and notes of a "
+                                                      "render, only errors."));
+    const QCommandLineOption strict(
+        QStringLiteral("strict"),
+        QCoreApplication::translate("korvena-render",
+                                    "Exit with status 1 when a rendered script has "
+                                    "findings (the picture is still written)."));
     const QCommandLineOption inputEncoding(
         QStringLiteral("input-encoding"),
-        QStringLiteral("What the scripts are written in: cp932 (the default, as the editor "
-                       "saves them) or utf-8."),
+        QCoreApplication::translate(
+            "korvena-render", "What the scripts are written in: cp932 (the default, as the editor "
+                              "saves them) or utf-8."),
         QStringLiteral("ENC"));
     parser.addOptions({output, format, date, transparent, size, check, jobs, listCommands, quiet,
                        strict, inputEncoding});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("SCRIPT"),
-                                 QStringLiteral("Script files to render; - for standard input."),
-                                 QStringLiteral("SCRIPT..."));
+    parser.addPositionalArgument(
+        QStringLiteral("SCRIPT"),
+        QCoreApplication::translate("korvena-render",
+                                    "Script files to render; - for standard input."),
+        QStringLiteral("SCRIPT..."));
 
     if (!parser.parse(arguments))
         return UsageError(parser.errorText());
     if (parser.isSet(help)) {
         // Qt names the program by the path it was started with.
         QString text = parser.helpText();
-        const qsizetype usage = text.indexOf(u"[options]");
-        if (text.startsWith(u"Usage: ") && usage > 0)
-            text.replace(7, usage - 7, QStringLiteral("korvena-render "));
-        PrintTo(stdout, text + QString::fromUtf8(Epilogue));
+        const QString started = QCoreApplication::arguments().value(0);
+        const qsizetype at = started.isEmpty() ? -1 : text.indexOf(started);
+        if (at >= 0 && at < text.indexOf(u'\n'))
+            text.replace(at, started.size(), QStringLiteral("korvena-render"));
+        PrintTo(stdout, text + QCoreApplication::translate("korvena-render", Epilogue));
         return ExitOk;
     }
     if (parser.isSet(version)) {
@@ -375,13 +401,15 @@ int RunCommandLine(const QStringList &arguments) {
     options.quiet = parser.isSet(quiet);
     options.strict = parser.isSet(strict);
     if (options.scripts.isEmpty())
-        return UsageError(QStringLiteral("no script given"));
+        return UsageError(QCoreApplication::translate("korvena-render", "no script given"));
 
     if (parser.isSet(date)) {
         int year = 0, month = 0, day = 0;
         if (!Clock::ParseIsoDate(parser.value(date).toUtf8().constData(), year, month, day))
-            return UsageError(QStringLiteral("--date needs a real date as YYYY-MM-DD, not '%1'")
-                                  .arg(parser.value(date)));
+            return UsageError(
+                QCoreApplication::translate("korvena-render",
+                                            "--date needs a real date as YYYY-MM-DD, not '%1'")
+                    .arg(parser.value(date)));
         Clock::SetDateOverride(year, month, day);
     }
 
@@ -389,7 +417,8 @@ int RunCommandLine(const QStringList &arguments) {
     if (parser.isSet(inputEncoding)) {
         const auto chosen = ScriptEncodingFromName(parser.value(inputEncoding));
         if (!chosen)
-            return UsageError(QStringLiteral("unknown input encoding '%1' (cp932 or utf-8)")
+            return UsageError(QCoreApplication::translate(
+                                  "korvena-render", "unknown input encoding '%1' (cp932 or utf-8)")
                                   .arg(parser.value(inputEncoding)));
         encoding = *chosen;
     }
@@ -398,8 +427,10 @@ int RunCommandLine(const QStringList &arguments) {
     if (parser.isSet(check)) {
         for (const QCommandLineOption &option : {output, format, transparent, size, quiet}) {
             if (parser.isSet(option))
-                return UsageError(QStringLiteral("--check renders nothing; --%1 has no use with it")
-                                      .arg(option.names().constLast()));
+                return UsageError(
+                    QCoreApplication::translate("korvena-render",
+                                                "--check renders nothing; --%1 has no use with it")
+                        .arg(option.names().constLast()));
         }
         return CheckAll(options.scripts, encoding);
     }
@@ -407,11 +438,13 @@ int RunCommandLine(const QStringList &arguments) {
     options.outputGiven = parser.isSet(output);
     options.output = parser.value(output);
     if (options.outputGiven && options.output.isEmpty())
-        return UsageError(QStringLiteral("-o needs a file or folder name"));
+        return UsageError(
+            QCoreApplication::translate("korvena-render", "-o needs a file or folder name"));
     if (parser.isSet(format)) {
         const auto chosen = FormatFromName(parser.value(format));
         if (!chosen)
-            return UsageError(QStringLiteral("unknown format '%1' (png, svg, pdf or bmp)")
+            return UsageError(QCoreApplication::translate(
+                                  "korvena-render", "unknown format '%1' (png, svg, pdf or bmp)")
                                   .arg(parser.value(format)));
         options.renderer.setFormat(*chosen);
     } else if (options.outputGiven && options.output != u"-" && options.scripts.size() == 1 &&
@@ -422,35 +455,42 @@ int RunCommandLine(const QStringList &arguments) {
         const QString suffixText = QString::fromStdString(suffix);
         const auto chosen = FormatFromName(suffixText);
         if (!chosen)
-            return UsageError(QStringLiteral("can't tell the format of '%1' from its extension; "
-                                             "give -f png, svg, pdf or bmp")
-                                  .arg(ShownFileName(options.output)));
+            return UsageError(
+                QCoreApplication::translate("korvena-render",
+                                            "can't tell the format of '%1' from its extension; "
+                                            "give -f png, svg, pdf or bmp")
+                    .arg(ShownFileName(options.output)));
         options.renderer.setFormat(*chosen);
     }
     const OutputFormat chosenFormat = options.renderer.format();
 
     if (parser.isSet(transparent)) {
         if (chosenFormat == OutputFormat::Bmp)
-            return UsageError(QStringLiteral("--transparent needs png, svg or pdf: BMP has no "
-                                             "transparency"));
+            return UsageError(QCoreApplication::translate(
+                "korvena-render", "--transparent needs png, svg or pdf: BMP has no "
+                                  "transparency"));
         options.renderer.setTransparent(true);
     }
     if (parser.isSet(size)) {
         const auto fit = PositiveNumber(parser.value(size));
         if (!fit)
-            return UsageError(QStringLiteral("--size needs a whole number of pixels above 0, "
-                                             "not '%1'")
-                                  .arg(parser.value(size)));
+            return UsageError(
+                QCoreApplication::translate("korvena-render",
+                                            "--size needs a whole number of pixels above 0, "
+                                            "not '%1'")
+                    .arg(parser.value(size)));
         if (chosenFormat == OutputFormat::Svg || chosenFormat == OutputFormat::Pdf)
-            return UsageError(QStringLiteral("--size makes a raster thumbnail: use it with png "
-                                             "or bmp"));
+            return UsageError(QCoreApplication::translate(
+                "korvena-render", "--size makes a raster thumbnail: use it with png "
+                                  "or bmp"));
         options.renderer.setThumbnailSize(*fit);
     }
     options.jobs = QThread::idealThreadCount();
     if (parser.isSet(jobs)) {
         const auto count = PositiveNumber(parser.value(jobs));
         if (!count)
-            return UsageError(QStringLiteral("--jobs needs a whole number above 0, not '%1'")
+            return UsageError(QCoreApplication::translate(
+                                  "korvena-render", "--jobs needs a whole number above 0, not '%1'")
                                   .arg(parser.value(jobs)));
         options.jobs = *count;
     }
@@ -460,8 +500,9 @@ int RunCommandLine(const QStringList &arguments) {
     if (!PlanOutputs(options, outputs, error))
         return UsageError(error);
     if (outputs.contains(u"-"_qs) && isatty(fileno(stdout)))
-        return UsageError(QStringLiteral("won't write a picture to a terminal; give -o FILE or "
-                                         "redirect standard output"));
+        return UsageError(QCoreApplication::translate(
+            "korvena-render", "won't write a picture to a terminal; give -o FILE or "
+                              "redirect standard output"));
     const auto makeFolder = [](const QString &name) {
         std::error_code error;
         fs::create_directories(PathOf(name), error);
@@ -469,7 +510,8 @@ int RunCommandLine(const QStringList &arguments) {
     };
     if (options.outputGiven && (options.scripts.size() > 1 || outputs.front() != options.output) &&
         !makeFolder(options.output)) {
-        PrintError(QStringLiteral("%1: can't make the folder").arg(ShownFileName(options.output)));
+        PrintError(QCoreApplication::translate("korvena-render", "%1: can't make the folder")
+                       .arg(ShownFileName(options.output)));
         return ExitFailed;
     }
     return RenderAll(options, outputs);

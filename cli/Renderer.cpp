@@ -3,6 +3,7 @@
 #include "cli/ScriptInput.h"
 #include "platform/FileWriter.h"
 #include "platform/qt/FileNameText.h"
+#include "platform/qt/Translations.h"
 #include "script/Script.h"
 
 #include <QBuffer>
@@ -29,7 +30,7 @@ int Renderer::render(const QString &in, const QString &out, QString *message,
         return renderOrThrow(in, out, message, findings);
     } catch (const std::bad_alloc &) {
         if (message != nullptr)
-            *message = QStringLiteral("out of memory");
+            *message = QCoreApplication::translate("korvena-render", "out of memory");
         return ExitFailed;
     }
 }
@@ -67,7 +68,8 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
         if (!output.open(stdout, QIODevice::WriteOnly) ||
             output.write(buffer.data()) != buffer.size() || !output.flush()) {
             if (message != nullptr)
-                *message = QStringLiteral("can't write to standard output");
+                *message =
+                    QCoreApplication::translate("korvena-render", "can't write to standard output");
             return ExitFailed;
         }
         return ExitOk;
@@ -79,8 +81,8 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
             std::string_view(buffer.data().constData(), static_cast<size_t>(buffer.size())),
             reason)) {
         if (message != nullptr)
-            *message = QStringLiteral("can't write %1: %2")
-                           .arg(ShownFileName(out), QString::fromStdString(reason));
+            *message = QCoreApplication::translate("korvena-render", "can't write %1: %2")
+                           .arg(ShownFileName(out), SystemReasonText(reason.c_str()));
         return ExitFailed;
     }
     return ExitOk;

@@ -3,6 +3,7 @@
 #include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
 #include "platform/qt/FileNameText.h"
+#include "platform/qt/Translations.h"
 #include "script/Script.h"
 
 #include <QCoreApplication>
@@ -95,12 +96,13 @@ bool LoadScript(const QString &name, CScript &script, QString &error, ScriptEnco
     if (result == 0)
         return true;
     if (errno == EISDIR)
-        error = QStringLiteral("is a folder, not a script");
+        error = QCoreApplication::translate("korvena-render", "is a folder, not a script");
     else if (errno == EFBIG)
-        error = QStringLiteral("is larger than %1, the most a script may have")
+        error = QCoreApplication::translate("korvena-render",
+                                            "is larger than %1, the most a script may have")
                     .arg(QLatin1String(TextModeReader::MaxScriptText));
     else
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = SystemReasonText(std::strerror(errno));
     return false;
 }
 

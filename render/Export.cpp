@@ -10,6 +10,7 @@
 #include "script/Script.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
@@ -183,8 +184,13 @@ bool WriteRaster(QImage picture, const ExportOptions &options, int &resolution, 
     return writer.write(picture.convertToFormat(QImage::Format_RGB32));
 }
 
-std::string Describe(int pixelsPerMetre) {
-    return "the script's resolution is " + std::to_string(pixelsPerMetre) + " pixels per metre";
+// An export message in the program's language, as UTF-8.
+template <typename... Args> std::string ExportMessage(const char *english, const Args &...args) {
+    const QString text = QCoreApplication::translate("Export", english);
+    if constexpr (sizeof...(Args) == 0)
+        return text.toStdString();
+    else
+        return text.arg(args...).toStdString();
 }
 
 } // namespace
@@ -212,7 +218,8 @@ bool IsVectorFormat(ExportFormat format) {
 ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevice &out) {
     ExportResult result;
     if (!EnsureGuiApplication()) {
-        result.error = "fonts need a QGuiApplication, and a QCoreApplication is running";
+        result.error = ExportMessage(QT_TRANSLATE_NOOP(
+            "Export", "fonts need a QGuiApplication, and a QCoreApplication is running"));
         return result;
     }
     const bool vector = IsVectorFormat(options.format);
@@ -231,18 +238,21 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
         result.error = exception.what();
         return result;
     } catch (const std::bad_alloc &) {
-        result.error = "out of memory";
+        result.error = ExportMessage(QT_TRANSLATE_NOOP("Export", "out of memory"));
         return result;
     }
     if (!image.HasPicture()) {
-        result.error = "the script makes no picture: no line asks for the canvas (every command "
-                       "but Reso and a LINESTYLE without a style word does)";
+        result.error = ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "the script makes no picture: no line asks for the canvas "
+                                        "(every command but Reso and a LINESTYLE without a style "
+                                        "word does)"));
         return result;
     }
     result.surface = QSize(image.PictureWidth(), image.PictureHeight());
     if (result.surface.isEmpty()) {
-        result.error = "the picture is " + std::to_string(result.surface.width()) + " x " +
-                       std::to_string(result.surface.height()) + " pixels: nothing to write";
+        result.error = ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "the picture is %1 x %2 pixels: nothing to write"),
+            QString::number(result.surface.width()), QString::number(result.surface.height()));
         return result;
     }
 
@@ -251,8 +261,10 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
     try {
         if (vector) {
             if (resolution <= 0) {
-                result.note = Describe(resolution) + "; the page is sized at " +
-                              std::to_string(DefaultResolution) + " (360 dots per inch)";
+                result.note = ExportMessage(
+                    QT_TRANSLATE_NOOP("Export", "the script's resolution is %1 pixels per metre; "
+                                                "the page is sized at %2 (360 dots per inch)"),
+                    QString::number(resolution), QString::number(DefaultResolution));
                 resolution = DefaultResolution;
             }
             const QColor paper = QColor::fromRgba(background);
@@ -263,25 +275,29 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
             // A thumbnail is bounded like any picture.
             const QSize fitted = Fitted(result.surface, options.fitSize);
             if (options.fitSize > 0 && !TImage::PictureAllowed(fitted.width(), fitted.height())) {
-                result.error =
-                    "a thumbnail of " + std::to_string(fitted.width()) + " x " +
-                    std::to_string(fitted.height()) + " pixels would need " +
-                    std::to_string(TImage::PictureBytes(fitted.width(), fitted.height())) +
-                    " bytes, more than a picture may have";
+                result.error = ExportMessage(
+                    QT_TRANSLATE_NOOP("Export", "a thumbnail of %1 x %2 pixels would need %3 "
+                                                "bytes, more than a picture may have"),
+                    QString::number(fitted.width()), QString::number(fitted.height()),
+                    QString::number(TImage::PictureBytes(fitted.width(), fitted.height())));
                 return result;
             }
             written = WriteRaster(std::move(image.Picture()), options, resolution, out);
             if (resolution <= 0)
-                result.note = Describe(resolution) + "; the picture carries no density";
+                result.note = ExportMessage(
+                    QT_TRANSLATE_NOOP("Export", "the script's resolution is %1 pixels per metre; "
+                                                "the picture carries no density"),
+                    QString::number(resolution));
         }
     } catch (const std::bad_alloc &) {
-        result.error = "out of memory";
+        result.error = ExportMessage(QT_TRANSLATE_NOOP("Export", "out of memory"));
         return result;
     }
     if (!written) {
         std::string name(ExportFormatName(options.format));
         std::ranges::transform(name, name.begin(), [](char c) { return c - 'a' + 'A'; });
-        result.error = "can't write the " + name + " output";
+        result.error = ExportMessage(QT_TRANSLATE_NOOP("Export", "can't write the %1 output"),
+                                     QString::fromStdString(name));
         result.note.clear();
         return result;
     }
@@ -294,8 +310,9 @@ ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &opti
     CScript script;
     if (script.LoadFromMemory(bytes) == -1) {
         ExportResult result;
-        result.error = std::string("the script is larger than ") + TextModeReader::MaxScriptText +
-                       ", the most a script may have";
+        result.error = ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "the script is larger than %1, the most a script may have"),
+            QString::fromLatin1(TextModeReader::MaxScriptText));
         return result;
     }
     return ExportScript(script, options, out);
@@ -305,10 +322,13 @@ ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options
     CScript script;
     if (script.Load(fileName) == -1) {
         ExportResult result;
-        result.error = errno == EFBIG
-                           ? std::string("the script is larger than ") +
-                                 TextModeReader::MaxScriptText + ", the most a script may have"
-                           : std::string("can't read the script: ") + std::strerror(errno);
+        result.error =
+            errno == EFBIG
+                ? ExportMessage(QT_TRANSLATE_NOOP("Export", "the script is larger than %1, the "
+                                                            "most a script may have"),
+                                QString::fromLatin1(TextModeReader::MaxScriptText))
+                : ExportMessage(QT_TRANSLATE_NOOP("Export", "can't read the script: %1"),
+                                QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
     return ExportScript(script, options, out);

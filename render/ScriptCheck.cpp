@@ -42,21 +42,31 @@ ScriptFinding NoteFinding(const ReadingNote &note) {
     switch (note.kind) {
     case ReadingNote::LongLine: {
         const std::string limit = std::to_string(TextModeReader::PieceLimit);
-        std::string message = "the line is " + std::to_string(note.length) +
-                              " bytes long, but lines are read " + limit + " bytes at a time: ";
-        message += note.startsComment
-                       ? "only the first " + limit +
-                             " bytes are the comment, the rest is read as script "
-                             "lines"
-                       : "the bytes after the first " + limit + " are read as lines of their own";
-        return {note.fileLine, std::move(message)};
+        const std::string length = std::to_string(note.length);
+        return {note.fileLine,
+                note.startsComment
+                    ? CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                     "the line is %1 bytes long, but lines are "
+                                                     "read %2 bytes at a time: only the first %2 "
+                                                     "bytes are the comment, the rest is read as "
+                                                     "script lines"),
+                                   length, limit)
+                    : CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                     "the line is %1 bytes long, but lines are "
+                                                     "read %2 bytes at a time: the bytes after the "
+                                                     "first %2 are read as lines of their own"),
+                                   length, limit)};
     }
     case ReadingNote::NulCut:
-        return {note.fileLine, "a NUL byte cuts the line: the bytes after it are not read"};
+        return {note.fileLine,
+                CheckMessage(QT_TRANSLATE_NOOP(
+                    "ScriptCheck", "a NUL byte cuts the line: the bytes after it are not read"))};
     case ReadingNote::TextAfterEnd:
         break;
     }
-    return {note.fileLine, "a 0x1A byte ends the file here: nothing after it is read"};
+    return {note.fileLine,
+            CheckMessage(QT_TRANSLATE_NOOP(
+                "ScriptCheck", "a 0x1A byte ends the file here: nothing after it is read"))};
 }
 
 // The stored line where a script written in UTF-8 first shows it, or nothing when it reads as
@@ -116,9 +126,12 @@ std::optional<std::string> NumberProblem(std::string_view token, int readsAs) {
         const int64_t signedValue = token[0] == '-' ? -value : value;
         if (!tooLarge && signedValue >= INT32_MIN && signedValue <= INT32_MAX)
             return std::nullopt;
-        return "does not fit in 32 bits; it reads as " + std::to_string(readsAs);
+        return CheckMessage(
+            QT_TRANSLATE_NOOP("ScriptCheck", "does not fit in 32 bits; it reads as %1"),
+            std::to_string(readsAs));
     }
-    return "is not a number; it reads as " + std::to_string(readsAs);
+    return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "is not a number; it reads as %1"),
+                        std::to_string(readsAs));
 }
 
 std::optional<std::string> FaceProblem(const AnsiString &face, bool cut) {
@@ -129,13 +142,20 @@ std::optional<std::string> FaceProblem(const AnsiString &face, bool cut) {
     QFont font;
     font.setFamilies({family});
     const QString fallback = QFontInfo(font).family();
-    std::string message = "no installed font matches the face name " + QuotedScriptText(face);
+    std::string name = QuotedScriptText(face);
     if (family != decoded)
-        message += " (" + ShowEscapedBytes(family).toStdString() + ")";
-    if (cut)
-        message += ", which is kept to its first " + std::to_string(TFont::MaxNameBytes) + " bytes";
-    message += "; text is drawn in \"" + fallback.toStdString() + "\" instead";
-    return message;
+        name += " (" + ShowEscapedBytes(family).toStdString() + ")";
+    const std::string drawnIn = "\"" + fallback.toStdString() + "\"";
+    if (cut) {
+        return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                              "no installed font matches the face name %1, which "
+                                              "is kept to its first %2 bytes; text is drawn in %3 "
+                                              "instead"),
+                            name, std::to_string(TFont::MaxNameBytes), drawnIn);
+    }
+    return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "no installed font matches the face name "
+                                                         "%1; text is drawn in %2 instead"),
+                        name, drawnIn);
 }
 
 void FindingCollector::Report(int fileLine, std::string message) {
@@ -148,18 +168,22 @@ std::vector<ScriptFinding> FindingCollector::Finish(const CScript &script, bool 
     for (const ReadingNote &note : script.Notes)
         findings.push_back(NoteFinding(note));
     if (const std::optional<int> line = Utf8Line(script)) {
-        findings.push_back({script.FileLine(*line),
-                            "the script is written in UTF-8, but scripts are read as CP932 "
-                            "(Shift_JIS), so its Japanese text comes out garbled; convert it "
-                            "with \"iconv -f UTF-8 -t CP932\", or render it with "
-                            "--input-encoding utf-8"});
+        findings.push_back(
+            {script.FileLine(*line),
+             CheckMessage(QT_TRANSLATE_NOOP(
+                 "ScriptCheck", "the script is written in UTF-8, but scripts are read as CP932 "
+                                "(Shift_JIS), so its Japanese text comes out garbled; convert it "
+                                "with \"iconv -f UTF-8 -t CP932\", or render it with "
+                                "--input-encoding utf-8"))});
     }
     std::ranges::move(findings_, std::back_inserter(findings));
     findings_.clear();
     if (!pictureMade) {
-        findings.push_back({1, "no line asks for the canvas, so the script makes no picture "
-                               "(every command but Reso and a LINESTYLE without a style word "
-                               "does)"});
+        findings.push_back(
+            {1, CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                               "no line asks for the canvas, so the script makes "
+                                               "no picture (every command but Reso and a "
+                                               "LINESTYLE without a style word does)"))});
     }
     std::ranges::stable_sort(findings, {}, &ScriptFinding::line);
     return findings;

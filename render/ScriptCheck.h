@@ -8,6 +8,9 @@
 #include "platform/AnsiString.h"
 #include "render/Graphicscript.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +50,16 @@ std::vector<ScriptFinding> CheckGraphicScript(CScript &script);
 std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes);
 
 // The wording findings share; the interpreter reports most of them as its lines run.
+
+// A message in the program's language: the English text (marked with
+// QT_TRANSLATE_NOOP("ScriptCheck", ...)) translated, the arguments put in for %1, %2 ... (UTF-8).
+template <typename... Args> std::string CheckMessage(const char *english, const Args &...args) {
+    const QString text = QCoreApplication::translate("ScriptCheck", english);
+    if constexpr (sizeof...(Args) == 0)
+        return text.toStdString();
+    else
+        return text.arg(QString::fromUtf8(std::string_view(args))...).toStdString();
+}
 
 // Script text for a message: decoded from CP932, in quotes, long words shortened.
 std::string QuotedScriptText(std::string_view bytes);

@@ -494,6 +494,75 @@ TEST_F(KorvenaRenderTest, ScriptsWrittenInUtf8) {
     }
 }
 
+// Under a Japanese locale the program speaks Japanese; under any other, English. The finding's
+// FILE:LINE: warning: prefix stays, for the tools that read it.
+TEST_F(KorvenaRenderTest, MessagesFollowTheLocale) {
+    Write(QStringLiteral("typo.pxg"), "Size 40 30\nCirlce 1 1 20 20\n");
+    Write(QStringLiteral("huge.pxg"), "Size 100000 100000\nLine 1 1 2 2\n");
+    const auto environment = [](const char *lang, const char *all) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        if (all == nullptr)
+            environment.remove(QStringLiteral("LC_ALL"));
+        else
+            environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(all));
+        return environment;
+    };
+    struct Case {
+        QStringList arguments;
+        bool toStdout;
+        QString english, japanese;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("missing.pxg")},
+         false,
+         QStringLiteral("korvena-render: missing.pxg: No such file or directory"),
+         QStringLiteral("korvena-render: missing.pxg: ファイルまたはフォルダがありません")},
+        {{QStringLiteral("typo.pxg")},
+         false,
+         QStringLiteral("typo.pxg:2: warning: \"Cirlce\" is not a command; the line is ignored"),
+         QStringLiteral("typo.pxg:2: warning: \"Cirlce\" というコマンドはありません。この行は無視"
+                        "されます")},
+        {{QStringLiteral("huge.pxg")},
+         false,
+         QStringLiteral("korvena-render: huge.pxg: Can't make a picture of 100000 x 100000 "
+                        "pixels: it would need 40000000000 bytes, more than the 1 GiB allowed."),
+         QStringLiteral("korvena-render: huge.pxg: 100000 x 100000 ピクセルの画像を作成できません: "
+                        "40000000000 バイトが必要で、上限の 1 GiB を超えます。")},
+        {{QStringLiteral("-f"), QStringLiteral("gif"), QStringLiteral("typo.pxg")},
+         false,
+         QStringLiteral("korvena-render: unknown format 'gif' (png, svg, pdf or bmp)"),
+         QStringLiteral("korvena-render: 'gif' という形式はありません（png、svg、pdf、bmp）")},
+        {{QStringLiteral("--help")},
+         true,
+         QStringLiteral("Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a "
+                        "display."),
+         QStringLiteral("Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、"
+                        "PDF に描画します。")},
+    };
+    for (const Case &c : cases) {
+        const Result english = Run(c.arguments, {}, environment("C.UTF-8", nullptr));
+        const Result japanese = Run(c.arguments, {}, environment("ja_JP.UTF-8", nullptr));
+        // LC_ALL outranks LANG, as everywhere.
+        const Result overruled = Run(c.arguments, {}, environment("ja_JP.UTF-8", "C.UTF-8"));
+        const auto shown = [&](const Result &result) {
+            return c.toStdout ? QString::fromUtf8(result.out) : result.err;
+        };
+        EXPECT_TRUE(shown(english).contains(c.english)) << Text(english);
+        EXPECT_TRUE(shown(japanese).contains(c.japanese)) << shown(japanese).toStdString();
+        EXPECT_TRUE(shown(overruled).contains(c.english)) << Text(overruled);
+        EXPECT_EQ(japanese.status, english.status);
+    }
+    // Under Japanese, --help is Japanese throughout: Qt's own words and the long explanation.
+    const Result help = Run({QStringLiteral("--help")}, {}, environment("ja_JP.UTF-8", nullptr));
+    const QString text = QString::fromUtf8(help.out);
+    EXPECT_TRUE(text.startsWith(u"使い方: korvena-render ")) << text.toStdString();
+    for (const char *english : {"Output files:", "Exit status:", "Displays", "Options:"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(english))) << english;
+}
+
 // The examples are what users start from: they must check clean and render.
 TEST_F(KorvenaRenderTest, ExamplesCheckCleanAndRender) {
     const QDir examples(QStringLiteral(KORVENA_SOURCE_DIR "/examples"));
