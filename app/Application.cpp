@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "platform/Exceptions.h"
+#include "platform/qt/Translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,7 +24,9 @@ bool LoadJapaneseTranslations(QCoreApplication &application) {
 }
 
 void SetUpApplication(QApplication &application) {
-    // The whole interface is Japanese, whatever the user's locale.
+    // The window is Japanese whatever the user's locale; the messages the program adds speak
+    // the user's language.
+    InstallTranslations(application);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     LoadJapaneseTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Korvena.xpm")));

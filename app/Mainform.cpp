@@ -1,4 +1,5 @@
 #include "app/Mainform.h"
+#include "platform/qt/Translations.h"
 
 #include "app/Application.h"
 #include "app/FileChooser.h"
@@ -11,6 +12,7 @@
 #include "render/Graphicscript.h"
 #include "ui_Mainform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -180,8 +182,9 @@ bool TForm1::OpenScript(const QString &fileName, std::string &reason) {
         if (tooLarge) {
             // Not a script: refused whole, and said, rather than half loaded.
             text.clear();
-            ShowError(this, QStringLiteral("Can't open \"%1\": the file is larger than %2, the "
-                                           "most a script may have.")
+            ShowError(this, QCoreApplication::translate(
+                                "Editor", "Can't open \"%1\": the file is larger than %2, the "
+                                          "most a script may have.")
                                 .arg(fileName, QLatin1String(TextModeReader::MaxScriptText)));
         }
         Memo1->setPlainText(text);
@@ -196,8 +199,8 @@ void TForm1::OpenFromCommandLine(const QString &fileName) {
     std::string reason;
     // Made whole first: opening moves the working directory to the script's folder.
     if (!OpenScript(QFileInfo(fileName).absoluteFilePath(), reason)) {
-        ShowError(this, QStringLiteral("Can't open \"%1\": %2.")
-                            .arg(fileName, QString::fromLocal8Bit(reason.c_str())));
+        ShowError(this, QCoreApplication::translate("Editor", "Can't open \"%1\": %2.")
+                            .arg(fileName, SystemReasonText(reason.c_str())));
     }
 }
 
@@ -211,9 +214,10 @@ void TForm1::SpeedButton2Click(QObject * /*Sender*/) {
     std::string reason;
     if (!Writer(fileName, MemoBytes(), reason)) {
         // The window closes without asking, so a save that failed unseen would lose the text.
-        ShowError(this, QStringLiteral("Can't save \"%1\": %2.\nNothing was written; the text is "
-                                       "still in the editor.")
-                            .arg(ShownName(fileName), QString::fromLocal8Bit(reason.c_str())));
+        ShowError(this, QCoreApplication::translate(
+                            "Editor", "Can't save \"%1\": %2.\nNothing was written; the text is "
+                                      "still in the editor.")
+                            .arg(ShownName(fileName), SystemReasonText(reason.c_str())));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/Mainform.h"
+#include "platform/qt/Translations.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -18,13 +19,14 @@ using namespace korvena;
 namespace {
 
 void DescribeArguments(QCommandLineParser &parser) {
-    parser.setApplicationDescription(
-        QStringLiteral("Edits Korvena graphic scripts (.pxg) and shows the seal they draw."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "Editor", "Edits Korvena graphic scripts (.pxg) and shows the seal they draw."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("script"),
-                                 QStringLiteral("A script to open, as the Open button does."),
-                                 QStringLiteral("[script]"));
+    parser.addPositionalArgument(
+        QStringLiteral("script"),
+        QCoreApplication::translate("Editor", "A script to open, as the Open button does."),
+        QStringLiteral("[script]"));
 }
 
 // Help and the version are text only: they are answered without a display, which the window
@@ -54,6 +56,7 @@ int main(int argc, char *argv[]) {
     if (AsksForTextOnly(argc, argv)) {
         QCoreApplication text(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(KORVENA_VERSION));
+        InstallTranslations(text);
         QCommandLineParser parser;
         DescribeArguments(parser);
         parser.process(text); // shows the text and ends the program
@@ -68,7 +71,12 @@ int main(int argc, char *argv[]) {
     parser.process(application);
     const QStringList scripts = parser.positionalArguments();
     if (scripts.size() > 1) {
-        std::fputs("korvena: one script at a time; korvena-render renders several\n", stderr);
+        const QByteArray message =
+            QCoreApplication::translate("Editor",
+                                        "korvena: one script at a time; korvena-render renders "
+                                        "several\n")
+                .toUtf8();
+        std::fputs(message.constData(), stderr);
         return EXIT_FAILURE;
     }
 

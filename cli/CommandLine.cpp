@@ -42,13 +42,22 @@ void PrintError(const QString &text) {
     PrintTo(stderr, QStringLiteral("korvena-render: ") + text + u'\n');
 }
 
+// A finding as compilers write warnings, so editors and build tools can jump to the line.
+QString FindingLine(const QString &name, const ScriptFinding &finding) {
+    return QStringLiteral("%1:%2: warning: %3\n")
+        .arg(name)
+        .arg(finding.line)
+        .arg(QString::fromStdString(finding.message));
+}
+
 int UsageError(const QString &text) {
     PrintError(text);
-    PrintTo(stderr, QStringLiteral("Try 'korvena-render --help'.\n"));
+    PrintTo(stderr,
+            QCoreApplication::translate("korvena-render", "Try 'korvena-render --help'.\n"));
     return ExitUsage;
 }
 
-const char *const Epilogue = R"(
+const char *const Epilogue = QT_TRANSLATE_NOOP("korvena-render", R"(
 Output files:
   One script without -o writes beside the script, its extension replaced by the
   format's (seal.pxg -> seal.png); standard input without -o writes to standard
@@ -67,10 +76,16 @@ Formats:
   A script that makes no picture (no line asks for the canvas), or one without
   pixels (Size 0 100), is an error: there is nothing to write.
 
+Findings:
+  While rendering, what a script seems to get wrong (a word that names no
+  command, an argument that reads as 0, text in another encoding) is printed
+  on standard error as FILE:LINE: warning: MESSAGE, the same findings --check
+  prints on standard output. The picture is still written; -q silences them.
+
 Exit status:
   0  every script rendered (with --check: no findings)
-  1  a script could not be read or rendered (with --check: findings); the
-     others are still rendered
+  1  a script could not be read or rendered (with --check or --strict:
+     findings); the others are still rendered
   2  bad usage
 
 Examples:
@@ -80,7 +95,7 @@ Examples:
   korvena-render --size 128 -o thumb.png seal.pxg
   korvena-render - < seal.pxg > seal.png
   korvena-render --check examples/*.pxg
-)";
+)");
 
 struct Options {
     Renderer renderer;
@@ -89,6 +104,9 @@ struct Options {
     bool outputGiven = false;
     int jobs = 1;
     QStringList scripts;
+    // Findings of the rendering runs: printed unless quiet, a failure when strict.
+    bool quiet = false;
+    bool strict = false;
 };
 
 // A positive whole number, or nothing.
@@ -133,11 +151,13 @@ bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
     const bool toFolder = options.outputGiven && output != u"-" &&
                           (several || output.endsWith(u'/') || IsFolder(output));
     if (several && options.outputGiven && output == u"-") {
-        error = QStringLiteral("several scripts can't all go to standard output; give a folder");
+        error = QCoreApplication::translate(
+            "korvena-render", "several scripts can't all go to standard output; give a folder");
         return false;
     }
     if (toFolder && Exists(output) && !IsFolder(output)) {
-        error = QStringLiteral("%1 is not a folder; several scripts need one")
+        error = QCoreApplication::translate("korvena-render",
+                                            "%1 is not a folder; several scripts need one")
                     .arg(ShownFileName(output));
         return false;
     }
@@ -146,7 +166,8 @@ bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
         QString target;
         if (script == u"-") {
             if (several) {
-                error = QStringLiteral("standard input (-) can only be read alone");
+                error = QCoreApplication::translate("korvena-render",
+                                                    "standard input (-) can only be read alone");
                 return false;
             }
             target = options.outputGiven ? output : QStringLiteral("-");
@@ -164,13 +185,15 @@ bool PlanOutputs(const Options &options, QStringList &outputs, QString &error) {
         if (target != u"-") {
             const fs::path identity = Identity(target);
             if (Identity(script) == identity) {
-                error = QStringLiteral("%1: the output would replace the script itself")
+                error = QCoreApplication::translate(
+                            "korvena-render", "%1: the output would replace the script itself")
                             .arg(ShownFileName(script));
                 return false;
             }
             if (taken.contains(identity)) {
                 error =
-                    QStringLiteral("two scripts would both write %1").arg(ShownFileName(target));
+                    QCoreApplication::translate("korvena-render", "two scripts would both write %1")
+                        .arg(ShownFileName(target));
                 return false;
             }
             taken.insert(identity);
@@ -190,15 +213,20 @@ int RenderAll(const Options &options, const QStringList &outputs) {
     std::mutex printing;
     int done = 0;
 
-    auto report = [&](int index, int status, const QString &message) {
+    auto report = [&](int index, int status, const QString &message,
+                      const std::vector<ScriptFinding> &findings) {
         const std::lock_guard lock(printing);
         if (progress)
             PrintTo(stderr, QStringLiteral("\r\033[K"));
         const QString name = ScriptDisplayName(options.scripts[index]);
+        if (!options.quiet) {
+            for (const ScriptFinding &finding : findings)
+                PrintTo(stderr, FindingLine(name, finding));
+        }
         if (status != ExitOk)
             PrintError(name + QStringLiteral(": ") + message);
-        else if (!message.isEmpty())
-            PrintError(name + QStringLiteral(": note: ") + message);
+        else if (!message.isEmpty() && !options.quiet)
+            PrintError(name + QCoreApplication::translate("korvena-render", ": note: ") + message);
         ++done;
         if (progress && done < count)
             PrintTo(stderr, QStringLiteral("[%1/%2] %3").arg(done).arg(count).arg(name));
@@ -207,11 +235,13 @@ int RenderAll(const Options &options, const QStringList &outputs) {
     auto work = [&] {
         for (int index = next++; index < count; index = next++) {
             QString message;
-            const int status =
-                options.renderer.render(options.scripts[index], outputs[index], &message);
-            if (status != ExitOk)
+            std::vector<ScriptFinding> findings;
+            const bool wanted = !options.quiet || options.strict;
+            const int status = options.renderer.render(options.scripts[index], outputs[index],
+                                                       &message, wanted ? &findings : nullptr);
+            if (status != ExitOk || (options.strict && !findings.empty()))
                 failed = true;
-            report(index, status, message);
+            report(index, status, message, findings);
         }
     };
 
@@ -246,8 +276,14 @@ int Watch(const Options &options, const QString &output) {
             return;
         last = now;
         QString message;
-        if (options.renderer.render(script, output, &message) == ExitOk)
-            PrintError(shown + QStringLiteral(": drawn into ") + ShownFileName(output));
+        std::vector<ScriptFinding> findings;
+        const int status =
+            options.renderer.render(script, output, &message, options.quiet ? nullptr : &findings);
+        for (const ScriptFinding &finding : findings)
+            PrintTo(stderr, FindingLine(shown, finding));
+        if (status == ExitOk)
+            PrintError(shown + QCoreApplication::translate("korvena-render", ": drawn into %1")
+                                   .arg(ShownFileName(output)));
         else
             PrintError(shown + QStringLiteral(": ") + message);
         std::fflush(stderr);
@@ -269,7 +305,8 @@ int Watch(const Options &options, const QString &output) {
     const auto changed = [&settle](const QString &) { settle.start(); };
     QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, changed);
     QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, changed);
-    PrintError(shown + QStringLiteral(": watching for changes; stop with Ctrl+C"));
+    PrintError(shown + QCoreApplication::translate("korvena-render",
+                                                   ": watching for changes; stop with Ctrl+C"));
     render();
     return QCoreApplication::exec();
 }
@@ -284,18 +321,19 @@ int RenderBook(const Options &options) {
                                            : ScriptDisplayName(options.scripts[index]);
             if (status != ExitOk)
                 PrintError(name + QStringLiteral(": ") + message);
-            else if (!message.isEmpty())
-                PrintError(name + QStringLiteral(": note: ") + message);
+            else if (!message.isEmpty() && !options.quiet)
+                PrintError(name + QCoreApplication::translate("korvena-render", ": note: ") +
+                           message);
         });
 }
 
-int CheckAll(const QStringList &scripts) {
+int CheckAll(const QStringList &scripts, ScriptEncoding encoding) {
     int status = ExitOk;
     for (const QString &fileName : scripts) {
         CScript script;
         QString error;
         const QString name = ScriptDisplayName(fileName);
-        if (!LoadScript(fileName, script, error)) {
+        if (!LoadScript(fileName, script, error, encoding)) {
             PrintError(name + QStringLiteral(": ") + error);
             status = ExitFailed;
             continue;
@@ -304,15 +342,13 @@ int CheckAll(const QStringList &scripts) {
         try {
             findings = CheckGraphicScript(script);
         } catch (const std::bad_alloc &) {
-            PrintError(name + QStringLiteral(": out of memory"));
+            PrintError(name + QStringLiteral(": ") +
+                       QCoreApplication::translate("korvena-render", "out of memory"));
             status = ExitFailed;
             continue;
         }
         for (const ScriptFinding &finding : findings) {
-            PrintTo(stdout, QStringLiteral("%1:%2: warning: %3\n")
-                                .arg(name)
-                                .arg(finding.line)
-                                .arg(QString::fromStdString(finding.message)));
+            PrintTo(stdout, FindingLine(name, finding));
             status = ExitFailed;
         }
     }
@@ -334,10 +370,12 @@ void ListCommands() {
         const QString line = QString::fromLatin1(command.keyword.data(),
                                                  static_cast<qsizetype>(command.keyword.size())) +
                              arguments;
+        // The summaries are whole literals, so their data ends in a NUL.
         text += line.leftJustified(34) + u' ' +
-                QString::fromUtf8(command.summary.data(),
-                                  static_cast<qsizetype>(command.summary.size())) +
-                (command.addition ? QString::fromLatin1(AdditionMark) : QString()) + u'\n';
+                QCoreApplication::translate("ScriptCommands", command.summary.data()) +
+                (command.addition ? QCoreApplication::translate("ScriptCommands", AdditionMark)
+                                  : QString()) +
+                u'\n';
     }
     PrintTo(stdout, text);
 }
@@ -346,71 +384,110 @@ void ListCommands() {
 
 int RunCommandLine(const QStringList &arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "korvena-render",
         "Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display."));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Output file; a folder when several scripts "
-                                                   "are given; - for standard output."),
-                                    QStringLiteral("PATH"));
-    const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
-                                    QStringLiteral("png (default), svg, pdf or bmp; otherwise "
-                                                   "taken from the output's extension."),
-                                    QStringLiteral("FMT"));
-    const QCommandLineOption date(QStringLiteral("date"),
-                                  QStringLiteral("The date the Date command draws, instead of "
-                                                 "today."),
-                                  QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QCoreApplication::translate("korvena-render", "Output file; a folder when several scripts "
+                                                      "are given; - for standard output."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption format(
+        {QStringLiteral("f"), QStringLiteral("format")},
+        QCoreApplication::translate("korvena-render", "png (default), svg, pdf or bmp; otherwise "
+                                                      "taken from the output's extension."),
+        QStringLiteral("FMT"));
+    const QCommandLineOption date(
+        QStringLiteral("date"),
+        QCoreApplication::translate("korvena-render", "The date the Date command draws, instead of "
+                                                      "today."),
+        QStringLiteral("YYYY-MM-DD"));
     const QCommandLineOption transparent(
         QStringLiteral("transparent"),
-        QStringLiteral("The surface starts transparent instead of white (png, svg, pdf)."));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Scale the picture to fit N x N pixels, for "
-                                                 "thumbnails (png, bmp)."),
-                                  QStringLiteral("N"));
+        QCoreApplication::translate(
+            "korvena-render", "The surface starts transparent instead of white (png, svg, pdf)."));
+    const QCommandLineOption size(
+        QStringLiteral("size"),
+        QCoreApplication::translate("korvena-render", "Scale the picture to fit N x N pixels, for "
+                                                      "thumbnails (png, bmp)."),
+        QStringLiteral("N"));
     const QCommandLineOption check(QStringLiteral("check"),
-                                   QStringLiteral("Render nothing; report findings as "
-                                                  "FILE:LINE: warning: MESSAGE."));
-    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
-                                  QStringLiteral("Render N scripts at once (default: the number "
-                                                 "of cores)."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption listCommands(QStringLiteral("list-commands"),
-                                          QStringLiteral("List the command keywords with their "
-                                                         "arguments."));
-    parser.addOptions({output, format, date, transparent, size, check, jobs, listCommands});
+                                   QCoreApplication::translate("korvena-render",
+                                                               "Render nothing; report findings as "
+                                                               "FILE:LINE: warning: MESSAGE."));
+    const QCommandLineOption jobs(
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QCoreApplication::translate("korvena-render",
+                                    "Render N scripts at once (default: the number "
+                                    "of cores)."),
+        QStringLiteral("N"));
+    const QCommandLineOption listCommands(
+        QStringLiteral("list-commands"),
+        QCoreApplication::translate("korvena-render", "List the command keywords with their "
+                                                      "arguments."));
+    const QCommandLineOption quiet(
+        {QStringLiteral("q"), QStringLiteral("quiet")},
+        QCoreApplication::translate("korvena-render", "Don't print the findings and notes of a "
+                                                      "render, only errors."));
+    const QCommandLineOption strict(
+        QStringLiteral("strict"),
+        QCoreApplication::translate("korvena-render",
+                                    "Exit with status 1 when a rendered script has "
+                                    "findings (the picture is still written)."));
+    const QCommandLineOption inputEncoding(
+        QStringLiteral("input-encoding"),
+        QCoreApplication::translate(
+            "korvena-render", "What the scripts are written in: cp932 (the default, as the editor "
+                              "saves them) or utf-8."),
+        QStringLiteral("ENC"));
+    parser.addOptions({output, format, date, transparent, size, check, jobs, listCommands, quiet,
+                       strict, inputEncoding});
     // The size and background of the output, named as rsvg-convert names them.
     const QCommandLineOption background(
         {QStringLiteral("b"), QStringLiteral("background-color"), QStringLiteral("background")},
-        QStringLiteral("The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none "
-                       "(transparent; png, svg, pdf). Default white."),
+        QCoreApplication::translate("korvena-render",
+                                    "The colour the surface starts in: a name, #RRGGBB, "
+                                    "#AARRGGBB, or none (transparent; png, svg, pdf). Default "
+                                    "white."),
         QStringLiteral("COLOR"));
-    const QCommandLineOption zoom({QStringLiteral("z"), QStringLiteral("zoom")},
-                                  QStringLiteral("Enlarge (or reduce) the picture by FACTOR; "
-                                                 "enlarged shapes are drawn again, sharp "
-                                                 "(png, bmp)."),
-                                  QStringLiteral("FACTOR"));
-    const QCommandLineOption dpi({QStringLiteral("d"), QStringLiteral("dpi")},
-                                 QStringLiteral("Write the picture at N dots per inch instead of "
-                                                "the script's resolution (png, bmp)."),
-                                 QStringLiteral("N"));
-    const QCommandLineOption width({QStringLiteral("w"), QStringLiteral("width")},
-                                   QStringLiteral("Write the picture N pixels wide, its height "
-                                                  "in proportion (png, bmp)."),
-                                   QStringLiteral("N"));
-    const QCommandLineOption height(QStringLiteral("height"),
-                                    QStringLiteral("Write the picture N pixels high; with "
-                                                   "--width, to fit inside both (png, bmp)."),
-                                    QStringLiteral("N"));
+    const QCommandLineOption zoom(
+        {QStringLiteral("z"), QStringLiteral("zoom")},
+        QCoreApplication::translate("korvena-render",
+                                    "Enlarge (or reduce) the picture by FACTOR; enlarged shapes "
+                                    "are drawn again, sharp (png, bmp)."),
+        QStringLiteral("FACTOR"));
+    const QCommandLineOption dpi(
+        {QStringLiteral("d"), QStringLiteral("dpi")},
+        QCoreApplication::translate("korvena-render",
+                                    "Write the picture at N dots per inch instead of the "
+                                    "script's resolution (png, bmp)."),
+        QStringLiteral("N"));
+    const QCommandLineOption width(
+        {QStringLiteral("w"), QStringLiteral("width")},
+        QCoreApplication::translate("korvena-render",
+                                    "Write the picture N pixels wide, its height in proportion "
+                                    "(png, bmp)."),
+        QStringLiteral("N"));
+    const QCommandLineOption height(
+        QStringLiteral("height"),
+        QCoreApplication::translate("korvena-render",
+                                    "Write the picture N pixels high; with --width, to fit "
+                                    "inside both (png, bmp)."),
+        QStringLiteral("N"));
     parser.addOptions({background, zoom, dpi, width, height});
-    const QCommandLineOption watchOption(QStringLiteral("watch"),
-                                         QStringLiteral("Render the script again whenever its "
-                                                        "file changes, until stopped."));
+    const QCommandLineOption watchOption(
+        QStringLiteral("watch"),
+        QCoreApplication::translate("korvena-render",
+                                    "Render the script again whenever its file changes, until "
+                                    "stopped."));
     parser.addOption(watchOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("SCRIPT"),
-                                 QStringLiteral("Script files to render; - for standard input."),
-                                 QStringLiteral("SCRIPT..."));
+    parser.addPositionalArgument(
+        QStringLiteral("SCRIPT"),
+        QCoreApplication::translate("korvena-render",
+                                    "Script files to render; - for standard input."),
+        QStringLiteral("SCRIPT..."));
 
     if (!parser.parse(arguments))
         return UsageError(parser.errorText());
@@ -418,10 +495,11 @@ int RunCommandLine(const QStringList &arguments) {
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         // Qt names the program by the path it was started with.
         QString text = parser.helpText();
-        const qsizetype usage = text.indexOf(u"[options]");
-        if (text.startsWith(u"Usage: ") && usage > 0)
-            text.replace(7, usage - 7, QStringLiteral("korvena-render "));
-        PrintTo(stdout, text + QString::fromUtf8(Epilogue));
+        const QString started = QCoreApplication::arguments().value(0);
+        const qsizetype at = started.isEmpty() ? -1 : text.indexOf(started);
+        if (at >= 0 && at < text.indexOf(u'\n'))
+            text.replace(at, started.size(), QStringLiteral("korvena-render"));
+        PrintTo(stdout, text + QCoreApplication::translate("korvena-render", Epilogue));
         return ExitOk;
     }
     if (parser.isSet(version)) {
@@ -436,35 +514,55 @@ int RunCommandLine(const QStringList &arguments) {
 
     Options options;
     options.scripts = parser.positionalArguments();
+    options.quiet = parser.isSet(quiet);
+    options.strict = parser.isSet(strict);
     if (options.scripts.isEmpty())
-        return UsageError(QStringLiteral("no script given"));
+        return UsageError(QCoreApplication::translate("korvena-render", "no script given"));
 
     if (parser.isSet(date)) {
         int year = 0, month = 0, day = 0;
         if (!Clock::ParseIsoDate(parser.value(date).toUtf8().constData(), year, month, day))
-            return UsageError(QStringLiteral("--date needs a real date as YYYY-MM-DD, not '%1'")
-                                  .arg(parser.value(date)));
+            return UsageError(
+                QCoreApplication::translate("korvena-render",
+                                            "--date needs a real date as YYYY-MM-DD, not '%1'")
+                    .arg(parser.value(date)));
         Clock::SetDateOverride(year, month, day);
     }
 
+    ScriptEncoding encoding = ScriptEncoding::Cp932;
+    if (parser.isSet(inputEncoding)) {
+        const auto chosen = ScriptEncodingFromName(parser.value(inputEncoding));
+        if (!chosen)
+            return UsageError(QCoreApplication::translate(
+                                  "korvena-render", "unknown input encoding '%1' (cp932 or utf-8)")
+                                  .arg(parser.value(inputEncoding)));
+        encoding = *chosen;
+    }
+    options.renderer.setInputEncoding(encoding);
+
     if (parser.isSet(check)) {
-        for (const QCommandLineOption &option : {output, format, transparent, size, background,
-                                                 zoom, dpi, width, height, watchOption}) {
+        for (const QCommandLineOption &option : {output, format, transparent, size, quiet,
+                                                 background, zoom, dpi, width, height,
+                                                 watchOption}) {
             if (parser.isSet(option))
-                return UsageError(QStringLiteral("--check renders nothing; --%1 has no use with it")
-                                      .arg(option.names().constLast()));
+                return UsageError(
+                    QCoreApplication::translate("korvena-render",
+                                                "--check renders nothing; --%1 has no use with it")
+                        .arg(option.names().constLast()));
         }
-        return CheckAll(options.scripts);
+        return CheckAll(options.scripts, encoding);
     }
 
     options.outputGiven = parser.isSet(output);
     options.output = parser.value(output);
     if (options.outputGiven && options.output.isEmpty())
-        return UsageError(QStringLiteral("-o needs a file or folder name"));
+        return UsageError(
+            QCoreApplication::translate("korvena-render", "-o needs a file or folder name"));
     if (parser.isSet(format)) {
         const auto chosen = FormatFromName(parser.value(format));
         if (!chosen)
-            return UsageError(QStringLiteral("unknown format '%1' (png, svg, pdf or bmp)")
+            return UsageError(QCoreApplication::translate(
+                                  "korvena-render", "unknown format '%1' (png, svg, pdf or bmp)")
                                   .arg(parser.value(format)));
         options.renderer.setFormat(*chosen);
     } else if (options.outputGiven && options.output != u"-" && options.scripts.size() == 1 &&
@@ -479,9 +577,11 @@ int RunCommandLine(const QStringList &arguments) {
         const bool device = stat(EncodeFileName(options.output).c_str(), &info) == 0 &&
                             !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
         if (!chosen && !device)
-            return UsageError(QStringLiteral("can't tell the format of '%1' from its extension; "
-                                             "give -f png, svg, pdf or bmp")
-                                  .arg(ShownFileName(options.output)));
+            return UsageError(
+                QCoreApplication::translate("korvena-render",
+                                            "can't tell the format of '%1' from its extension; "
+                                            "give -f png, svg, pdf or bmp")
+                    .arg(ShownFileName(options.output)));
         if (chosen)
             options.renderer.setFormat(*chosen);
     }
@@ -495,19 +595,23 @@ int RunCommandLine(const QStringList &arguments) {
 
     if (parser.isSet(transparent)) {
         if (chosenFormat == OutputFormat::Bmp)
-            return UsageError(QStringLiteral("--transparent needs png, svg or pdf: BMP has no "
-                                             "transparency"));
+            return UsageError(QCoreApplication::translate(
+                "korvena-render", "--transparent needs png, svg or pdf: BMP has no "
+                                  "transparency"));
         options.renderer.setTransparent(true);
     }
     if (parser.isSet(size)) {
         const auto fit = PositiveNumber(parser.value(size));
         if (!fit)
-            return UsageError(QStringLiteral("--size needs a whole number of pixels above 0, "
-                                             "not '%1'")
-                                  .arg(parser.value(size)));
+            return UsageError(
+                QCoreApplication::translate("korvena-render",
+                                            "--size needs a whole number of pixels above 0, "
+                                            "not '%1'")
+                    .arg(parser.value(size)));
         if (chosenFormat == OutputFormat::Svg || chosenFormat == OutputFormat::Pdf)
-            return UsageError(QStringLiteral("--size makes a raster thumbnail: use it with png "
-                                             "or bmp"));
+            return UsageError(QCoreApplication::translate(
+                "korvena-render", "--size makes a raster thumbnail: use it with png "
+                                  "or bmp"));
         options.renderer.setThumbnailSize(*fit);
     }
     if (parser.isSet(background)) {
@@ -516,11 +620,11 @@ int RunCommandLine(const QStringList &arguments) {
                                   ? QColor(Qt::transparent)
                                   : QColor::fromString(name);
         if (!colour.isValid())
-            return UsageError(QStringLiteral("--background needs a colour (a name, #RRGGBB, "
+            return UsageError(QCoreApplication::translate("korvena-render", "--background needs a colour (a name, #RRGGBB, "
                                              "#AARRGGBB or none), not '%1'")
                                   .arg(name));
         if (colour.alpha() < 255 && chosenFormat == OutputFormat::Bmp)
-            return UsageError(QStringLiteral("a see-through background needs png, svg or pdf: "
+            return UsageError(QCoreApplication::translate("korvena-render", "a see-through background needs png, svg or pdf: "
                                              "BMP has no transparency"));
         options.renderer.setBackground(colour.rgba());
     }
@@ -528,12 +632,12 @@ int RunCommandLine(const QStringList &arguments) {
     int sizings = parser.isSet(size) + parser.isSet(zoom) + parser.isSet(dpi) +
                   (parser.isSet(width) || parser.isSet(height));
     if (sizings > 1)
-        return UsageError(QStringLiteral("choose one of --size, --zoom, --dpi and "
+        return UsageError(QCoreApplication::translate("korvena-render", "choose one of --size, --zoom, --dpi and "
                                          "--width/--height"));
     for (const QCommandLineOption &option : {zoom, dpi, width, height}) {
         if (parser.isSet(option) &&
             (chosenFormat == OutputFormat::Svg || chosenFormat == OutputFormat::Pdf))
-            return UsageError(QStringLiteral("--%1 sizes a raster picture: use it with png or bmp "
+            return UsageError(QCoreApplication::translate("korvena-render", "--%1 sizes a raster picture: use it with png or bmp "
                                              "(svg and pdf have the script's physical size)")
                                   .arg(option.names().constLast()));
     }
@@ -541,8 +645,7 @@ int RunCommandLine(const QStringList &arguments) {
         bool ok = false;
         const double factor = parser.value(zoom).toDouble(&ok);
         if (!ok || !(factor > 0) || factor > 1e6)
-            return UsageError(
-                QStringLiteral("--zoom needs a factor above 0, not '%1'").arg(parser.value(zoom)));
+            return UsageError(QCoreApplication::translate("korvena-render", "--zoom needs a factor above 0, not '%1'").arg(parser.value(zoom)));
         options.renderer.setZoom(factor);
     }
     const std::pair<const QCommandLineOption *, void (Renderer::*)(int)> counts[] = {
@@ -554,29 +657,30 @@ int RunCommandLine(const QStringList &arguments) {
             continue;
         const auto value = PositiveNumber(parser.value(*option));
         if (!value)
-            return UsageError(QStringLiteral("--%1 needs a whole number above 0, not '%2'")
+            return UsageError(QCoreApplication::translate("korvena-render", "--%1 needs a whole number above 0, not '%2'")
                                   .arg(option->names().constLast(), parser.value(*option)));
         (options.renderer.*set)(*value);
     }
     const bool watch = parser.isSet(watchOption);
     if (watch && (options.scripts.size() != 1 || options.scripts.front() == u"-"))
-        return UsageError(QStringLiteral("--watch follows one script file"));
+        return UsageError(QCoreApplication::translate("korvena-render", "--watch follows one script file"));
     options.jobs = QThread::idealThreadCount();
     if (parser.isSet(jobs)) {
         const auto count = PositiveNumber(parser.value(jobs));
         if (!count)
-            return UsageError(QStringLiteral("--jobs needs a whole number above 0, not '%1'")
+            return UsageError(QCoreApplication::translate(
+                                  "korvena-render", "--jobs needs a whole number above 0, not '%1'")
                                   .arg(parser.value(jobs)));
         options.jobs = *count;
     }
 
     if (book) {
         if (chosenFormat != OutputFormat::Pdf)
-            return UsageError(QStringLiteral("several scripts go into one file only as PDF pages; "
+            return UsageError(QCoreApplication::translate("korvena-render", "several scripts go into one file only as PDF pages; "
                                              "give a folder for %1 files")
                                   .arg(FormatName(chosenFormat)));
         if (options.scripts.contains(u"-"_qs))
-            return UsageError(QStringLiteral("standard input (-) can only be read alone"));
+            return UsageError(QCoreApplication::translate("korvena-render", "standard input (-) can only be read alone"));
         return RenderBook(options);
     }
 
@@ -585,8 +689,9 @@ int RunCommandLine(const QStringList &arguments) {
     if (!PlanOutputs(options, outputs, error))
         return UsageError(error);
     if (outputs.contains(u"-"_qs) && isatty(fileno(stdout)))
-        return UsageError(QStringLiteral("won't write a picture to a terminal; give -o FILE or "
-                                         "redirect standard output"));
+        return UsageError(QCoreApplication::translate(
+            "korvena-render", "won't write a picture to a terminal; give -o FILE or "
+                              "redirect standard output"));
     const auto makeFolder = [](const QString &name) {
         std::error_code error;
         fs::create_directories(PathOf(name), error);
@@ -594,7 +699,8 @@ int RunCommandLine(const QStringList &arguments) {
     };
     if (options.outputGiven && (options.scripts.size() > 1 || outputs.front() != options.output) &&
         !makeFolder(options.output)) {
-        PrintError(QStringLiteral("%1: can't make the folder").arg(ShownFileName(options.output)));
+        PrintError(QCoreApplication::translate("korvena-render", "%1: can't make the folder")
+                       .arg(ShownFileName(options.output)));
         return ExitFailed;
     }
     if (watch)

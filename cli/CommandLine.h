@@ -13,6 +13,7 @@ namespace korvena {
 int RunCommandLine(const QStringList &arguments);
 
 // What --list-commands puts after the summary of a command other readers of .pxg files lack.
-inline constexpr char AdditionMark[] = "  [addition: other .pxg readers ignore it]";
+inline constexpr char AdditionMark[] =
+    QT_TRANSLATE_NOOP("ScriptCommands", "  [addition: other .pxg readers ignore it]");
 
 } // namespace korvena

@@ -3,6 +3,7 @@
 #include "cli/ScriptInput.h"
 #include "platform/FileWriter.h"
 #include "platform/qt/FileNameText.h"
+#include "platform/qt/Translations.h"
 #include "script/Script.h"
 
 #include <QBuffer>
@@ -29,13 +30,14 @@ QString FormatName(OutputFormat format) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-int Renderer::render(const QString &in, const QString &out, QString *message) const {
+int Renderer::render(const QString &in, const QString &out, QString *message,
+                     std::vector<ScriptFinding> *findings) const {
     // Memory that can't be had is this script's failure; the others of a batch go on.
     try {
-        return renderOrThrow(in, out, message);
+        return renderOrThrow(in, out, message, findings);
     } catch (const std::bad_alloc &) {
         if (message != nullptr)
-            *message = QStringLiteral("out of memory");
+            *message = QCoreApplication::translate("korvena-render", "out of memory");
         return ExitFailed;
     }
 }
@@ -57,7 +59,7 @@ bool Deliver(const QByteArray &bytes, const QString &out, QString &error) {
         QFile output;
         if (!output.open(stdout, QIODevice::WriteOnly) || output.write(bytes) != bytes.size() ||
             !output.flush()) {
-            error = QStringLiteral("can't write to standard output");
+            error = QCoreApplication::translate("korvena-render", "can't write to standard output");
             return false;
         }
         return true;
@@ -87,17 +89,18 @@ bool Deliver(const QByteArray &bytes, const QString &out, QString &error) {
                    reason)) {
         return true;
     }
-    error = QStringLiteral("can't write %1: %2")
-                .arg(ShownFileName(out), QString::fromStdString(reason));
+    error = QCoreApplication::translate("korvena-render", "can't write %1: %2")
+                .arg(ShownFileName(out), SystemReasonText(reason.c_str()));
     return false;
 }
 
 } // namespace
 
-int Renderer::renderOrThrow(const QString &in, const QString &out, QString *message) const {
+int Renderer::renderOrThrow(const QString &in, const QString &out, QString *message,
+                            std::vector<ScriptFinding> *findings) const {
     CScript script;
     QString error;
-    if (!LoadScript(in, script, error)) {
+    if (!LoadScript(in, script, error, encoding_)) {
         if (message != nullptr)
             *message = error;
         return ExitFailed;
@@ -106,7 +109,13 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
     buffer.open(QIODevice::WriteOnly);
     ExportOptions options = options_;
     options.title = TitleOf(in);
+    // The findings come from the rendering run itself: no second run of the script.
+    FindingCollector collector;
+    if (findings != nullptr)
+        options.findings = &collector;
     const ExportResult result = ExportScript(script, options, buffer);
+    if (findings != nullptr)
+        *findings = collector.Finish(script);
     if (message != nullptr)
         *message = QString::fromStdString(result.ok ? result.note : result.error);
     if (!result.ok)
@@ -129,7 +138,7 @@ int Renderer::renderBook(const QStringList &ins, const QString &out,
         for (int i = 0; i < ins.size(); ++i) {
             auto script = std::make_unique<CScript>();
             QString error;
-            if (!LoadScript(ins[i], *script, error)) {
+            if (!LoadScript(ins[i], *script, error, encoding_)) {
                 report(i, ExitFailed, error);
                 status = ExitFailed;
                 continue;
@@ -156,7 +165,7 @@ int Renderer::renderBook(const QStringList &ins, const QString &out,
             return ExitFailed;
         }
     } catch (const std::bad_alloc &) {
-        report(-1, ExitFailed, QStringLiteral("out of memory"));
+        report(-1, ExitFailed, QCoreApplication::translate("korvena-render", "out of memory"));
         return ExitFailed;
     }
     return status;

@@ -4,13 +4,16 @@
 // library's export and puts the result in place ("-" is standard input or output). Setters choose
 // the output; render() is const and safe to call from several threads at once.
 
+#include "cli/ScriptInput.h"
 #include "render/Export.h"
+#include "render/ScriptCheck.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace korvena {
 
@@ -42,12 +45,16 @@ public:
     void setDotsPerInch(int dpi) { options_.dpi = dpi; }
     void setWidth(int width) { options_.width = width; }
     void setHeight(int height) { options_.height = height; }
+    // What the script files are written in (CP932 unless set).
+    void setInputEncoding(ScriptEncoding encoding) { encoding_ = encoding; }
 
     // Renders the script file `in` and writes the picture to the file `out`; "-" stands for
     // standard input or output. A file is replaced only once its new content is complete.
     // Returns ExitOk or ExitFailed; `message` receives the reason of a failure, or a note on a
-    // success (empty when there is nothing to say).
-    int render(const QString &in, const QString &out, QString *message = nullptr) const;
+    // success (empty when there is nothing to say). With `findings`, it receives what the
+    // rendering run found questionable in the script, as --check would say it.
+    int render(const QString &in, const QString &out, QString *message = nullptr,
+               std::vector<ScriptFinding> *findings = nullptr) const;
 
     // Renders the scripts as the pages of one PDF written to `out`. Each script's outcome goes to
     // `report` (its index, ExitOk or ExitFailed, a message or note); an index of -1 is the book's
@@ -56,9 +63,11 @@ public:
                    const std::function<void(int, int, const QString &)> &report) const;
 
 private:
-    int renderOrThrow(const QString &in, const QString &out, QString *message) const;
+    int renderOrThrow(const QString &in, const QString &out, QString *message,
+                      std::vector<ScriptFinding> *findings) const;
 
     ExportOptions options_;
+    ScriptEncoding encoding_ = ScriptEncoding::Cp932;
 };
 
 } // namespace korvena

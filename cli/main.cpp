@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "platform/qt/FileNameText.h"
+#include "platform/qt/Translations.h"
 
 #include <QGuiApplication>
 
@@ -34,6 +35,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvena-render"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVENA_VERSION));
+    InstallTranslations(app);
     // The arguments as given, file names byte for byte whatever their encoding.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

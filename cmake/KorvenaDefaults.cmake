@@ -52,3 +52,18 @@ function(korvena_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Compiles the translations (resources/translations/*.ts) with lrelease and embeds them in the
+# target under :/translations, where InstallTranslations looks.
+function(korvena_embed_translations target)
+    find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+    file(GLOB ts_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/translations/*.ts")
+    set(qm_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_translations")
+    set_source_files_properties(${ts_files} PROPERTIES OUTPUT_LOCATION "${qm_dir}")
+    qt_add_lrelease(${target} TS_FILES ${ts_files} QM_FILES_OUTPUT_VARIABLE qm_files
+        OPTIONS -silent)
+    qt_add_resources(${target} "${target}_translations"
+        PREFIX "/translations"
+        BASE "${qm_dir}"
+        FILES ${qm_files})
+endfunction()

@@ -10,6 +10,7 @@
 #include "script/Script.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
@@ -243,8 +244,13 @@ bool WriteRaster(const QImage &picture, ExportFormat format, int resolution, QIO
     return writer.write(bmp);
 }
 
-std::string Describe(int pixelsPerMetre) {
-    return "the script's resolution is " + std::to_string(pixelsPerMetre) + " pixels per metre";
+// An export message in the program's language, as UTF-8.
+template <typename... Args> std::string ExportMessage(const char *english, const Args &...args) {
+    const QString text = QCoreApplication::translate("Export", english);
+    if constexpr (sizeof...(Args) == 0)
+        return text.toStdString();
+    else
+        return text.arg(args...).toStdString();
 }
 
 } // namespace
@@ -288,23 +294,26 @@ bool Draw(CScript &script, const ExportOptions &options, TImage &image, VectorDe
     if (vector || ScalesRaster(options))
         image.SetDevice(&vectors, !vector);
     try {
-        result.resolution = RunGraphicScript(image, script);
+        result.resolution = RunGraphicScript(image, script, options.findings);
     } catch (const Exception &exception) {
         result.error = exception.what();
         return false;
     } catch (const std::bad_alloc &) {
-        result.error = "out of memory";
+        result.error = ExportMessage(QT_TRANSLATE_NOOP("Export", "out of memory"));
         return false;
     }
     if (!image.HasPicture()) {
-        result.error = "the script makes no picture: no line asks for the canvas (every command "
-                       "but Reso and a LINESTYLE without a style word does)";
+        result.error = ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "the script makes no picture: no line asks for the canvas "
+                                        "(every command but Reso and a LINESTYLE without a style "
+                                        "word does)"));
         return false;
     }
     result.surface = QSize(image.PictureWidth(), image.PictureHeight());
     if (result.surface.isEmpty()) {
-        result.error = "the picture is " + std::to_string(result.surface.width()) + " x " +
-                       std::to_string(result.surface.height()) + " pixels: nothing to write";
+        result.error = ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "the picture is %1 x %2 pixels: nothing to write"),
+            QString::number(result.surface.width()), QString::number(result.surface.height()));
         return false;
     }
     return true;
@@ -315,15 +324,18 @@ bool Draw(CScript &script, const ExportOptions &options, TImage &image, VectorDe
 int PageResolution(ExportResult &result) {
     if (result.resolution > 0)
         return result.resolution;
-    result.note = Describe(result.resolution) + "; the page is sized at " +
-                  std::to_string(DefaultResolution) + " (360 dots per inch)";
+    result.note = ExportMessage(
+        QT_TRANSLATE_NOOP("Export", "the script's resolution is %1 pixels per metre; the page is "
+                                    "sized at %2 (360 dots per inch)"),
+        QString::number(result.resolution), QString::number(DefaultResolution));
     return DefaultResolution;
 }
 
 std::string CantWrite(ExportFormat format) {
     std::string name(ExportFormatName(format));
     std::ranges::transform(name, name.begin(), [](char c) { return c - 'a' + 'A'; });
-    return "can't write the " + name + " output";
+    return ExportMessage(QT_TRANSLATE_NOOP("Export", "can't write the %1 output"),
+                         QString::fromStdString(name));
 }
 
 } // namespace
@@ -331,7 +343,8 @@ std::string CantWrite(ExportFormat format) {
 ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevice &out) {
     ExportResult result;
     if (!EnsureGuiApplication()) {
-        result.error = "fonts need a QGuiApplication, and a QCoreApplication is running";
+        result.error = ExportMessage(QT_TRANSLATE_NOOP(
+            "Export", "fonts need a QGuiApplication, and a QCoreApplication is running"));
         return result;
     }
     TImage image;
@@ -353,11 +366,11 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
             // A scaled picture is bounded like any picture.
             const QSize target = TargetSize(options, result.surface, resolution);
             if (!TImage::PictureAllowed(target.width(), target.height())) {
-                result.error =
-                    "a picture of " + std::to_string(target.width()) + " x " +
-                    std::to_string(target.height()) + " pixels would need " +
-                    std::to_string(TImage::PictureBytes(target.width(), target.height())) +
-                    " bytes, more than a picture may have";
+                result.error = ExportMessage(
+                    QT_TRANSLATE_NOOP("Export", "a picture of %1 x %2 pixels would need %3 "
+                                                "bytes, more than a picture may have"),
+                    QString::number(target.width()), QString::number(target.height()),
+                    QString::number(TImage::PictureBytes(target.width(), target.height())));
                 return result;
             }
             if (resolution > 0 && target != result.surface) {
@@ -367,10 +380,13 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
             const QImage picture = Resized(std::move(image.Picture()), target, vectors, background);
             written = WriteRaster(picture, options.format, resolution, out);
             if (resolution <= 0)
-                result.note = Describe(resolution) + "; the picture carries no density";
+                result.note = ExportMessage(
+                    QT_TRANSLATE_NOOP("Export", "the script's resolution is %1 pixels per metre; "
+                                                "the picture carries no density"),
+                    QString::number(resolution));
         }
     } catch (const std::bad_alloc &) {
-        result.error = "out of memory";
+        result.error = ExportMessage(QT_TRANSLATE_NOOP("Export", "out of memory"));
         return result;
     }
     if (!written) {
@@ -387,7 +403,8 @@ ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportO
     ExportResult book;
     results.assign(scripts.size(), {});
     if (!EnsureGuiApplication()) {
-        book.error = "fonts need a QGuiApplication, and a QCoreApplication is running";
+        book.error = ExportMessage(QT_TRANSLATE_NOOP(
+            "Export", "fonts need a QGuiApplication, and a QCoreApplication is running"));
         return book;
     }
     ExportOptions pageOptions = options;
@@ -406,7 +423,8 @@ ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportO
             drawings.push_back(std::move(vectors));
         }
         if (pages.empty()) {
-            book.error = "none of the scripts makes a page";
+            book.error =
+                ExportMessage(QT_TRANSLATE_NOOP("Export", "none of the scripts makes a page"));
             return book;
         }
         if (!WritePdf(pages, options.title, out)) {
@@ -414,7 +432,7 @@ ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportO
             return book;
         }
     } catch (const std::bad_alloc &) {
-        book.error = "out of memory";
+        book.error = ExportMessage(QT_TRANSLATE_NOOP("Export", "out of memory"));
         return book;
     }
     book.ok = true;
@@ -426,8 +444,9 @@ ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &opti
     CScript script;
     if (script.LoadFromMemory(bytes) == -1) {
         ExportResult result;
-        result.error = std::string("the script is larger than ") + TextModeReader::MaxScriptText +
-                       ", the most a script may have";
+        result.error = ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "the script is larger than %1, the most a script may have"),
+            QString::fromLatin1(TextModeReader::MaxScriptText));
         return result;
     }
     return ExportScript(script, options, out);
@@ -437,10 +456,13 @@ ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options
     CScript script;
     if (script.Load(fileName) == -1) {
         ExportResult result;
-        result.error = errno == EFBIG
-                           ? std::string("the script is larger than ") +
-                                 TextModeReader::MaxScriptText + ", the most a script may have"
-                           : std::string("can't read the script: ") + std::strerror(errno);
+        result.error =
+            errno == EFBIG
+                ? ExportMessage(QT_TRANSLATE_NOOP("Export", "the script is larger than %1, the "
+                                                            "most a script may have"),
+                                QString::fromLatin1(TextModeReader::MaxScriptText))
+                : ExportMessage(QT_TRANSLATE_NOOP("Export", "can't read the script: %1"),
+                                QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
     return ExportScript(script, options, out);

@@ -19,6 +19,7 @@
 namespace korvena {
 
 class CScript;
+class FindingSink;
 
 enum class ExportFormat { Png, Bmp, Svg, Pdf };
 
@@ -45,6 +46,9 @@ struct ExportOptions {
     double zoom = 1;
     // Vector formats: the document's title.
     QString title;
+    // Hears what the run finds questionable in the script (a FindingCollector), as a check
+    // would; none looks for nothing.
+    FindingSink *findings = nullptr;
 };
 
 // What an export made, or why it could not.

@@ -6,6 +6,8 @@
 #include "render/ScriptCheck.h"
 #include "script/Script.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -65,12 +67,13 @@ std::string SizeText(int64_t width, int64_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// "a", "a and b", "a, b and c".
+// "a", "a and b", "a, b and c"; `last` the translated joining word.
 std::string ListText(const std::vector<std::string_view> &names, std::string_view last) {
     std::string list;
+    const std::string comma = CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", ", "));
     for (size_t i = 0; i < names.size(); ++i) {
         if (i > 0)
-            list += i + 1 == names.size() ? std::string(last) : std::string(", ");
+            list += i + 1 == names.size() ? std::string(last) : comma;
         list += names[i];
     }
     return list;
@@ -83,7 +86,7 @@ std::string LimitText(int64_t bytes) {
         return std::to_string(bytes / GiB) + " GiB";
     if (bytes > 0 && bytes % MiB == 0)
         return std::to_string(bytes / MiB) + " MiB";
-    return std::to_string(bytes) + " bytes";
+    return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "%1 bytes"), std::to_string(bytes));
 }
 
 struct StyleWord {
@@ -109,7 +112,7 @@ std::string PenStyleList() {
     std::vector<std::string_view> words;
     for (const StyleWord &style : PenStyles)
         words.push_back(style.word);
-    return ListText(words, " or ");
+    return ListText(words, CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", " or ")));
 }
 
 // "ＭＳゴシック"
@@ -327,28 +330,46 @@ constexpr CommandArgument ArcArgs[] = {
 
 // Compared in this order.
 constexpr ScriptCommand Commands[] = {
-    {"Size", Size, SizeArgs, "picture size in pixels; resets pen, brush and font"},
-    {"Reso", Reso, ResoArgs, "resolution of the output"},
-    {"BGCOLOR", BgColor, ColorArgs, "brush colour for fills and text backgrounds; any -1: clear"},
-    {"LINECOLOR", LineColor, ColorArgs, "pen colour; the pen becomes solid"},
-    {"LINEWIDTH", LineWidth, WidthArgs, "pen width in pixels"},
-    {"LINESTYLE", LineStyle, StyleArgs, "SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)"},
-    {"FONTNAME", FontName, FaceArgs, "font face; a second word joins the first after one space"},
-    {"FONTSIZE", FontSize, PointsArgs, "font size in points (96 pixels per inch)"},
-    {"FONTCOLOR", FontColor, ColorArgs, "text colour"},
-    {"Line", Line, BoxArgs, "line from (x1, y1) to (x2, y2)"},
-    {"Rect", Rect, BoxArgs, "rectangle"},
-    {"ROUNDRECT", RoundRect, RoundBoxArgs, "rectangle with corners of a corner x corner ellipse"},
-    {"Circle", Circle, BoxArgs, "ellipse inscribed in the box"},
-    {"Text", Text, TextArgs, "text with the top-left of its cell at (x, y)"},
-    {"TextC", TextC, TextBoxArgs, "text centred in the box"},
-    {"Date", Date, PointArgs, "today's date (YY.MM.DD) at (x, y)"},
+    {"Size", Size, SizeArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "picture size in pixels; resets pen, brush and font")},
+    {"Reso", Reso, ResoArgs, QT_TRANSLATE_NOOP("ScriptCommands", "resolution of the output")},
+    {"BGCOLOR", BgColor, ColorArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands",
+                       "brush colour for fills and text backgrounds; any -1: clear")},
+    {"LINECOLOR", LineColor, ColorArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "pen colour; the pen becomes solid")},
+    {"LINEWIDTH", LineWidth, WidthArgs, QT_TRANSLATE_NOOP("ScriptCommands", "pen width in pixels")},
+    {"LINESTYLE", LineStyle, StyleArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands",
+                       "SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)")},
+    {"FONTNAME", FontName, FaceArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands",
+                       "font face; a second word joins the first after one space")},
+    {"FONTSIZE", FontSize, PointsArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "font size in points (96 pixels per inch)")},
+    {"FONTCOLOR", FontColor, ColorArgs, QT_TRANSLATE_NOOP("ScriptCommands", "text colour")},
+    {"Line", Line, BoxArgs, QT_TRANSLATE_NOOP("ScriptCommands", "line from (x1, y1) to (x2, y2)")},
+    {"Rect", Rect, BoxArgs, QT_TRANSLATE_NOOP("ScriptCommands", "rectangle")},
+    {"ROUNDRECT", RoundRect, RoundBoxArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "rectangle with corners of a corner x corner ellipse")},
+    {"Circle", Circle, BoxArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "ellipse inscribed in the box")},
+    {"Text", Text, TextArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "text with the top-left of its cell at (x, y)")},
+    {"TextC", TextC, TextBoxArgs, QT_TRANSLATE_NOOP("ScriptCommands", "text centred in the box")},
+    {"Date", Date, PointArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "today's date (YY.MM.DD) at (x, y)")},
     {"TextArc", TextArc, ArcArgs,
-     "text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)",
+     QT_TRANSLATE_NOOP(
+         "ScriptCommands",
+         "text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)"),
      true},
-    {"TextV", TextV, TextArgs, "text down a column whose top-left is (x, y), in vertical forms",
+    {"TextV", TextV, TextArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands",
+                       "text down a column whose top-left is (x, y), in vertical forms"),
      true},
-    {"TextVC", TextVC, TextBoxArgs, "vertical text centred in the box", true},
+    {"TextVC", TextVC, TextBoxArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "vertical text centred in the box"), true},
 };
 
 // Findings of a checking run.
@@ -356,14 +377,19 @@ constexpr ScriptCommand Commands[] = {
 void ReportUnknownWord(ScriptLine::Run &run, int index, const AnsiString &word) {
     const int fileLine = run.script.FileLine(index);
     if (word.front() == ';') {
-        run.findings->Report(fileLine, "\";\" after leading blanks does not make a comment (only a "
-                                       "\";\" as the first byte of a line does); the line is read "
-                                       "as the word " +
-                                           QuotedScriptText(word) + ", which names no command");
+        run.findings->Report(
+            fileLine, CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                     "\";\" after leading blanks does not make a "
+                                                     "comment (only a \";\" as the first byte of a "
+                                                     "line does); the line is read as the word %1, "
+                                                     "which names no command"),
+                                   QuotedScriptText(word)));
     } else if (!run.script.Continues(index)) {
         // The tail of a long line is told of with the line.
-        run.findings->Report(fileLine,
-                             QuotedScriptText(word) + " is not a command; the line is ignored");
+        run.findings->Report(
+            fileLine, CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                     "%1 is not a command; the line is ignored"),
+                                   QuotedScriptText(word)));
     }
 }
 
@@ -393,22 +419,27 @@ void CheckArguments(const ScriptLine &line) {
                 line.Report(name + " " + std::string(argument.name) + " " + QuotedScriptText(text) +
                             " " + *problem);
         } else if (argument.kind == Kind::StyleWord && !PenStyleOf(text)) {
-            line.Report(QuotedScriptText(text) + " is not a line style (" + PenStyleList() +
-                        "); the pen keeps its style");
+            line.Report(
+                CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "%1 is not a line style (%2); "
+                                                              "the pen keeps its style"),
+                             QuotedScriptText(text), PenStyleList()));
         }
     }
     if (missing.empty())
         return;
-    std::string message = name + " is missing " + ListText(missing, " and ") + "; ";
-    if (styleMissing)
-        message += "the pen keeps its style";
-    else if (faceMissing)
-        message += "the face name stays as it was";
-    else if (textMissing)
-        message += "the text is empty and numbers read as 0";
-    else
-        message += missing.size() == 1 ? "it reads as 0" : "they read as 0";
-    line.Report(std::move(message));
+    const std::string list =
+        ListText(missing, CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", " and ")));
+    const char *text =
+        styleMissing ? QT_TRANSLATE_NOOP("ScriptCheck", "%1 is missing %2; the pen keeps its style")
+        : faceMissing
+            ? QT_TRANSLATE_NOOP("ScriptCheck", "%1 is missing %2; the face name stays as it was")
+        : textMissing
+            ? QT_TRANSLATE_NOOP("ScriptCheck",
+                                "%1 is missing %2; the text is empty and numbers read as 0")
+        : missing.size() == 1
+            ? QT_TRANSLATE_NOOP("ScriptCheck", "%1 is missing %2; it reads as 0")
+            : QT_TRANSLATE_NOOP("ScriptCheck", "%1 is missing %2; they read as 0");
+    line.Report(CheckMessage(text, name, list));
 }
 
 // The line's command made the picture: note where, and say when it can hold nothing.
@@ -419,16 +450,30 @@ void PictureMade(const ScriptLine &line) {
     const int width = run.image.PictureWidth(), height = run.image.PictureHeight();
     const bool bySize = line.command.handler == Size;
     const std::string size = SizeText(width, height);
-    const std::string maker = Keyword(line.command) + " makes the picture at " + size;
+    const std::string maker = Keyword(line.command);
     if (width == 0 || height == 0) {
-        line.Report(bySize ? "Size " + size + " makes a picture without pixels; nothing is drawn"
-                           : maker + ", without pixels; nothing is drawn");
+        line.Report(bySize ? CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                            "Size %1 makes a picture without "
+                                                            "pixels; nothing is drawn"),
+                                          size)
+                           : CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                            "%1 makes the picture at %2, without "
+                                                            "pixels; nothing is drawn"),
+                                          maker, size));
     } else if (!TImage::PictureAllowed(width, height)) {
-        const std::string need = std::to_string(TImage::PictureBytes(width, height)) +
-                                 " bytes, more than the " + LimitText(TImage::PictureByteLimit()) +
-                                 " allowed; the script can't be rendered";
-        line.Report(bySize ? "Size " + size + " needs a picture of " + need
-                           : maker + ", which needs " + need);
+        const std::string bytes = std::to_string(TImage::PictureBytes(width, height));
+        const std::string limit = LimitText(TImage::PictureByteLimit());
+        line.Report(bySize
+                        ? CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                         "Size %1 needs a picture of %2 bytes, "
+                                                         "more than the %3 allowed; the script "
+                                                         "can't be rendered"),
+                                       size, bytes, limit)
+                        : CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                         "%1 makes the picture at %2, which "
+                                                         "needs %3 bytes, more than the %4 "
+                                                         "allowed; the script can't be rendered"),
+                                       maker, size, bytes, limit));
     }
 }
 
@@ -439,19 +484,25 @@ void ReportLateSize(const ScriptLine &line) {
     if (image.Width() == image.PictureWidth() && image.Height() == image.PictureHeight())
         return;
     const std::string made = SizeText(image.PictureWidth(), image.PictureHeight());
-    std::string message = "Size " + SizeText(image.Width(), image.Height()) +
-                          " comes after the picture was made at " + made;
-    if (run.pictureLine >= 0)
-        message += " (line " + std::to_string(run.script.FileLine(run.pictureLine)) + ")";
-    line.Report(message + "; the picture keeps that size");
+    const std::string size = SizeText(image.Width(), image.Height());
+    line.Report(run.pictureLine >= 0
+                    ? CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                     "Size %1 comes after the picture was made at "
+                                                     "%2 (line %3); the picture keeps that size"),
+                                   size, made, std::to_string(run.script.FileLine(run.pictureLine)))
+                    : CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                     "Size %1 comes after the picture was made at "
+                                                     "%2; the picture keeps that size"),
+                                   size, made));
     if (run.pictureMaker != nullptr && run.pictureMaker->handler != Size &&
         !run.reportedEarlyPicture) {
         run.reportedEarlyPicture = true;
-        run.findings->Report(run.script.FileLine(run.pictureLine),
-                             Keyword(*run.pictureMaker) +
-                                 " before the first Size makes the picture at once, at " + made +
-                                 "; the Size on line " + std::to_string(line.FileLine()) +
-                                 " can't resize it");
+        run.findings->Report(
+            run.script.FileLine(run.pictureLine),
+            CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "%1 before the first Size makes the "
+                                                          "picture at once, at %2; the Size on "
+                                                          "line %3 can't resize it"),
+                         Keyword(*run.pictureMaker), made, std::to_string(line.FileLine())));
     }
 }
 

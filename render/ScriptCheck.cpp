@@ -14,6 +14,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace korvena {
@@ -36,39 +37,59 @@ bool FamilyInstalled(const QString &family) {
     return found;
 }
 
-// Collects the run's findings.
-class Collector : public FindingSink {
-public:
-    explicit Collector(std::vector<ScriptFinding> &findings) : findings_(findings) {}
-
-    void Report(int fileLine, std::string message) override {
-        findings_.push_back({fileLine, std::move(message)});
-    }
-
-private:
-    std::vector<ScriptFinding> &findings_;
-};
-
 // What the reading rules did to the file's lines.
 ScriptFinding NoteFinding(const ReadingNote &note) {
     switch (note.kind) {
     case ReadingNote::LongLine: {
         const std::string limit = std::to_string(TextModeReader::PieceLimit);
-        std::string message = "the line is " + std::to_string(note.length) +
-                              " bytes long, but lines are read " + limit + " bytes at a time: ";
-        message += note.startsComment
-                       ? "only the first " + limit +
-                             " bytes are the comment, the rest is read as script "
-                             "lines"
-                       : "the bytes after the first " + limit + " are read as lines of their own";
-        return {note.fileLine, std::move(message)};
+        const std::string length = std::to_string(note.length);
+        return {note.fileLine,
+                note.startsComment
+                    ? CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                     "the line is %1 bytes long, but lines are "
+                                                     "read %2 bytes at a time: only the first %2 "
+                                                     "bytes are the comment, the rest is read as "
+                                                     "script lines"),
+                                   length, limit)
+                    : CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                     "the line is %1 bytes long, but lines are "
+                                                     "read %2 bytes at a time: the bytes after the "
+                                                     "first %2 are read as lines of their own"),
+                                   length, limit)};
     }
     case ReadingNote::NulCut:
-        return {note.fileLine, "a NUL byte cuts the line: the bytes after it are not read"};
+        return {note.fileLine,
+                CheckMessage(QT_TRANSLATE_NOOP(
+                    "ScriptCheck", "a NUL byte cuts the line: the bytes after it are not read"))};
     case ReadingNote::TextAfterEnd:
         break;
     }
-    return {note.fileLine, "a 0x1A byte ends the file here: nothing after it is read"};
+    return {note.fileLine,
+            CheckMessage(QT_TRANSLATE_NOOP(
+                "ScriptCheck", "a 0x1A byte ends the file here: nothing after it is read"))};
+}
+
+// The stored line where a script written in UTF-8 first shows it, or nothing when it reads as
+// CP932. CP932's Japanese text is almost never well-formed UTF-8 (its lead bytes stand where
+// UTF-8 wants continuation bytes), so a script that is, with characters of three bytes or bytes
+// CP932 can't decode, was saved as UTF-8.
+std::optional<int> Utf8Line(const CScript &script) {
+    std::optional<int> first;
+    bool notCp932 = false;
+    for (size_t index = 0; index < script.Lines.size(); ++index) {
+        const std::string_view line = script.Lines[index];
+        const Utf8Shape shape = ShapeOfUtf8(line);
+        if (!shape.valid)
+            return std::nullopt;
+        if (!shape.multibyte)
+            continue;
+        if (!first)
+            first = static_cast<int>(index);
+        notCp932 = notCp932 || shape.wide || std::ranges::any_of(DecodeCp932(line), [](QChar c) {
+                       return c.unicode() >= EscapeFirst && c.unicode() <= EscapeLast;
+                   });
+    }
+    return notCp932 ? first : std::nullopt;
 }
 
 } // namespace
@@ -78,6 +99,7 @@ std::string QuotedScriptText(std::string_view bytes) {
     QString text = DecodeCp932(bytes);
     if (text.size() > MaxShown)
         text = text.left(MaxShown) + u'…';
+    text = ShowEscapedBytes(std::move(text));
     // Appended, not concatenated: GCC 12 at -O3 sees a false overlap in "\"" + std::string.
     std::string quoted(1, '"');
     quoted += text.toStdString();
@@ -104,9 +126,12 @@ std::optional<std::string> NumberProblem(std::string_view token, int readsAs) {
         const int64_t signedValue = token[0] == '-' ? -value : value;
         if (!tooLarge && signedValue >= INT32_MIN && signedValue <= INT32_MAX)
             return std::nullopt;
-        return "does not fit in 32 bits; it reads as " + std::to_string(readsAs);
+        return CheckMessage(
+            QT_TRANSLATE_NOOP("ScriptCheck", "does not fit in 32 bits; it reads as %1"),
+            std::to_string(readsAs));
     }
-    return "is not a number; it reads as " + std::to_string(readsAs);
+    return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "is not a number; it reads as %1"),
+                        std::to_string(readsAs));
 }
 
 std::optional<std::string> FaceProblem(const AnsiString &face, bool cut) {
@@ -117,33 +142,61 @@ std::optional<std::string> FaceProblem(const AnsiString &face, bool cut) {
     QFont font;
     font.setFamilies({family});
     const QString fallback = QFontInfo(font).family();
-    std::string message = "no installed font matches the face name " + QuotedScriptText(face);
+    std::string name = QuotedScriptText(face);
     if (family != decoded)
-        message += " (" + family.toStdString() + ")";
-    if (cut)
-        message += ", which is kept to its first " + std::to_string(TFont::MaxNameBytes) + " bytes";
-    message += "; text is drawn in \"" + fallback.toStdString() + "\" instead";
-    return message;
+        name += " (" + ShowEscapedBytes(family).toStdString() + ")";
+    const std::string drawnIn = "\"" + fallback.toStdString() + "\"";
+    if (cut) {
+        return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                              "no installed font matches the face name %1, which "
+                                              "is kept to its first %2 bytes; text is drawn in %3 "
+                                              "instead"),
+                            name, std::to_string(TFont::MaxNameBytes), drawnIn);
+    }
+    return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "no installed font matches the face name "
+                                                         "%1; text is drawn in %2 instead"),
+                        name, drawnIn);
+}
+
+void FindingCollector::Report(int fileLine, std::string message) {
+    findings_.push_back({fileLine, std::move(message)});
+}
+
+std::vector<ScriptFinding> FindingCollector::Finish(const CScript &script, bool pictureMade) {
+    std::vector<ScriptFinding> findings;
+    findings.reserve(script.Notes.size() + findings_.size() + 1);
+    for (const ReadingNote &note : script.Notes)
+        findings.push_back(NoteFinding(note));
+    if (const std::optional<int> line = Utf8Line(script)) {
+        findings.push_back(
+            {script.FileLine(*line),
+             CheckMessage(QT_TRANSLATE_NOOP(
+                 "ScriptCheck", "the script is written in UTF-8, but scripts are read as CP932 "
+                                "(Shift_JIS), so its Japanese text comes out garbled; convert it "
+                                "with \"iconv -f UTF-8 -t CP932\", or render it with "
+                                "--input-encoding utf-8"))});
+    }
+    std::ranges::move(findings_, std::back_inserter(findings));
+    findings_.clear();
+    if (!pictureMade) {
+        findings.push_back(
+            {1, CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                               "no line asks for the canvas, so the script makes "
+                                               "no picture (every command but Reso and a "
+                                               "LINESTYLE without a style word does)"))});
+    }
+    std::ranges::stable_sort(findings, {}, &ScriptFinding::line);
+    return findings;
 }
 
 std::vector<ScriptFinding> CheckGraphicScript(CScript &script) {
-    std::vector<ScriptFinding> findings;
-    for (const ReadingNote &note : script.Notes)
-        findings.push_back(NoteFinding(note));
-
     // The interpreter itself, on a picture that gets its size but no pixels: every line acts as
     // it would when rendered, and no size is refused.
     TImage image;
     image.SetPixels(false);
-    Collector collector(findings);
+    FindingCollector collector;
     RunGraphicScript(image, script, &collector);
-    if (!image.HasPicture()) {
-        findings.push_back({1, "no line asks for the canvas, so the script makes no picture "
-                               "(every command but Reso and a LINESTYLE without a style word "
-                               "does)"});
-    }
-    std::ranges::stable_sort(findings, {}, &ScriptFinding::line);
-    return findings;
+    return collector.Finish(script, image.HasPicture());
 }
 
 std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes) {

@@ -6,6 +6,10 @@
 // the reading rules did to the file, each with the line number in the file.
 
 #include "platform/AnsiString.h"
+#include "render/Graphicscript.h"
+
+#include <QCoreApplication>
+#include <QString>
 
 #include <optional>
 #include <string>
@@ -24,6 +28,20 @@ struct ScriptFinding {
     bool operator==(const ScriptFinding &) const = default;
 };
 
+// Gathers what a run of a script finds: pass it to the run (RunGraphicScript, or ExportScript
+// through its options) as the sink, then Finish() gives every finding of the script.
+class FindingCollector : public FindingSink {
+public:
+    void Report(int fileLine, std::string message) override;
+    // The run's findings with what the reading rules did to the file and a word on an encoding
+    // the script seems to have instead of CP932, in line order. `pictureMade` false adds the
+    // finding that the script makes no picture.
+    std::vector<ScriptFinding> Finish(const CScript &script, bool pictureMade = true);
+
+private:
+    std::vector<ScriptFinding> findings_;
+};
+
 // Checks a loaded script and returns the findings in line order. Face names are looked up
 // through fontconfig and Qt's fonts, so a QGuiApplication must exist. Messages are UTF-8.
 std::vector<ScriptFinding> CheckGraphicScript(CScript &script);
@@ -32,6 +50,16 @@ std::vector<ScriptFinding> CheckGraphicScript(CScript &script);
 std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes);
 
 // The wording findings share; the interpreter reports most of them as its lines run.
+
+// A message in the program's language: the English text (marked with
+// QT_TRANSLATE_NOOP("ScriptCheck", ...)) translated, the arguments put in for %1, %2 ... (UTF-8).
+template <typename... Args> std::string CheckMessage(const char *english, const Args &...args) {
+    const QString text = QCoreApplication::translate("ScriptCheck", english);
+    if constexpr (sizeof...(Args) == 0)
+        return text.toStdString();
+    else
+        return text.arg(QString::fromUtf8(std::string_view(args))...).toStdString();
+}
 
 // Script text for a message: decoded from CP932, in quotes, long words shortened.
 std::string QuotedScriptText(std::string_view bytes);

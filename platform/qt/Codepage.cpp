@@ -29,7 +29,110 @@ uint16_t Encode(char16_t unit) {
     return cp932::Encode[cp932::EncodeBlock[unit >> 8]][unit & 0xFF];
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `bytes` and its code point, or 0
+// when it is not one (overlong forms, surrogates and values past U+10FFFF are not).
+size_t Utf8Sequence(std::string_view bytes, char32_t &code) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    size_t length = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
 } // namespace
+
+QString ShowEscapedBytes(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= EscapeFirst && unit <= EscapeLast) {
+            const QString shown =
+                QStringLiteral("\\x") + QString::number(unit - EscapeBase, 16).toUpper();
+            text.replace(i, 1, shown);
+            i += shown.size() - 1;
+        }
+    }
+    return text;
+}
+
+Utf8Shape ShapeOfUtf8(std::string_view bytes) {
+    Utf8Shape shape;
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t code = 0;
+        const size_t length = Utf8Sequence(bytes.substr(i), code);
+        if (length == 0) {
+            shape.valid = false;
+            return shape;
+        }
+        shape.multibyte = shape.multibyte || length > 1;
+        shape.wide = shape.wide || length > 2;
+        i += length;
+    }
+    return shape;
+}
+
+Utf8ToCp932 ConvertUtf8ToCp932(std::string_view utf8) {
+    Utf8ToCp932 result;
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    result.bytes.reserve(utf8.size());
+    int line = 1;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t code = 0;
+        const size_t length = Utf8Sequence(utf8.substr(i), code);
+        if (length == 0) {
+            // The bytes up to the next that could start a character.
+            size_t end = i + 1;
+            while (end < utf8.size() && end < i + 4 &&
+                   (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+                ++end;
+            result = {{}, false, line, 0, utf8.substr(i, end - i)};
+            return result;
+        }
+        i += length;
+        if (code == '\n')
+            ++line;
+        if (code < 0x80) {
+            result.bytes += static_cast<char>(code);
+            continue;
+        }
+        // Escape code points stand for raw bytes here; in UTF-8 text they are characters CP932
+        // lacks, as is everything outside the BMP.
+        const auto unit = static_cast<char16_t>(code);
+        const uint16_t encoded = code > 0xFFFF || (unit >= EscapeFirst && unit <= EscapeLast)
+                                     ? uint16_t{'?'}
+                                     : Encode(unit);
+        if (encoded == '?') {
+            result = {{}, false, line, code, {}};
+            return result;
+        }
+        if (encoded >= 0x100)
+            result.bytes += static_cast<char>(encoded >> 8);
+        result.bytes += static_cast<char>(encoded & 0xFF);
+    }
+    return result;
+}
 
 QString DecodeCp932(std::string_view bytes) {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());

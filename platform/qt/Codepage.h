@@ -29,4 +29,27 @@ QString DecodeCp932(std::string_view bytes);
 // outside the BMP included) gives one '?', as Windows does by default.
 AnsiString EncodeCp932(QStringView text);
 
+// The text with each escape code point written as \xNN (its byte in hex), for messages: an
+// undecodable byte is then seen, not an invisible private character.
+QString ShowEscapedBytes(QString text);
+
+// What UTF-8 makes of some bytes.
+struct Utf8Shape {
+    bool valid = true;      // every byte belongs to a well-formed UTF-8 sequence
+    bool multibyte = false; // some sequence has more than one byte
+    bool wide = false;      // some sequence has three bytes or more (CJK characters have three)
+};
+Utf8Shape ShapeOfUtf8(std::string_view bytes);
+
+// UTF-8 text as CP932 bytes, for scripts written in UTF-8; a leading byte order mark is dropped.
+// Fails on bytes that are not UTF-8 and on a character CP932 has no bytes for, saying where.
+struct Utf8ToCp932 {
+    AnsiString bytes;
+    bool ok = true;
+    int line = 0;             // the failing line, counted from 1
+    char32_t character = 0;   // the character CP932 lacks, or 0 for bytes that are no UTF-8
+    std::string_view invalid; // the bytes that are no UTF-8
+};
+Utf8ToCp932 ConvertUtf8ToCp932(std::string_view utf8);
+
 } // namespace korvena

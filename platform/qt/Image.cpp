@@ -3,6 +3,9 @@
 #include "platform/Exceptions.h"
 #include "platform/qt/PictureBudget.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -11,18 +14,18 @@ namespace korvena {
 
 namespace {
 
-std::string SizeText(int width, int height) {
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+QString SizeText(int width, int height) {
+    return QCoreApplication::translate("Image", "%1 x %2 pixels").arg(width).arg(height);
 }
 
 // "1 GiB" for the usual limit; whole mebibytes or bytes for a lowered one.
-std::string LimitText(int64_t bytes) {
+QString LimitText(int64_t bytes) {
     constexpr int64_t MiB = int64_t{1} << 20, GiB = int64_t{1} << 30;
     if (bytes > 0 && bytes % GiB == 0)
-        return std::to_string(bytes / GiB) + " GiB";
+        return QStringLiteral("%1 GiB").arg(bytes / GiB);
     if (bytes > 0 && bytes % MiB == 0)
-        return std::to_string(bytes / MiB) + " MiB";
-    return std::to_string(bytes) + " bytes";
+        return QStringLiteral("%1 MiB").arg(bytes / MiB);
+    return QCoreApplication::translate("Image", "%1 bytes").arg(bytes);
 }
 
 } // namespace
@@ -66,9 +69,13 @@ void TImage::MakePicture() {
     // A device draws at the same sizes the pixels would have: one limit for every output.
     const bool pixels = pixels_ && (device_ == nullptr || pixelsToo_);
     if (pixels_ && bytes > static_cast<uint64_t>(limit)) {
-        throw Exception("Can't make a picture of " + SizeText(width_, height_) +
-                        ": it would need " + std::to_string(bytes) + " bytes, more than the " +
-                        LimitText(limit) + " allowed.");
+        throw Exception(QCoreApplication::translate("Image",
+                                                    "Can't make a picture of %1: it would need "
+                                                    "%2 bytes, more than the %3 allowed.")
+                            .arg(SizeText(width_, height_))
+                            .arg(bytes)
+                            .arg(LimitText(limit))
+                            .toStdString());
     }
     QImage picture;
     if (pixels && width_ > 0 && height_ > 0) {
@@ -79,8 +86,10 @@ void TImage::MakePicture() {
                          opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull()) {
             PictureBudget::Give(std::exchange(budgeted_, 0));
-            throw Exception("Can't make a picture of " + SizeText(width_, height_) +
-                            ": out of memory.");
+            throw Exception(
+                QCoreApplication::translate("Image", "Can't make a picture of %1: out of memory.")
+                    .arg(SizeText(width_, height_))
+                    .toStdString());
         }
         picture.fill(QColor::fromRgba(background_));
     }

@@ -8,6 +8,8 @@
 #include "platform/FileWriter.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
+#include "platform/qt/Image.h"
+#include "platform/qt/Translations.h"
 #include "tests/app/MessageBoxWatcher.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -414,6 +417,66 @@ TEST_F(FileCommandsTest, AFileTooLargeToBeAScriptIsRefusedAndSaid) {
     RunCommand(form.get(), [&] { form->OpenFromCommandLine(name); });
     ASSERT_EQ(fromCommandLine.seen.size(), 1u);
     EXPECT_EQ(fromCommandLine.seen[0].text, expected.arg(name));
+}
+
+// The messages the editor adds follow the locale: Japanese under a Japanese one, English else.
+TEST_F(FileCommandsTest, ErrorBoxesSpeakTheLocalesLanguage) {
+    ASSERT_FALSE(InstallTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));
+    ASSERT_FALSE(InstallTranslations(*qApp, QLocale::c()));
+    Write(work / "huge.pxg", std::string(TextModeReader::MaxScriptBytes + 1, 'A'));
+    const QString huge = Name(work / "huge.pxg"), missing = Name(work / "missing.pxg");
+    auto shown = [&](const QString &name) {
+        MessageBoxWatcher boxes;
+        RunCommand(form.get(), [&] { form->OpenFromCommandLine(name); });
+        return boxes.seen.size() == 1 ? boxes.seen[0].text
+                                      : QStringLiteral("%1 boxes").arg(boxes.seen.size());
+    };
+    // The platform's exception for a picture too large to make reaches the same box.
+    auto tooLarge = [&] {
+        MessageBoxWatcher boxes;
+        RunCommand(form.get(), [] {
+            TImage image;
+            image.SetWidth(100000);
+            image.SetHeight(100000);
+            image.Canvas();
+        });
+        return boxes.seen.size() == 1 ? boxes.seen[0].text : QString();
+    };
+    EXPECT_EQ(shown(missing),
+              QStringLiteral("Can't open \"%1\": No such file or directory.").arg(missing));
+    EXPECT_TRUE(shown(huge).startsWith(u"Can't open")) << shown(huge).toStdString();
+    EXPECT_TRUE(tooLarge().startsWith(u"Can't make a picture of 100000 x 100000 pixels: it would "
+                                      u"need 40000000000 bytes"))
+        << tooLarge().toStdString();
+
+    ASSERT_TRUE(InstallTranslations(*qApp, QLocale(QLocale::Japanese, QLocale::Japan)));
+    EXPECT_EQ(
+        shown(missing),
+        QStringLiteral("「%1」を開けません: ファイルまたはフォルダがありません。").arg(missing));
+    EXPECT_EQ(
+        shown(huge),
+        QStringLiteral("「%1」を開けません: ファイルがスクリプトの上限 4 MiB を超えています。")
+            .arg(huge));
+    EXPECT_TRUE(tooLarge().startsWith(u"100000 x 100000 ピクセルの画像を作成できません: "
+                                      u"40000000000 バイトが必要で"))
+        << tooLarge().toStdString();
+    {
+        // The window's own caption stays what it is in every language.
+        MessageBoxWatcher boxes;
+        RunCommand(form.get(), [&] { form->OpenFromCommandLine(missing); });
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].title, QString::fromUtf8(ApplicationTitle));
+    }
+
+    // Back to English for the other tests: only the translators of ours go.
+    for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
+        if (translator->filePath().contains(u"korvena_")) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+    const QString after = shown(missing);
+    EXPECT_TRUE(after.startsWith(u"Can't open")) << after.toStdString();
 }
 
 TEST_F(FileCommandsTest, DialogsRememberTheirNamesAndMoveTheWorkingDirectory) {

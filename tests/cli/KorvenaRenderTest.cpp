@@ -1,6 +1,7 @@
 // The korvena-render program as users run it: options, exit statuses, outputs and messages.
 
 #include "cli/CommandLine.h"
+#include "platform/qt/Codepage.h"
 #include "render/Graphicscript.h"
 
 #include "tests/support/GuiTest.h"
@@ -123,6 +124,10 @@ TEST_F(KorvenaRenderTest, BadUsageExitsTwoAndSaysWhy) {
          QStringLiteral("replace the script")},
         {{QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("x.png"), script},
          QStringLiteral("--check renders nothing")},
+        {{QStringLiteral("--check"), QStringLiteral("-q"), script},
+         QStringLiteral("--check renders nothing")},
+        {{QStringLiteral("--input-encoding"), QStringLiteral("latin1"), script},
+         QStringLiteral("unknown input encoding")},
     };
     for (const Case &c : cases) {
         const Result result = Run(c.arguments);
@@ -391,6 +396,173 @@ TEST_F(KorvenaRenderTest, CheckReportsFileLinesAndExitsOne) {
     ASSERT_EQ(pipedLines.size(), 2) << piped.out.toStdString();
     EXPECT_TRUE(pipedLines[0].startsWith(u"<stdin>:3: warning: \"Rect\" is missing"));
     EXPECT_TRUE(pipedLines[1].startsWith(u"<stdin>:4: warning: a 0x1A byte ends the file"));
+}
+
+// A render says what --check would, on standard error, and writes the picture all the same.
+TEST_F(KorvenaRenderTest, RenderingPrintsFindingsAsWarnings) {
+    Write(QStringLiteral("typo.pxg"), "Size 40 30\nCirlce 1 1 20 20\nLINECOL 0 0 255\n");
+    Write(QStringLiteral("fine.pxg"), Seal);
+    const QString typo = QStringLiteral("typo.pxg"), fine = QStringLiteral("fine.pxg");
+    const QStringList expected = {
+        QStringLiteral("typo.pxg:2: warning: \"Cirlce\" is not a command; the line is ignored"),
+        QStringLiteral("typo.pxg:3: warning: \"LINECOL\" is not a command; the line is ignored")};
+    struct Case {
+        QStringList options;
+        int status;
+        bool warns;
+    };
+    const Case cases[] = {
+        {{}, 0, true},
+        {{QStringLiteral("-q")}, 0, false},
+        {{QStringLiteral("--quiet")}, 0, false},
+        {{QStringLiteral("--strict")}, 1, true},
+        {{QStringLiteral("--strict"), QStringLiteral("-q")}, 1, false},
+        {{QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("--strict")}, 1, true},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(dir_.filePath(QStringLiteral("typo.png")));
+        QFile::remove(dir_.filePath(QStringLiteral("fine.png")));
+        const Result result = Run(c.options + QStringList{typo, fine});
+        const std::string context = c.options.join(u' ').toStdString() + "\n" + Text(result);
+        EXPECT_EQ(result.status, c.status) << context;
+        EXPECT_TRUE(result.out.isEmpty()) << context;
+        const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines, c.warns ? expected : QStringList()) << context;
+        EXPECT_FALSE(QImage(dir_.filePath(QStringLiteral("typo.png"))).isNull()) << context;
+        EXPECT_FALSE(QImage(dir_.filePath(QStringLiteral("fine.png"))).isNull()) << context;
+    }
+    // A clean script under --strict is a success, and a failure stays one under -q.
+    EXPECT_EQ(Run({QStringLiteral("--strict"), fine}).status, 0);
+    const Result missing = Run({QStringLiteral("-q"), QStringLiteral("none.pxg")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(u"none.pxg")) << Text(missing);
+}
+
+// A script saved as UTF-8 is told of while rendering, and --input-encoding utf-8 draws it as the
+// same script in CP932 draws.
+TEST_F(KorvenaRenderTest, ScriptsWrittenInUtf8) {
+    const QString body = QStringLiteral("Size 80 40\nFONTNAME ＭＳ ゴシック\nText 印鑑 2 2\n");
+    Write(QStringLiteral("utf8.pxg"), body.toUtf8());
+    Write(QStringLiteral("cp932.pxg"), QByteArray::fromStdString(EncodeCp932(body)));
+
+    const Result told =
+        Run({QStringLiteral("-o"), QStringLiteral("garbled.png"), QStringLiteral("utf8.pxg")});
+    EXPECT_EQ(told.status, 0) << Text(told);
+    const QStringList utf8Warnings = told.err.split(u'\n').filter(u"UTF-8");
+    ASSERT_EQ(utf8Warnings.size(), 1) << Text(told);
+    EXPECT_TRUE(utf8Warnings[0].startsWith(u"utf8.pxg:2: warning: ")) << Text(told);
+    EXPECT_TRUE(utf8Warnings[0].contains(u"iconv -f UTF-8 -t CP932")) << Text(told);
+    EXPECT_TRUE(utf8Warnings[0].contains(u"--input-encoding utf-8")) << Text(told);
+
+    const Result converted = Run(
+        {QStringLiteral("--input-encoding"), QStringLiteral("utf-8"), QStringLiteral("utf8.pxg")});
+    EXPECT_EQ(converted.status, 0) << Text(converted);
+    EXPECT_TRUE(converted.err.isEmpty()) << Text(converted);
+    ASSERT_EQ(Run({QStringLiteral("cp932.pxg")}).status, 0);
+    const QImage fromUtf8(dir_.filePath(QStringLiteral("utf8.png")));
+    const QImage fromCp932(dir_.filePath(QStringLiteral("cp932.png")));
+    ASSERT_FALSE(fromCp932.isNull());
+    EXPECT_EQ(fromUtf8, fromCp932);
+    EXPECT_NE(QImage(dir_.filePath(QStringLiteral("garbled.png"))), fromCp932);
+    // --check reads the same way; standard input too.
+    EXPECT_EQ(Run({QStringLiteral("--check"), QStringLiteral("--input-encoding=UTF8"),
+                   QStringLiteral("utf8.pxg")})
+                  .status,
+              0);
+    EXPECT_EQ(Run({QStringLiteral("--input-encoding=utf-8"), QStringLiteral("-o"),
+                   QStringLiteral("piped.png"), QStringLiteral("-")},
+                  body.toUtf8())
+                  .status,
+              0);
+    EXPECT_EQ(QImage(dir_.filePath(QStringLiteral("piped.png"))), fromCp932);
+
+    struct Failure {
+        QByteArray script;
+        QString says;
+    };
+    const Failure failures[] = {
+        {"Size 10 10\n\nText \xE2\x98\x83 1 1\n",
+         QStringLiteral("line 3: CP932 has no character ☃ (U+2603)")},
+        {"Size 10 10\nText \x82\xA0\n", QStringLiteral("line 2: \\x82\\xA0 is not UTF-8")},
+    };
+    for (const Failure &failure : failures) {
+        Write(QStringLiteral("bad.pxg"), failure.script);
+        const Result result = Run({QStringLiteral("--input-encoding"), QStringLiteral("utf-8"),
+                                   QStringLiteral("bad.pxg")});
+        EXPECT_EQ(result.status, 1) << Text(result);
+        EXPECT_EQ(result.err.trimmed(), QStringLiteral("korvena-render: bad.pxg: ") + failure.says)
+            << Text(result);
+        EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("bad.png"))));
+    }
+}
+
+// Under a Japanese locale the program speaks Japanese; under any other, English. The finding's
+// FILE:LINE: warning: prefix stays, for the tools that read it.
+TEST_F(KorvenaRenderTest, MessagesFollowTheLocale) {
+    Write(QStringLiteral("typo.pxg"), "Size 40 30\nCirlce 1 1 20 20\n");
+    Write(QStringLiteral("huge.pxg"), "Size 100000 100000\nLine 1 1 2 2\n");
+    const auto environment = [](const char *lang, const char *all) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        if (all == nullptr)
+            environment.remove(QStringLiteral("LC_ALL"));
+        else
+            environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(all));
+        return environment;
+    };
+    struct Case {
+        QStringList arguments;
+        bool toStdout;
+        QString english, japanese;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("missing.pxg")},
+         false,
+         QStringLiteral("korvena-render: missing.pxg: No such file or directory"),
+         QStringLiteral("korvena-render: missing.pxg: ファイルまたはフォルダがありません")},
+        {{QStringLiteral("typo.pxg")},
+         false,
+         QStringLiteral("typo.pxg:2: warning: \"Cirlce\" is not a command; the line is ignored"),
+         QStringLiteral("typo.pxg:2: warning: \"Cirlce\" というコマンドはありません。この行は無視"
+                        "されます")},
+        {{QStringLiteral("huge.pxg")},
+         false,
+         QStringLiteral("korvena-render: huge.pxg: Can't make a picture of 100000 x 100000 "
+                        "pixels: it would need 40000000000 bytes, more than the 1 GiB allowed."),
+         QStringLiteral("korvena-render: huge.pxg: 100000 x 100000 ピクセルの画像を作成できません: "
+                        "40000000000 バイトが必要で、上限の 1 GiB を超えます。")},
+        {{QStringLiteral("-f"), QStringLiteral("gif"), QStringLiteral("typo.pxg")},
+         false,
+         QStringLiteral("korvena-render: unknown format 'gif' (png, svg, pdf or bmp)"),
+         QStringLiteral("korvena-render: 'gif' という形式はありません（png、svg、pdf、bmp）")},
+        {{QStringLiteral("--help")},
+         true,
+         QStringLiteral("Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a "
+                        "display."),
+         QStringLiteral("Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、"
+                        "PDF に描画します。")},
+    };
+    for (const Case &c : cases) {
+        const Result english = Run(c.arguments, {}, environment("C.UTF-8", nullptr));
+        const Result japanese = Run(c.arguments, {}, environment("ja_JP.UTF-8", nullptr));
+        // LC_ALL outranks LANG, as everywhere.
+        const Result overruled = Run(c.arguments, {}, environment("ja_JP.UTF-8", "C.UTF-8"));
+        const auto shown = [&](const Result &result) {
+            return c.toStdout ? QString::fromUtf8(result.out) : result.err;
+        };
+        EXPECT_TRUE(shown(english).contains(c.english)) << Text(english);
+        EXPECT_TRUE(shown(japanese).contains(c.japanese)) << shown(japanese).toStdString();
+        EXPECT_TRUE(shown(overruled).contains(c.english)) << Text(overruled);
+        EXPECT_EQ(japanese.status, english.status);
+    }
+    // Under Japanese, --help is Japanese throughout: Qt's own words and the long explanation.
+    const Result help = Run({QStringLiteral("--help")}, {}, environment("ja_JP.UTF-8", nullptr));
+    const QString text = QString::fromUtf8(help.out);
+    EXPECT_TRUE(text.startsWith(u"使い方: korvena-render ")) << text.toStdString();
+    for (const char *english : {"Output files:", "Exit status:", "Displays", "Options:"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(english))) << english;
 }
 
 // The examples are what users start from: they must check clean and render.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,4 +218,55 @@ TEST_F(ScriptCheckTest, PictureLimitIsTheImagesOwn) {
         ASSERT_EQ(LinesOf(findings), std::vector<int>{1}) << Dump(findings);
         EXPECT_NE(findings[0].message.find(c.expected), std::string::npos) << findings[0].message;
     }
+}
+
+// A script saved as UTF-8 gets one finding, on the first line that shows it; CP932 and
+// plain ASCII get none.
+TEST_F(ScriptCheckTest, ScriptsWrittenInUtf8AreToldOnce) {
+    struct Case {
+        std::string script;
+        std::optional<int> line;
+    };
+    const Case cases[] = {
+        {CleanStart + "; \xE5\x8D\xB0\nText AB 1 2\nText \xE5\x8D\xB0 1 2\nText \xE9\x91\x91 1 2\n",
+         4},
+        {CleanStart + "Text " + EncodeCp932(u"印鑑") + " 1 2\n", std::nullopt},
+        {CleanStart + "Text ABC 1 2\n", std::nullopt},
+        // Two-byte sequences that are also half-width katakana in CP932 read as either.
+        {CleanStart + "Text \xC2\xB1 1 2\n", std::nullopt},
+        // Well-formed UTF-8 next to bytes that are not: not a UTF-8 file.
+        {CleanStart + "Text \xE5\x8D\xB0 1 2\nText \x82\xA0 1 2\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::vector<ScriptFinding> findings = CheckGraphicScript(c.script);
+        std::vector<int> lines;
+        for (const ScriptFinding &finding : findings) {
+            if (finding.message.find("UTF-8") != std::string::npos) {
+                lines.push_back(finding.line);
+                EXPECT_NE(finding.message.find("iconv -f UTF-8 -t CP932"), std::string::npos);
+            }
+        }
+        EXPECT_EQ(lines, c.line ? std::vector{*c.line} : std::vector<int>{}) << Dump(findings);
+    }
+}
+
+TEST_F(ScriptCheckTest, BytesThatAreNoCp932ShowAsHex) {
+    const std::vector<ScriptFinding> findings = CheckGraphicScript(CleanStart + "AB\xFF\x80 1\n");
+    ASSERT_EQ(findings.size(), 1u) << Dump(findings);
+    EXPECT_EQ(findings[0].message, "\"AB\\xFF\\x80\" is not a command; the line is ignored");
+    EXPECT_EQ(QuotedScriptText("\x82"), "\"\\x82\"");
+}
+
+// A render hears the same findings as the check, from its own run.
+TEST_F(ScriptCheckTest, CollectorOnARunFindsWhatTheCheckFinds) {
+    const std::string bytes =
+        CleanStart + "Cirlce 1 1 5 5\n" + std::string(1030, 'A') + "\nLINECOLOR x 0 0\n";
+    CScript script;
+    ASSERT_EQ(script.LoadFromMemory(bytes), 0);
+    TImage image;
+    FindingCollector collector;
+    RunGraphicScript(image, script, &collector);
+    const std::vector<ScriptFinding> found = collector.Finish(script);
+    EXPECT_EQ(found, CheckGraphicScript(bytes)) << Dump(found);
+    EXPECT_EQ(LinesOf(found), (std::vector{2, 3, 3, 4})) << Dump(found);
 }

@@ -214,3 +214,69 @@ TEST(Codepage, LongTextRoundTrips) {
     EXPECT_EQ(EncodeCp932(text), bytes);
     EXPECT_EQ(text.count(u'あ'), 10000);
 }
+
+TEST(Codepage, ShowsUndecodableBytesAsHex) {
+    EXPECT_EQ(ShowEscapedBytes(DecodeCp932("A\x80"
+                                           "B\xFF")),
+              u"A\\x80B\\xFF");
+    // A lead byte cut off at the end, and decodable text around it, stay as they are.
+    EXPECT_EQ(ShowEscapedBytes(DecodeCp932(EncodeCp932(u"印") + "\x82")), u"印\\x82");
+}
+
+TEST(Codepage, TellsTheShapeOfUtf8) {
+    struct Case {
+        std::string bytes;
+        Utf8Shape shape;
+    };
+    const Case cases[] = {
+        {"Text ABC 1 2\n", {true, false, false}},
+        {"Text \xC2\xB1 1 2\n", {true, true, false}},           // ±
+        {"Text \xE5\x8D\xB0 1 2\n", {true, true, true}},        // 印
+        {"\xF0\x9F\x98\x80", {true, true, true}},               // outside the BMP
+        {EncodeCp932(u"Text 印鑑 1 2"), {false, false, false}}, // CP932 Japanese
+        {"\xC0\x80", {false, false, false}},                    // overlong NUL
+        {"\xED\xA0\x80", {false, false, false}},                // a surrogate
+        {"\xE5\x8D", {false, false, false}},                    // cut short
+    };
+    for (const Case &c : cases) {
+        const Utf8Shape shape = ShapeOfUtf8(c.bytes);
+        EXPECT_EQ(shape.valid, c.shape.valid) << Hex(c.bytes);
+        if (c.shape.valid) {
+            EXPECT_EQ(shape.multibyte, c.shape.multibyte) << Hex(c.bytes);
+            EXPECT_EQ(shape.wide, c.shape.wide) << Hex(c.bytes);
+        }
+    }
+}
+
+TEST(Codepage, ConvertsUtf8ScriptsToCp932) {
+    struct Case {
+        std::string utf8;
+        std::optional<std::string> cp932; // nothing: fails
+        int line;
+        char32_t character;
+        std::string invalid;
+    };
+    const Case cases[] = {
+        {"Text \xE5\x8D\xB0\xE9\x91\x91 1 2\n", EncodeCp932(u"Text 印鑑 1 2\n"), 0, 0, ""},
+        {"\xEF\xBB\xBFSize 1 1\n", "Size 1 1\n", 0, 0, ""}, // the byte order mark goes
+        // Control bytes are kept for the reader; ｱ is one byte in CP932.
+        {"a\r\n\x1A\xEF\xBD\xB1", "a\r\n\x1A\xB1", 0, 0, ""},
+        {"Size 1 1\nText \xE2\x98\x83 1 2\n", std::nullopt, 2, U'☃', ""},
+        {"\n\n\xF0\x9F\x98\x80", std::nullopt, 3, U'😀', ""},
+        // A private character that would otherwise come out as a raw byte.
+        {"\xEF\x9E\x80", std::nullopt, 1, U'\uF780', ""},
+        {"ok\nText \x82\xA0\n", std::nullopt, 2, 0, "\x82\xA0"},
+        {"\xE5\x8D", std::nullopt, 1, 0, "\xE5\x8D"},
+    };
+    for (const Case &c : cases) {
+        const Utf8ToCp932 result = ConvertUtf8ToCp932(c.utf8);
+        ASSERT_EQ(result.ok, c.cp932.has_value()) << Hex(c.utf8);
+        if (c.cp932) {
+            EXPECT_EQ(Hex(result.bytes), Hex(*c.cp932));
+        } else {
+            EXPECT_EQ(result.line, c.line) << Hex(c.utf8);
+            EXPECT_EQ(result.character, c.character) << Hex(c.utf8);
+            EXPECT_EQ(Hex(result.invalid), Hex(c.invalid));
+        }
+    }
+}

@@ -1,0 +1,606 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name>Editor</name>
+    <message>
+        <source>Edits Korvena graphic scripts (.pxg) and shows the seal they draw.</source>
+        <translation>Korvenaのグラフィックスクリプト（.pxg）を編集し、描かれる印影を表示します。</translation>
+    </message>
+    <message>
+        <source>A script to open, as the Open button does.</source>
+        <translation>開くスクリプト（［開く］ボタンと同じ動作）。</translation>
+    </message>
+    <message>
+        <source>korvena: one script at a time; korvena-render renders several
+</source>
+        <translation>korvena: 一度に開けるスクリプトは1つです。複数の描画には korvena-render を使ってください
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open &quot;%1&quot;: the file is larger than %2, the most a script may have.</source>
+        <translation>「%1」を開けません: ファイルがスクリプトの上限 %2 を超えています。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open &quot;%1&quot;: %2.</source>
+        <translation>「%1」を開けません: %2。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t save &quot;%1&quot;: %2.
+Nothing was written; the text is still in the editor.</source>
+        <translation>「%1」を保存できません: %2。
+ファイルには何も書き込まれていません。テキストはエディタに残っています。</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
+        <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>メモリが不足しています</translation>
+    </message>
+    <message>
+        <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
+        <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
+    </message>
+    <message>
+        <source>the picture is %1 x %2 pixels: nothing to write</source>
+        <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
+    </message>
+    <message>
+        <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
+        <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
+    </message>
+    <message>
+        <source>a thumbnail of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
+        <translation>%1 x %2 ピクセルのサムネイルには %3 バイトが必要で、画像の上限を超えます</translation>
+    </message>
+    <message>
+        <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
+        <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
+    </message>
+    <message>
+        <source>can&apos;t write the %1 output</source>
+        <translation>%1 を書き出せません</translation>
+    </message>
+    <message>
+        <source>the script is larger than %1, the most a script may have</source>
+        <translation>スクリプトが上限の %1 を超えています</translation>
+    </message>
+    <message>
+        <source>can&apos;t read the script: %1</source>
+        <translation>スクリプトを読み込めません: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Image</name>
+    <message>
+        <source>%1 x %2 pixels</source>
+        <translation>%1 x %2 ピクセル</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
+    </message>
+    <message>
+        <source>Can&apos;t make a picture of %1: it would need %2 bytes, more than the %3 allowed.</source>
+        <translation>%1の画像を作成できません: %2 バイトが必要で、上限の %3 を超えます。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t make a picture of %1: out of memory.</source>
+        <translation>%1の画像を作成できません: メモリが不足しています。</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>コマンドラインオプションのヘルプを表示します。</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptCheck</name>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
+        <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a command; the line is ignored</source>
+        <translation>%1 というコマンドはありません。この行は無視されます</translation>
+    </message>
+    <message>
+        <source>%1 is not a line style (%2); the pen keeps its style</source>
+        <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 is missing %2; the pen keeps its style</source>
+        <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
+    </message>
+    <message>
+        <source>%1 is missing %2; the face name stays as it was</source>
+        <translation>%1 に %2 がありません。フォント名は変わりません</translation>
+    </message>
+    <message>
+        <source>%1 is missing %2; the text is empty and numbers read as 0</source>
+        <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
+    </message>
+    <message>
+        <source>%1 is missing %2; it reads as 0</source>
+        <translation>%1 に %2 がありません。0 として読まれます</translation>
+    </message>
+    <message>
+        <source>%1 is missing %2; they read as 0</source>
+        <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
+    </message>
+    <message>
+        <source>Size %1 makes a picture without pixels; nothing is drawn</source>
+        <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
+    </message>
+    <message>
+        <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
+        <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
+    </message>
+    <message>
+        <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
+        <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
+    </message>
+    <message>
+        <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
+        <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
+    </message>
+    <message>
+        <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
+        <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
+    </message>
+    <message>
+        <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
+        <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
+    </message>
+    <message>
+        <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
+        <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
+    </message>
+    <message>
+        <source>the line is %1 bytes long, but lines are read %2 bytes at a time: only the first %2 bytes are the comment, the rest is read as script lines</source>
+        <translation>この行は %1 バイトありますが、行は %2 バイトずつ読まれます。コメントになるのは最初の %2 バイトだけで、残りはスクリプトの行として読まれます</translation>
+    </message>
+    <message>
+        <source>the line is %1 bytes long, but lines are read %2 bytes at a time: the bytes after the first %2 are read as lines of their own</source>
+        <translation>この行は %1 バイトありますが、行は %2 バイトずつ読まれます。最初の %2 バイトより後は別の行として読まれます</translation>
+    </message>
+    <message>
+        <source>a NUL byte cuts the line: the bytes after it are not read</source>
+        <translation>NUL バイトで行が切れます。その後のバイトは読まれません</translation>
+    </message>
+    <message>
+        <source>a 0x1A byte ends the file here: nothing after it is read</source>
+        <translation>0x1A バイトでファイルがここで終わります。その後は何も読まれません</translation>
+    </message>
+    <message>
+        <source>does not fit in 32 bits; it reads as %1</source>
+        <translation>は 32 ビットに収まりません。%1 として読まれます</translation>
+    </message>
+    <message>
+        <source>is not a number; it reads as %1</source>
+        <translation>は数値ではありません。%1 として読まれます</translation>
+    </message>
+    <message>
+        <source>no installed font matches the face name %1, which is kept to its first %2 bytes; text is drawn in %3 instead</source>
+        <translation>フォント名 %1（先頭の %2 バイトまでが使われます）に合うフォントがインストールされていません。文字は代わりに %3 で描かれます</translation>
+    </message>
+    <message>
+        <source>no installed font matches the face name %1; text is drawn in %2 instead</source>
+        <translation>フォント名 %1 に合うフォントがインストールされていません。文字は代わりに %2 で描かれます</translation>
+    </message>
+    <message>
+        <source>the script is written in UTF-8, but scripts are read as CP932 (Shift_JIS), so its Japanese text comes out garbled; convert it with &quot;iconv -f UTF-8 -t CP932&quot;, or render it with --input-encoding utf-8</source>
+        <translation>スクリプトが UTF-8 で書かれていますが、スクリプトは CP932（シフトJIS）として読まれるため、日本語の文字が化けます。「iconv -f UTF-8 -t CP932」で変換するか、--input-encoding utf-8 を付けて描画してください</translation>
+    </message>
+    <message>
+        <source>no line asks for the canvas, so the script makes no picture (every command but Reso and a LINESTYLE without a style word does)</source>
+        <translation>キャンバスを使う行がないため、スクリプトは画像を作りません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptCommands</name>
+    <message>
+        <source>  [addition: other .pxg readers ignore it]</source>
+        <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
+    </message>
+    <message>
+        <source>picture size in pixels; resets pen, brush and font</source>
+        <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
+    </message>
+    <message>
+        <source>resolution of the output</source>
+        <translation>出力の解像度</translation>
+    </message>
+    <message>
+        <source>brush colour for fills and text backgrounds; any -1: clear</source>
+        <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
+    </message>
+    <message>
+        <source>pen colour; the pen becomes solid</source>
+        <translation>ペンの色。ペンは実線になります</translation>
+    </message>
+    <message>
+        <source>pen width in pixels</source>
+        <translation>ペンの太さ（ピクセル）</translation>
+    </message>
+    <message>
+        <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
+        <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
+    </message>
+    <message>
+        <source>font face; a second word joins the first after one space</source>
+        <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
+    </message>
+    <message>
+        <source>font size in points (96 pixels per inch)</source>
+        <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
+    </message>
+    <message>
+        <source>text colour</source>
+        <translation>文字の色</translation>
+    </message>
+    <message>
+        <source>line from (x1, y1) to (x2, y2)</source>
+        <translation>(x1, y1) から (x2, y2) への線</translation>
+    </message>
+    <message>
+        <source>rectangle</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>rectangle with corners of a corner x corner ellipse</source>
+        <translation>角が corner x corner の楕円で丸められた四角形</translation>
+    </message>
+    <message>
+        <source>ellipse inscribed in the box</source>
+        <translation>枠に内接する楕円</translation>
+    </message>
+    <message>
+        <source>text with the top-left of its cell at (x, y)</source>
+        <translation>文字枠の左上を (x, y) に置いた文字列</translation>
+    </message>
+    <message>
+        <source>text centred in the box</source>
+        <translation>枠の中央に置いた文字列</translation>
+    </message>
+    <message>
+        <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
+        <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
+    </message>
+    <message>
+        <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
+        <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
+    </message>
+    <message>
+        <source>text down a column whose top-left is (x, y), in vertical forms</source>
+        <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
+    </message>
+    <message>
+        <source>vertical text centred in the box</source>
+        <translation>枠の中央に置いた縦書きの文字列</translation>
+    </message>
+</context>
+<context>
+    <name>System</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>ファイルまたはフォルダがありません</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>アクセスが許可されていません</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>フォルダです</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>フォルダではありません</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>ディスクの空き容量がありません</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>ディスクの使用量の上限を超えています</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み取り専用のファイルシステムです</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>ファイルが大きすぎます</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>ファイル名が長すぎます</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>入出力エラーが発生しました</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>シンボリックリンクの階層が深すぎます</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>korvena-render</name>
+    <message>
+        <source>Try &apos;korvena-render --help&apos;.
+</source>
+        <translation>詳しくは &apos;korvena-render --help&apos; を参照してください。
+</translation>
+    </message>
+    <message>
+        <source>
+Output files:
+  One script without -o writes beside the script, its extension replaced by the
+  format&apos;s (seal.pxg -&gt; seal.png); standard input without -o writes to standard
+  output. -o names the file, or a folder (an existing one, or a name ending in
+  &quot;/&quot;) that receives SCRIPT-NAME.EXT. Several scripts write beside each script,
+  or into the folder -o names (made when missing). A file is replaced only once
+  its new content is complete, and never the script itself.
+
+Formats:
+  png  the picture with the script&apos;s resolution as its density (pHYs); a
+       palette PNG when it has at most 256 colours
+  bmp  the picture, 24 bits a pixel, with its density
+  svg  vectors (shapes as paths, text as text) at the physical size the
+       resolution gives: 400 pixels at 14173 pixels per metre are 28.22 mm
+  pdf  the same vectors on a page of that size
+  A script that makes no picture (no line asks for the canvas), or one without
+  pixels (Size 0 100), is an error: there is nothing to write.
+
+Findings:
+  While rendering, what a script seems to get wrong (a word that names no
+  command, an argument that reads as 0, text in another encoding) is printed
+  on standard error as FILE:LINE: warning: MESSAGE, the same findings --check
+  prints on standard output. The picture is still written; -q silences them.
+
+Exit status:
+  0  every script rendered (with --check: no findings)
+  1  a script could not be read or rendered (with --check or --strict:
+     findings); the others are still rendered
+  2  bad usage
+
+Examples:
+  korvena-render seal.pxg                      writes seal.png
+  korvena-render -f pdf -o seal.pdf seal.pxg
+  korvena-render --date 2000-02-06 examples/*.pxg -o out/
+  korvena-render --size 128 -o thumb.png seal.pxg
+  korvena-render - &lt; seal.pxg &gt; seal.png
+  korvena-render --check examples/*.pxg
+</source>
+        <translation>
+出力ファイル:
+  -o を付けずにスクリプトを1つ指定すると、拡張子を形式のものに替えてスクリプトと
+  同じ場所に書き出します（seal.pxg -&gt; seal.png）。-o を付けない標準入力は標準出力
+  に書き出します。-o にはファイル名か、SCRIPT-NAME.EXT を受け取るフォルダ（既存
+  のフォルダ、または &quot;/&quot; で終わる名前）を指定します。複数のスクリプトは各スクリ
+  プトと同じ場所か、-o で指定したフォルダ（なければ作成）に書き出します。ファイ
+  ルは新しい内容がそろってから置き換え、スクリプト自体は決して上書きしません。
+
+形式:
+  png  スクリプトの解像度を密度（pHYs）として持つ画像。256 色以内ならパレット
+       形式の PNG
+  bmp  1 ピクセル 24 ビットの画像（密度付き）
+  svg  解像度から決まる実寸のベクター（図形はパス、文字はテキスト）:
+       1 メートルあたり 14173 ピクセルで 400 ピクセルは 28.22 mm
+  pdf  同じベクターをその大きさのページに
+  画像を作らないスクリプト（キャンバスを使う行がない）や、ピクセルのない画像
+  （Size 0 100）は書き出すものがないためエラーです。
+
+問題点:
+  描画中に、スクリプトの誤りと思われる点（コマンドでない単語、0 として読まれる
+  引数、別の文字コードの文字列）を FILE:LINE: warning: MESSAGE の形で標準エラー
+  に表示します。--check が標準出力に表示するものと同じです。画像は書き出されます。
+  -q で表示しなくなります。
+
+終了ステータス:
+  0  すべてのスクリプトを描画した（--check では問題点なし）
+  1  読み込めないか描画できないスクリプトがあった（--check または --strict では
+     問題点があった）。他のスクリプトは描画されます
+  2  使い方の誤り
+
+例:
+  korvena-render seal.pxg                      seal.png を書き出す
+  korvena-render -f pdf -o seal.pdf seal.pxg
+  korvena-render --date 2000-02-06 examples/*.pxg -o out/
+  korvena-render --size 128 -o thumb.png seal.pxg
+  korvena-render - &lt; seal.pxg &gt; seal.png
+  korvena-render --check examples/*.pxg
+</translation>
+    </message>
+    <message>
+        <source>several scripts can&apos;t all go to standard output; give a folder</source>
+        <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder; several scripts need one</source>
+        <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
+    </message>
+    <message>
+        <source>standard input (-) can only be read alone</source>
+        <translation>標準入力（-）は単独でのみ読み込めます</translation>
+    </message>
+    <message>
+        <source>%1: the output would replace the script itself</source>
+        <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
+    </message>
+    <message>
+        <source>two scripts would both write %1</source>
+        <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
+    </message>
+    <message>
+        <source>: note: </source>
+        <translation>: 注意: </translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>メモリが不足しています</translation>
+    </message>
+    <message>
+        <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
+        <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
+    </message>
+    <message>
+        <source>Output file; a folder when several scripts are given; - for standard output.</source>
+        <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
+    </message>
+    <message>
+        <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
+        <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
+    </message>
+    <message>
+        <source>The date the Date command draws, instead of today.</source>
+        <translation>Date コマンドが今日の代わりに描く日付。</translation>
+    </message>
+    <message>
+        <source>The surface starts transparent instead of white (png, svg, pdf).</source>
+        <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
+    </message>
+    <message>
+        <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
+        <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
+    </message>
+    <message>
+        <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
+        <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
+    </message>
+    <message>
+        <source>Render N scripts at once (default: the number of cores).</source>
+        <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
+    </message>
+    <message>
+        <source>List the command keywords with their arguments.</source>
+        <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
+    </message>
+    <message>
+        <source>Don&apos;t print the findings and notes of a render, only errors.</source>
+        <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
+    </message>
+    <message>
+        <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
+        <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
+    </message>
+    <message>
+        <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
+        <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
+    </message>
+    <message>
+        <source>Script files to render; - for standard input.</source>
+        <translation>描画するスクリプトファイル。- は標準入力。</translation>
+    </message>
+    <message>
+        <source>no script given</source>
+        <translation>スクリプトが指定されていません</translation>
+    </message>
+    <message>
+        <source>--date needs a real date as YYYY-MM-DD, not &apos;%1&apos;</source>
+        <translation>--date には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%1&apos; は使えません）</translation>
+    </message>
+    <message>
+        <source>unknown input encoding &apos;%1&apos; (cp932 or utf-8)</source>
+        <translation>&apos;%1&apos; という文字コードはありません（cp932 または utf-8）</translation>
+    </message>
+    <message>
+        <source>--check renders nothing; --%1 has no use with it</source>
+        <translation>--check は描画しないため、--%1 は併用できません</translation>
+    </message>
+    <message>
+        <source>-o needs a file or folder name</source>
+        <translation>-o にはファイル名かフォルダ名を指定してください</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos; (png, svg, pdf or bmp)</source>
+        <translation>&apos;%1&apos; という形式はありません（png、svg、pdf、bmp）</translation>
+    </message>
+    <message>
+        <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
+        <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
+    </message>
+    <message>
+        <source>--transparent needs png, svg or pdf: BMP has no transparency</source>
+        <translation>--transparent は png、svg、pdf で使えます。BMP には透明色がありません</translation>
+    </message>
+    <message>
+        <source>--size needs a whole number of pixels above 0, not &apos;%1&apos;</source>
+        <translation>--size には 1 以上のピクセル数（整数）を指定してください（&apos;%1&apos; は使えません）</translation>
+    </message>
+    <message>
+        <source>--size makes a raster thumbnail: use it with png or bmp</source>
+        <translation>--size はラスター形式のサムネイルを作ります。png か bmp と一緒に使ってください</translation>
+    </message>
+    <message>
+        <source>--jobs needs a whole number above 0, not &apos;%1&apos;</source>
+        <translation>--jobs には 1 以上の整数を指定してください（&apos;%1&apos; は使えません）</translation>
+    </message>
+    <message>
+        <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
+        <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
+    </message>
+    <message>
+        <source>%1: can&apos;t make the folder</source>
+        <translation>%1: フォルダを作成できません</translation>
+    </message>
+    <message>
+        <source>can&apos;t write to standard output</source>
+        <translation>標準出力に書き込めません</translation>
+    </message>
+    <message>
+        <source>can&apos;t write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>line %1: CP932 has no character %2 (U+%3)</source>
+        <translation>%1 行目: 文字 %2（U+%3）は CP932 にありません</translation>
+    </message>
+    <message>
+        <source>line %1: %2 is not UTF-8</source>
+        <translation>%1 行目: %2 は UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <source>is a folder, not a script</source>
+        <translation>はフォルダです。スクリプトではありません</translation>
+    </message>
+    <message>
+        <source>is larger than %1, the most a script may have</source>
+        <translation>はスクリプトの上限 %1 を超えています</translation>
+    </message>
+</context>
+</TS>
