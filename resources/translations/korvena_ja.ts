@@ -4,28 +4,34 @@
 <context>
     <name>Editor</name>
     <message>
+        <location filename="../../app/main.cpp" line="22"/>
         <source>Edits Korvena graphic scripts (.pxg) and shows the seal they draw.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を編集し、描かれる印影を表示します。</translation>
     </message>
     <message>
+        <location filename="../../app/main.cpp" line="28"/>
         <source>A script to open, as the Open button does.</source>
         <translation>開くスクリプト（［開く］ボタンと同じ動作）。</translation>
     </message>
     <message>
+        <location filename="../../app/main.cpp" line="75"/>
         <source>korvena: one script at a time; korvena-render renders several
 </source>
         <translation>korvena: 一度に開けるスクリプトは1つです。複数の描画には korvena-render を使ってください
 </translation>
     </message>
     <message>
+        <location filename="../../app/Mainform.cpp" line="185"/>
         <source>Can&apos;t open &quot;%1&quot;: the file is larger than %2, the most a script may have.</source>
         <translation>「%1」を開けません: ファイルがスクリプトの上限 %2 を超えています。</translation>
     </message>
     <message>
+        <location filename="../../app/Mainform.cpp" line="202"/>
         <source>Can&apos;t open &quot;%1&quot;: %2.</source>
         <translation>「%1」を開けません: %2。</translation>
     </message>
     <message>
+        <location filename="../../app/Mainform.cpp" line="217"/>
         <source>Can&apos;t save &quot;%1&quot;: %2.
 Nothing was written; the text is still in the editor.</source>
         <translation>「%1」を保存できません: %2。
@@ -35,42 +41,61 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Export</name>
     <message>
+        <location filename="../../render/Export.cpp" line="346"/>
+        <location filename="../../render/Export.cpp" line="406"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
+        <location filename="../../render/Export.cpp" line="302"/>
+        <location filename="../../render/Export.cpp" line="389"/>
+        <location filename="../../render/Export.cpp" line="435"/>
         <source>out of memory</source>
         <translation>メモリが不足しています</translation>
     </message>
     <message>
+        <location filename="../../render/Export.cpp" line="307"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
+        <location filename="../../render/Export.cpp" line="315"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
+        <location filename="../../render/Export.cpp" line="328"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <source>a thumbnail of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
-        <translation>%1 x %2 ピクセルのサムネイルには %3 バイトが必要で、画像の上限を超えます</translation>
-    </message>
-    <message>
+        <location filename="../../render/Export.cpp" line="384"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
+        <location filename="../../render/Export.cpp" line="337"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
+        <location filename="../../render/Export.cpp" line="370"/>
+        <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
+        <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="427"/>
+        <source>none of the scripts makes a page</source>
+        <translation>ページになるスクリプトがひとつもありません</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="448"/>
+        <location filename="../../render/Export.cpp" line="461"/>
         <source>the script is larger than %1, the most a script may have</source>
         <translation>スクリプトが上限の %1 を超えています</translation>
     </message>
     <message>
+        <location filename="../../render/Export.cpp" line="464"/>
         <source>can&apos;t read the script: %1</source>
         <translation>スクリプトを読み込めません: %1</translation>
     </message>
@@ -78,18 +103,22 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Image</name>
     <message>
+        <location filename="../../platform/qt/Image.cpp" line="18"/>
         <source>%1 x %2 pixels</source>
         <translation>%1 x %2 ピクセル</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Image.cpp" line="28"/>
         <source>%1 bytes</source>
         <translation>%1 バイト</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Image.cpp" line="72"/>
         <source>Can&apos;t make a picture of %1: it would need %2 bytes, more than the %3 allowed.</source>
         <translation>%1の画像を作成できません: %2 バイトが必要で、上限の %3 を超えます。</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Image.cpp" line="90"/>
         <source>Can&apos;t make a picture of %1: out of memory.</source>
         <translation>%1の画像を作成できません: メモリが不足しています。</translation>
     </message>
@@ -97,10 +126,12 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>QCommandLineParser</name>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="30"/>
         <source>Displays help on commandline options.</source>
         <translation>コマンドラインオプションのヘルプを表示します。</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="31"/>
         <source>Displays help including Qt specific options.</source>
         <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
     </message>
@@ -108,118 +139,147 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>ScriptCheck</name>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="73"/>
         <source>, </source>
         <translation>、</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="89"/>
         <source>%1 bytes</source>
         <translation>%1 バイト</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="115"/>
         <source> or </source>
         <translation>、</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="381"/>
         <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
         <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="390"/>
         <source>%1 is not a command; the line is ignored</source>
         <translation>%1 というコマンドはありません。この行は無視されます</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="423"/>
         <source>%1 is not a line style (%2); the pen keeps its style</source>
         <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="431"/>
         <source> and </source>
         <translation>、</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="433"/>
         <source>%1 is missing %2; the pen keeps its style</source>
         <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="435"/>
         <source>%1 is missing %2; the face name stays as it was</source>
         <translation>%1 に %2 がありません。フォント名は変わりません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="437"/>
         <source>%1 is missing %2; the text is empty and numbers read as 0</source>
         <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="440"/>
         <source>%1 is missing %2; it reads as 0</source>
         <translation>%1 に %2 がありません。0 として読まれます</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="441"/>
         <source>%1 is missing %2; they read as 0</source>
         <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="455"/>
         <source>Size %1 makes a picture without pixels; nothing is drawn</source>
         <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="459"/>
         <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
         <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="467"/>
         <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
         <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="472"/>
         <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
         <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="489"/>
         <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="493"/>
         <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="502"/>
         <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
         <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="48"/>
         <source>the line is %1 bytes long, but lines are read %2 bytes at a time: only the first %2 bytes are the comment, the rest is read as script lines</source>
         <translation>この行は %1 バイトありますが、行は %2 バイトずつ読まれます。コメントになるのは最初の %2 バイトだけで、残りはスクリプトの行として読まれます</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="54"/>
         <source>the line is %1 bytes long, but lines are read %2 bytes at a time: the bytes after the first %2 are read as lines of their own</source>
         <translation>この行は %1 バイトありますが、行は %2 バイトずつ読まれます。最初の %2 バイトより後は別の行として読まれます</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="62"/>
         <source>a NUL byte cuts the line: the bytes after it are not read</source>
         <translation>NUL バイトで行が切れます。その後のバイトは読まれません</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="68"/>
         <source>a 0x1A byte ends the file here: nothing after it is read</source>
         <translation>0x1A バイトでファイルがここで終わります。その後は何も読まれません</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="130"/>
         <source>does not fit in 32 bits; it reads as %1</source>
         <translation>は 32 ビットに収まりません。%1 として読まれます</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="133"/>
         <source>is not a number; it reads as %1</source>
         <translation>は数値ではありません。%1 として読まれます</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="150"/>
         <source>no installed font matches the face name %1, which is kept to its first %2 bytes; text is drawn in %3 instead</source>
         <translation>フォント名 %1（先頭の %2 バイトまでが使われます）に合うフォントがインストールされていません。文字は代わりに %3 で描かれます</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="156"/>
         <source>no installed font matches the face name %1; text is drawn in %2 instead</source>
         <translation>フォント名 %1 に合うフォントがインストールされていません。文字は代わりに %2 で描かれます</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="173"/>
         <source>the script is written in UTF-8, but scripts are read as CP932 (Shift_JIS), so its Japanese text comes out garbled; convert it with &quot;iconv -f UTF-8 -t CP932&quot;, or render it with --input-encoding utf-8</source>
         <translation>スクリプトが UTF-8 で書かれていますが、スクリプトは CP932（シフトJIS）として読まれるため、日本語の文字が化けます。「iconv -f UTF-8 -t CP932」で変換するか、--input-encoding utf-8 を付けて描画してください</translation>
     </message>
     <message>
+        <location filename="../../render/ScriptCheck.cpp" line="183"/>
         <source>no line asks for the canvas, so the script makes no picture (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>キャンバスを使う行がないため、スクリプトは画像を作りません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
@@ -227,82 +287,102 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>ScriptCommands</name>
     <message>
+        <location filename="../../cli/CommandLine.h" line="17"/>
         <source>  [addition: other .pxg readers ignore it]</source>
         <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="334"/>
         <source>picture size in pixels; resets pen, brush and font</source>
         <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="335"/>
         <source>resolution of the output</source>
         <translation>出力の解像度</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="337"/>
         <source>brush colour for fills and text backgrounds; any -1: clear</source>
         <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="340"/>
         <source>pen colour; the pen becomes solid</source>
         <translation>ペンの色。ペンは実線になります</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="341"/>
         <source>pen width in pixels</source>
         <translation>ペンの太さ（ピクセル）</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="343"/>
         <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
         <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="346"/>
         <source>font face; a second word joins the first after one space</source>
         <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="349"/>
         <source>font size in points (96 pixels per inch)</source>
         <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="350"/>
         <source>text colour</source>
         <translation>文字の色</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="351"/>
         <source>line from (x1, y1) to (x2, y2)</source>
         <translation>(x1, y1) から (x2, y2) への線</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="352"/>
         <source>rectangle</source>
         <translation>四角形</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="354"/>
         <source>rectangle with corners of a corner x corner ellipse</source>
         <translation>角が corner x corner の楕円で丸められた四角形</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="356"/>
         <source>ellipse inscribed in the box</source>
         <translation>枠に内接する楕円</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="358"/>
         <source>text with the top-left of its cell at (x, y)</source>
         <translation>文字枠の左上を (x, y) に置いた文字列</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="359"/>
         <source>text centred in the box</source>
         <translation>枠の中央に置いた文字列</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="361"/>
         <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
         <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="363"/>
         <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
         <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="368"/>
         <source>text down a column whose top-left is (x, y), in vertical forms</source>
         <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
     </message>
     <message>
+        <location filename="../../render/Graphicscript.cpp" line="372"/>
         <source>vertical text centred in the box</source>
         <translation>枠の中央に置いた縦書きの文字列</translation>
     </message>
@@ -310,50 +390,62 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>System</name>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="14"/>
         <source>No such file or directory</source>
         <translation>ファイルまたはフォルダがありません</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="15"/>
         <source>Permission denied</source>
         <translation>アクセスが許可されていません</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="16"/>
         <source>Is a directory</source>
         <translation>フォルダです</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="17"/>
         <source>Not a directory</source>
         <translation>フォルダではありません</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="18"/>
         <source>No space left on device</source>
         <translation>ディスクの空き容量がありません</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="19"/>
         <source>Disk quota exceeded</source>
         <translation>ディスクの使用量の上限を超えています</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="20"/>
         <source>Read-only file system</source>
         <translation>読み取り専用のファイルシステムです</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="21"/>
         <source>File too large</source>
         <translation>ファイルが大きすぎます</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="22"/>
         <source>File name too long</source>
         <translation>ファイル名が長すぎます</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="23"/>
         <source>Input/output error</source>
         <translation>入出力エラーが発生しました</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="24"/>
         <source>Too many levels of symbolic links</source>
         <translation>シンボリックリンクの階層が深すぎます</translation>
     </message>
     <message>
+        <location filename="../../platform/qt/Translations.cpp" line="25"/>
         <source>Not a regular file</source>
         <translation>通常のファイルではありません</translation>
     </message>
@@ -361,12 +453,14 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>korvena-render</name>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="56"/>
         <source>Try &apos;korvena-render --help&apos;.
 </source>
         <translation>詳しくは &apos;korvena-render --help&apos; を参照してください。
 </translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="60"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -447,158 +541,281 @@ Examples:
 </translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="154"/>
         <source>several scripts can&apos;t all go to standard output; give a folder</source>
         <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="159"/>
         <source>%1 is not a folder; several scripts need one</source>
         <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="169"/>
+        <location filename="../../cli/CommandLine.cpp" line="683"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="188"/>
         <source>%1: the output would replace the script itself</source>
         <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="195"/>
         <source>two scripts would both write %1</source>
         <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="229"/>
+        <location filename="../../cli/CommandLine.cpp" line="325"/>
         <source>: note: </source>
         <translation>: 注意: </translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="285"/>
+        <source>: drawn into %1</source>
+        <translation>: %1 に描画しました</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="308"/>
+        <source>: watching for changes; stop with Ctrl+C</source>
+        <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="346"/>
+        <location filename="../../cli/Renderer.cpp" line="40"/>
+        <location filename="../../cli/Renderer.cpp" line="168"/>
         <source>out of memory</source>
         <translation>メモリが不足しています</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="387"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="392"/>
         <source>Output file; a folder when several scripts are given; - for standard output.</source>
         <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="397"/>
         <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
         <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="402"/>
         <source>The date the Date command draws, instead of today.</source>
         <translation>Date コマンドが今日の代わりに描く日付。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="407"/>
         <source>The surface starts transparent instead of white (png, svg, pdf).</source>
         <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="411"/>
         <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
         <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="415"/>
         <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
         <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="420"/>
         <source>Render N scripts at once (default: the number of cores).</source>
         <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="426"/>
         <source>List the command keywords with their arguments.</source>
         <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="430"/>
         <source>Don&apos;t print the findings and notes of a render, only errors.</source>
         <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="434"/>
         <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
         <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="439"/>
         <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
         <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="448"/>
+        <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
+        <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="455"/>
+        <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
+        <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="461"/>
+        <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
+        <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="467"/>
+        <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
+        <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="473"/>
+        <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
+        <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="480"/>
+        <source>Render the script again whenever its file changes, until stopped.</source>
+        <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="488"/>
         <source>Script files to render; - for standard input.</source>
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="520"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="526"/>
         <source>--date needs a real date as YYYY-MM-DD, not &apos;%1&apos;</source>
         <translation>--date には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%1&apos; は使えません）</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="536"/>
         <source>unknown input encoding &apos;%1&apos; (cp932 or utf-8)</source>
         <translation>&apos;%1&apos; という文字コードはありません（cp932 または utf-8）</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="549"/>
         <source>--check renders nothing; --%1 has no use with it</source>
         <translation>--check は描画しないため、--%1 は併用できません</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="560"/>
         <source>-o needs a file or folder name</source>
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="564"/>
         <source>unknown format &apos;%1&apos; (png, svg, pdf or bmp)</source>
         <translation>&apos;%1&apos; という形式はありません（png、svg、pdf、bmp）</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="581"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="598"/>
         <source>--transparent needs png, svg or pdf: BMP has no transparency</source>
         <translation>--transparent は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="607"/>
         <source>--size needs a whole number of pixels above 0, not &apos;%1&apos;</source>
         <translation>--size には 1 以上のピクセル数（整数）を指定してください（&apos;%1&apos; は使えません）</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="612"/>
         <source>--size makes a raster thumbnail: use it with png or bmp</source>
         <translation>--size はラスター形式のサムネイルを作ります。png か bmp と一緒に使ってください</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="623"/>
+        <source>--background needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%1&apos;</source>
+        <translation>--background には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%1&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="627"/>
+        <source>a see-through background needs png, svg or pdf: BMP has no transparency</source>
+        <translation>透ける背景は png、svg、pdf で使えます。BMP には透明色がありません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="635"/>
+        <source>choose one of --size, --zoom, --dpi and --width/--height</source>
+        <translation>--size、--zoom、--dpi、--width/--height のうちひとつだけを指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="640"/>
+        <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
+        <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="648"/>
+        <source>--zoom needs a factor above 0, not &apos;%1&apos;</source>
+        <translation>--zoom には 0 より大きい倍率を指定してください（&apos;%1&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="660"/>
+        <source>--%1 needs a whole number above 0, not &apos;%2&apos;</source>
+        <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="666"/>
+        <source>--watch follows one script file</source>
+        <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="671"/>
         <source>--jobs needs a whole number above 0, not &apos;%1&apos;</source>
         <translation>--jobs には 1 以上の整数を指定してください（&apos;%1&apos; は使えません）</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="679"/>
+        <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
+        <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="692"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="702"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
+        <location filename="../../cli/Renderer.cpp" line="62"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
     <message>
+        <location filename="../../cli/Renderer.cpp" line="92"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
+        <location filename="../../cli/ScriptInput.cpp" line="52"/>
         <source>line %1: CP932 has no character %2 (U+%3)</source>
         <translation>%1 行目: 文字 %2（U+%3）は CP932 にありません</translation>
     </message>
     <message>
+        <location filename="../../cli/ScriptInput.cpp" line="64"/>
         <source>line %1: %2 is not UTF-8</source>
         <translation>%1 行目: %2 は UTF-8 ではありません</translation>
     </message>
     <message>
+        <location filename="../../cli/ScriptInput.cpp" line="99"/>
         <source>is a folder, not a script</source>
         <translation>はフォルダです。スクリプトではありません</translation>
     </message>
     <message>
+        <location filename="../../cli/ScriptInput.cpp" line="101"/>
         <source>is larger than %1, the most a script may have</source>
         <translation>はスクリプトの上限 %1 を超えています</translation>
     </message>
