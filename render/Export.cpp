@@ -347,8 +347,9 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
             "Export", "fonts need a QGuiApplication, and a QCoreApplication is running"));
         return result;
     }
-    TImage image;
+    // The device outlives the image that draws on it.
     VectorDevice vectors;
+    TImage image;
     if (!Draw(script, options, image, vectors, result))
         return result;
 
@@ -413,8 +414,8 @@ ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportO
     std::vector<PdfPage> pages;
     try {
         for (size_t i = 0; i < scripts.size(); ++i) {
-            TImage image;
             auto vectors = std::make_unique<VectorDevice>();
+            TImage image;
             if (!Draw(*scripts[i], pageOptions, image, *vectors, results[i]))
                 continue;
             results[i].ok = true;

@@ -49,8 +49,9 @@ TCanvas &TImage::Canvas() {
 }
 
 TImage::~TImage() {
-    // The pixels go before their bytes are given back.
-    canvas_.End();
+    // The pixels go before their bytes are given back. Only the image's own device is ended
+    // here: one set by the caller may already be gone.
+    raster_.Flush();
     canvas_.SetDevice(nullptr);
     picture_ = QImage();
     if (budgeted_ > 0)
