@@ -36,6 +36,12 @@ mkdir -p "$out/work" "$out/tmp" "$out/saved" "$out/open"
 mkdir -m 700 "$out/runtime" # else Qt makes one in the temporary folder
 cd "$out/work"
 
+# On a busy machine the X server may still be starting: wait until it takes connections.
+for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.2
+done
+
 # A screen of 192 dots per inch: the layout must keep its pixel sizes all the same.
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 TMPDIR="$out/tmp" XDG_RUNTIME_DIR="$out/runtime" QT_FONT_DPI=192 "$editor" 2>"$out/editor.log" &
