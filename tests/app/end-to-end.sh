@@ -12,14 +12,29 @@ caption='Korvena印鑑グラフィックスクリプトエディタ V1.00'
 if [ "${1:-}" != --on-display ]; then
     editor=$(realpath "$1")
     out=${2:-$(mktemp -d)}
-    for tool in xvfb-run xdotool import convert; do
+    for tool in Xvfb xdotool import convert; do
         if ! command -v "$tool" >/dev/null; then
             echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
             exit 77
         fi
     done
     mkdir -p "$out"
-    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --on-display "$editor" "$out"
+    # A display of our own: the server picks a free number and says it once it takes
+    # connections, so no other server, lock file or slow start can come between.
+    number="$out/display"
+    rm -f "$number"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" 2>"$out/xvfb.log" &
+    server=$!
+    trap 'kill "$server" 2>/dev/null || true' EXIT
+    for _ in $(seq 200); do
+        [ -s "$number" ] && break
+        kill -0 "$server" 2>/dev/null || { echo "FAIL: Xvfb ended: $(cat "$out/xvfb.log")" >&2; exit 1; }
+        sleep 0.1
+    done
+    [ -s "$number" ] || { echo "FAIL: Xvfb gave no display" >&2; exit 1; }
+    status=0
+    DISPLAY=":$(head -1 "$number")" "$0" --on-display "$editor" "$out" || status=$?
+    exit "$status"
 fi
 editor=$2
 out=$3
@@ -35,12 +50,6 @@ rm -rf "$out/work" "$out/tmp" "$out/runtime" "$out/saved" "$out/open"
 mkdir -p "$out/work" "$out/tmp" "$out/saved" "$out/open"
 mkdir -m 700 "$out/runtime" # else Qt makes one in the temporary folder
 cd "$out/work"
-
-# On a busy machine the X server may still be starting: wait until it takes connections.
-for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.2
-done
 
 # A screen of 192 dots per inch: the layout must keep its pixel sizes all the same.
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
