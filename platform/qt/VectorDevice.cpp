@@ -320,7 +320,7 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
     const int width = op.width;
     const bool thin = width <= 1;
     const qreal offset = width % 2 == 1 ? 0.5 : 0.0;
-    const OutlinePainter outlines(painter, surface, width + 2);
+    const OutlinePainter outlines(painter, surface, qreal(width) + 2);
     QPen pen(Colour(op.color), width, Qt::SolidLine, thin ? Qt::FlatCap : Qt::RoundCap,
              thin ? Qt::MiterJoin : Qt::RoundJoin);
     pen.setCosmetic(false);
