@@ -541,9 +541,9 @@ int RunCommandLine(const QStringList &arguments) {
     options.renderer.setInputEncoding(encoding);
 
     if (parser.isSet(check)) {
-        for (const QCommandLineOption &option : {output, format, transparent, size, quiet,
-                                                 background, zoom, dpi, width, height,
-                                                 watchOption}) {
+        for (const QCommandLineOption &option :
+             {output, format, transparent, size, quiet, background, zoom, dpi, width, height,
+              watchOption}) {
             if (parser.isSet(option))
                 return UsageError(
                     QCoreApplication::translate("korvena-render",
@@ -620,32 +620,39 @@ int RunCommandLine(const QStringList &arguments) {
                                   ? QColor(Qt::transparent)
                                   : QColor::fromString(name);
         if (!colour.isValid())
-            return UsageError(QCoreApplication::translate("korvena-render", "--background needs a colour (a name, #RRGGBB, "
-                                             "#AARRGGBB or none), not '%1'")
+            return UsageError(QCoreApplication::translate(
+                                  "korvena-render", "--background needs a colour (a name, #RRGGBB, "
+                                                    "#AARRGGBB or none), not '%1'")
                                   .arg(name));
         if (colour.alpha() < 255 && chosenFormat == OutputFormat::Bmp)
-            return UsageError(QCoreApplication::translate("korvena-render", "a see-through background needs png, svg or pdf: "
-                                             "BMP has no transparency"));
+            return UsageError(QCoreApplication::translate(
+                "korvena-render", "a see-through background needs png, svg or pdf: "
+                                  "BMP has no transparency"));
         options.renderer.setBackground(colour.rgba());
     }
     // At most one way to size the raster output; the vector formats have their physical size.
     int sizings = parser.isSet(size) + parser.isSet(zoom) + parser.isSet(dpi) +
                   (parser.isSet(width) || parser.isSet(height));
     if (sizings > 1)
-        return UsageError(QCoreApplication::translate("korvena-render", "choose one of --size, --zoom, --dpi and "
-                                         "--width/--height"));
+        return UsageError(QCoreApplication::translate("korvena-render",
+                                                      "choose one of --size, --zoom, --dpi and "
+                                                      "--width/--height"));
     for (const QCommandLineOption &option : {zoom, dpi, width, height}) {
         if (parser.isSet(option) &&
             (chosenFormat == OutputFormat::Svg || chosenFormat == OutputFormat::Pdf))
-            return UsageError(QCoreApplication::translate("korvena-render", "--%1 sizes a raster picture: use it with png or bmp "
-                                             "(svg and pdf have the script's physical size)")
-                                  .arg(option.names().constLast()));
+            return UsageError(
+                QCoreApplication::translate("korvena-render",
+                                            "--%1 sizes a raster picture: use it with png or bmp "
+                                            "(svg and pdf have the script's physical size)")
+                    .arg(option.names().constLast()));
     }
     if (parser.isSet(zoom)) {
         bool ok = false;
         const double factor = parser.value(zoom).toDouble(&ok);
         if (!ok || !(factor > 0) || factor > 1e6)
-            return UsageError(QCoreApplication::translate("korvena-render", "--zoom needs a factor above 0, not '%1'").arg(parser.value(zoom)));
+            return UsageError(QCoreApplication::translate("korvena-render",
+                                                          "--zoom needs a factor above 0, not '%1'")
+                                  .arg(parser.value(zoom)));
         options.renderer.setZoom(factor);
     }
     const std::pair<const QCommandLineOption *, void (Renderer::*)(int)> counts[] = {
@@ -657,13 +664,15 @@ int RunCommandLine(const QStringList &arguments) {
             continue;
         const auto value = PositiveNumber(parser.value(*option));
         if (!value)
-            return UsageError(QCoreApplication::translate("korvena-render", "--%1 needs a whole number above 0, not '%2'")
+            return UsageError(QCoreApplication::translate(
+                                  "korvena-render", "--%1 needs a whole number above 0, not '%2'")
                                   .arg(option->names().constLast(), parser.value(*option)));
         (options.renderer.*set)(*value);
     }
     const bool watch = parser.isSet(watchOption);
     if (watch && (options.scripts.size() != 1 || options.scripts.front() == u"-"))
-        return UsageError(QCoreApplication::translate("korvena-render", "--watch follows one script file"));
+        return UsageError(
+            QCoreApplication::translate("korvena-render", "--watch follows one script file"));
     options.jobs = QThread::idealThreadCount();
     if (parser.isSet(jobs)) {
         const auto count = PositiveNumber(parser.value(jobs));
@@ -676,11 +685,14 @@ int RunCommandLine(const QStringList &arguments) {
 
     if (book) {
         if (chosenFormat != OutputFormat::Pdf)
-            return UsageError(QCoreApplication::translate("korvena-render", "several scripts go into one file only as PDF pages; "
-                                             "give a folder for %1 files")
-                                  .arg(FormatName(chosenFormat)));
+            return UsageError(
+                QCoreApplication::translate("korvena-render",
+                                            "several scripts go into one file only as PDF pages; "
+                                            "give a folder for %1 files")
+                    .arg(FormatName(chosenFormat)));
         if (options.scripts.contains(u"-"_qs))
-            return UsageError(QCoreApplication::translate("korvena-render", "standard input (-) can only be read alone"));
+            return UsageError(QCoreApplication::translate(
+                "korvena-render", "standard input (-) can only be read alone"));
         return RenderBook(options);
     }
 
