@@ -1,5 +1,6 @@
 #include "platform/qt/Raster.h"
 
+#include "platform/qt/IntegerMath.h"
 #include "platform/qt/RasterEllipse.h"
 #include "platform/qt/RasterPen.h"
 #include "platform/qt/RasterText.h"
@@ -21,17 +22,6 @@ namespace korvena {
 // 64-bit integers (128-bit where products need it), so no 32-bit value wraps.
 
 namespace {
-
-__extension__ typedef __int128 Int128;
-
-Int128 FloorDiv(Int128 n, Int128 d) {
-    const Int128 q = n / d;
-    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
-}
-
-Int128 CeilDiv(Int128 n, Int128 d) {
-    return -FloorDiv(-n, d);
-}
 
 int64_t Sign(int64_t v) {
     return (v > 0) - (v < 0);

@@ -1,5 +1,7 @@
 #include "platform/qt/RasterPen.h"
 
+#include "platform/qt/IntegerMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,17 +10,7 @@ namespace korvena {
 
 namespace {
 
-__extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
-
-Int128 FloorDiv(Int128 n, Int128 d) {
-    const Int128 q = n / d;
-    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
-}
-
-Int128 CeilDiv(Int128 n, Int128 d) {
-    return -FloorDiv(-n, d);
-}
 
 UInt128 Wrap(int64_t v) {
     return static_cast<UInt128>(static_cast<Int128>(v));
