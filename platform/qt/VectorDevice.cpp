@@ -256,10 +256,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
     op.y1 = text.y + text.ascent + text.descent - 1;
     op.width = static_cast<int>(text.ascent); // the baseline's offset in the cell
     op.color = text.color;
-    op.font = *text.font;
-    // Named by the face that really draws it, which viewers then find too; a face name of the
-    // script's own, which may hold any characters, never reaches the output.
-    op.font.setFamilies({QFontInfo(*text.font).family()});
+    op.font = OutputFont(*text.font);
     const QString &s = *text.text;
     std::vector<qsizetype> starts;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -277,16 +274,25 @@ void VectorDevice::Glyphs(const DeviceText &text) {
     operations_.push_back(std::move(op));
 }
 
+// The font named by the face that really draws it, which viewers then find too: a face name of
+// the script's own, which may hold any characters, never reaches the output. Asked of the font
+// database once for a run of text in the same font.
+const QFont &VectorDevice::OutputFont(const QFont &font) {
+    if (!outputFont_ || requestedFont_ != font) {
+        requestedFont_ = font;
+        outputFont_ = font;
+        outputFont_->setFamilies({QFontInfo(font).family()});
+    }
+    return *outputFont_;
+}
+
 void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     Operation op;
     op.kind = Kind::Turned;
     op.x0 = text.ascent;
     op.y0 = text.descent;
     op.color = text.color;
-    op.font = *text.font;
-    // Named by the face that really draws it, which viewers then find too; a face name of the
-    // script's own, which may hold any characters, never reaches the output.
-    op.font.setFamilies({QFontInfo(*text.font).family()});
+    op.font = OutputFont(*text.font);
     const std::vector<QRawFont> &faces = text.layout->Faces();
     for (const TurnedGlyph &g : text.glyphs) {
         Turned turned{g.character, {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};

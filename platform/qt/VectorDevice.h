@@ -10,9 +10,11 @@
 #include "platform/qt/CanvasDevice.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPainterPath>
 #include <QSize>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -69,9 +71,12 @@ private:
     };
 
     void PaintOperation(QPainter &painter, const Operation &op) const;
+    const QFont &OutputFont(const QFont &font);
 
     QSize surface_;
     std::vector<Operation> operations_;
+    QFont requestedFont_;
+    std::optional<QFont> outputFont_;
 };
 
 } // namespace korvena
