@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,10 +69,10 @@ public:
     // where that splits a double-byte character.
     static constexpr size_t MaxNameBytes = 31;
     // Em heights are kept within these bounds, whatever the size in points: below one pixel
-    // nothing can be drawn, and Qt's font metrics wrap once an ascent reaches 16,384 pixels
-    // (an IPAGothic em of about 18,600); 8192 leaves room for faces with taller ascents.
+    // nothing can be drawn, and an em beyond the surface's 32-bit coordinates is larger than
+    // any surface (sizes over 1,610,612,735 points).
     static constexpr int MinEmHeight = 1;
-    static constexpr int MaxEmHeight = 8192;
+    static constexpr int MaxEmHeight = std::numeric_limits<int>::max();
 
     const AnsiString &Name() const { return name_; }
     // An empty name is ignored.

@@ -1,5 +1,6 @@
 #include "platform/qt/Raster.h"
 
+#include "platform/qt/GlyphOutline.h"
 #include "platform/qt/IntegerMath.h"
 #include "platform/qt/RasterEllipse.h"
 #include "platform/qt/RasterPen.h"
@@ -226,6 +227,7 @@ private:
     void PathBrush(const ShapePath &path);
     void PathPen(const ShapePath &path, int64_t width);
     void StyledOutline(const Surface &s, const RoundBox &box, const Stroke &stroke);
+    void Ink(uint32_t color);
 
     QImage &image_;
     QPainter painter_;
@@ -802,12 +804,38 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     column(box.right, box.bottom - zone, -1, down, rightEdge);
 }
 
-// Glyphs are drawn by Qt at whole-pixel pen positions of our own. Only glyphs near the image
-// are handed over, relative to one of them, so Qt's fixed-point positions never overflow.
+// Readies the painter text and outlines are drawn with. A new pen makes the paint engine set up
+// its fill again: only when the colour changes.
+void RasterDevice::Impl::Ink(uint32_t color) {
+    if (!painter_.isActive()) {
+        painter_.begin(&image_);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setRenderHint(QPainter::TextAntialiasing, false);
+        painterColor_.reset();
+    }
+    if (painterColor_ != color) {
+        painter_.setPen(QColor::fromRgb(color));
+        painterColor_ = color;
+    }
+}
+
+namespace {
+
+// The window outlines are cut to: the surface and a pixel around it, so that no pixel centre
+// lies on the cut.
+QRectF OutlineWindow(int64_t width, int64_t height) {
+    return {-1.0, -1.0, static_cast<double>(width) + 2, static_cast<double>(height) + 2};
+}
+
+} // namespace
+
+// Glyphs are drawn by Qt at whole-pixel pen positions of our own, or, for an em the font engine
+// can't render, filled from their outlines. Only glyphs near the image are handed over, relative
+// to one of them, so Qt's fixed-point positions never overflow.
 void RasterDevice::Impl::DrawGlyphs(const Surface &s, const DeviceText &text) {
     const RasterFont &font = *text.layout;
     const int64_t x = text.x, baseline = text.y + text.ascent;
-    const QRgb color = text.color;
+    const uint32_t color = Opaque(text.color);
     const int64_t margin = 2 * font.Em() + 16;
     if (baseline + margin < 0 || baseline - margin >= s.height)
         return;
@@ -820,17 +848,7 @@ void RasterDevice::Impl::DrawGlyphs(const Surface &s, const DeviceText &text) {
     const auto flush = [&]() {
         if (indexes.isEmpty())
             return;
-        if (!painter_.isActive()) {
-            painter_.begin(&image_);
-            painter_.setRenderHint(QPainter::Antialiasing, false);
-            painter_.setRenderHint(QPainter::TextAntialiasing, false);
-            painterColor_.reset();
-        }
-        // A new pen makes the paint engine set up its fill again: only when the colour changes.
-        if (painterColor_ != Opaque(color)) {
-            painter_.setPen(QColor::fromRgb(Opaque(color)));
-            painterColor_ = Opaque(color);
-        }
+        Ink(color);
         QGlyphRun run;
         run.setRawFont(faces[static_cast<size_t>(face)]);
         run.setGlyphIndexes(indexes);
@@ -842,9 +860,22 @@ void RasterDevice::Impl::DrawGlyphs(const Surface &s, const DeviceText &text) {
     };
     for (const PlacedGlyph &g : text.glyphs) {
         const int64_t gx = x + g.x;
-        if (gx + margin < 0 || gx - margin >= s.width ||
-            !faces[static_cast<size_t>(g.face)].isValid())
+        const QRawFont &glyphFace = faces[static_cast<size_t>(g.face)];
+        if (gx + margin < 0 || gx - margin >= s.width || !glyphFace.isValid())
             continue;
+        if (font.DrawsOutlines()) {
+            const double scale = font.OutlineScale(g.face);
+            const QPainterPath ink =
+                VisibleOutline(glyphFace.pathForGlyph(g.glyph),
+                               QTransform(scale, 0, 0, scale, static_cast<double>(gx),
+                                          static_cast<double>(baseline)),
+                               OutlineWindow(s.width, s.height));
+            if (!ink.isEmpty()) {
+                Ink(color);
+                painter_.fillPath(ink, QColor::fromRgb(color));
+            }
+            continue;
+        }
         if (g.face != face) {
             flush();
             face = g.face;
@@ -916,8 +947,9 @@ struct PixelBox {
 
 // One tile of the surface: the part of the mask it turns back to is drawn, and each pixel takes
 // the mask pixel under its centre.
-void SampleTurned(const Surface &s, const Turn &turn, const QGlyphRun &run, int64_t penX,
-                  int64_t ascent, const PixelBox &mask, uint32_t color, const PixelBox &tile) {
+template <typename DrawUpright>
+void SampleTurned(const Surface &s, const Turn &turn, const DrawUpright &drawUpright,
+                  const PixelBox &mask, uint32_t color, const PixelBox &tile) {
     const auto x0 = static_cast<double>(tile.x0), x1 = static_cast<double>(tile.x1);
     const auto y0 = static_cast<double>(tile.y0), y1 = static_cast<double>(tile.y1);
     const PixelBox part = PixelBox::Around({turn.ToCell(x0, y0), turn.ToCell(x1, y0),
@@ -935,9 +967,7 @@ void SampleTurned(const Surface &s, const Turn &turn, const QGlyphRun &run, int6
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setPen(QColor(Qt::black));
-        painter.drawGlyphRun(
-            QPointF(static_cast<double>(penX - part.x0), static_cast<double>(ascent - part.y0)),
-            run);
+        drawUpright(painter, part.x0, part.y0, ink.size());
     }
     for (int64_t y = tile.y0; y < tile.y1; ++y) {
         for (int64_t x = tile.x0; x < tile.x1; ++x) {
@@ -979,15 +1009,32 @@ void RasterDevice::Impl::DrawTurnedGlyph(const Surface &s, const DeviceTurnedTex
         return;
 
     const uint32_t color = Opaque(text.color);
+    const QRawFont &face = faces[static_cast<size_t>(glyph.face)];
     QGlyphRun run;
-    run.setRawFont(faces[static_cast<size_t>(glyph.face)]);
+    run.setRawFont(face);
     run.setGlyphIndexes({glyph.glyph});
     run.setPositions({QPointF(0, 0)});
+    const QPainterPath outline =
+        text.layout->DrawsOutlines() ? face.pathForGlyph(glyph.glyph) : QPainterPath();
+    const double scale = text.layout->OutlineScale(glyph.face);
+    // Draws the upright glyph into a mask whose top-left pixel is (left, top) of the cell.
+    const auto drawUpright = [&](QPainter &painter, int64_t left, int64_t top, QSize size) {
+        const auto originX = static_cast<double>(glyph.penX - left);
+        const auto originY = static_cast<double>(text.ascent - top);
+        if (!text.layout->DrawsOutlines()) {
+            painter.drawGlyphRun(QPointF(originX, originY), run);
+            return;
+        }
+        const QPainterPath ink =
+            VisibleOutline(outline, QTransform(scale, 0, 0, scale, originX, originY),
+                           OutlineWindow(size.width(), size.height()));
+        painter.fillPath(ink, QColor(Qt::black));
+    };
     constexpr int64_t tile = 128;
     for (int64_t top = reach.y0; top < reach.y1; top += tile) {
         for (int64_t left = reach.x0; left < reach.x1; left += tile)
             SampleTurned(
-                s, turn, run, glyph.penX, text.ascent, mask, color,
+                s, turn, drawUpright, mask, color,
                 {left, top, std::min(left + tile, reach.x1), std::min(top + tile, reach.y1)});
     }
 }

@@ -13,8 +13,10 @@ namespace korvena {
 
 namespace {
 
-// FreeType renders no em above this; larger text keeps its cell but draws no glyphs.
+// FreeType renders no em above this; larger text is drawn from outlines.
 constexpr int64_t MaxRenderedEm = 65535;
+// The em text is laid out at when the requested one can't be rendered.
+constexpr int LayoutEm = 64;
 
 quint16 U16(const QByteArray &table, qsizetype offset) {
     return qFromBigEndian<quint16>(table.constData() + offset);
@@ -165,17 +167,17 @@ RasterFont::RasterFont(const QFont &font) : requested_(font), drawFont_(font) {
     drawFont_.setKerning(false);
     em_ = std::max(font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(), 0);
 
-    QRawFont face;
-    if (em_ > 0 && em_ <= MaxRenderedEm)
-        face = QRawFont::fromFont(drawFont_);
-    // The design tables are the same at every size; a huge em reads them from a small face.
+    // The design tables are the same at every size: an em the font engine can't render is laid
+    // out with a small face, and its glyphs are drawn from their outlines in design units.
+    outlines_ = em_ > MaxRenderedEm;
+    if (outlines_ || em_ == 0)
+        drawFont_.setPixelSize(LayoutEm);
+    QRawFont face = QRawFont::fromFont(drawFont_);
     indexFace_ = face;
-    if (!indexFace_.isValid()) {
-        QFont probe = drawFont_;
-        probe.setPixelSize(64);
-        indexFace_ = QRawFont::fromFont(probe);
-    }
-    faces_.push_back(face);
+    if (em_ == 0)
+        face = QRawFont();
+    keys_.push_back(face);
+    faces_.push_back(DrawnFace(face));
     metrics_.push_back(MetricsOf(indexFace_));
 
     const Metrics &own = metrics_.front();
@@ -184,9 +186,25 @@ RasterFont::RasterFont(const QFont &font) : requested_(font), drawFont_(font) {
         descent_ = Scale(own.winDescent, em_, own.unitsPerEm);
     } else {
         const QFontMetrics metrics(drawFont_);
-        ascent_ = metrics.ascent();
-        descent_ = metrics.descent();
+        const int64_t laidAt = drawFont_.pixelSize();
+        ascent_ = laidAt > 0 ? Scale(metrics.ascent(), em_, laidAt) : 0;
+        descent_ = laidAt > 0 ? Scale(metrics.descent(), em_, laidAt) : 0;
     }
+}
+
+// The face as glyphs are drawn from it: itself, or for outlines, the face at its design size,
+// where an outline's coordinates are the design's units.
+QRawFont RasterFont::DrawnFace(const QRawFont &face) const {
+    if (!outlines_ || !face.isValid())
+        return face;
+    QRawFont design = face;
+    design.setPixelSize(std::max<qreal>(face.unitsPerEm(), 1));
+    return design;
+}
+
+double RasterFont::OutlineScale(int faceIndex) const {
+    const QRawFont &face = faces_[static_cast<size_t>(faceIndex)];
+    return face.isValid() && face.pixelSize() > 0 ? static_cast<double>(em_) / face.pixelSize() : 0;
 }
 
 RasterFont::Metrics RasterFont::MetricsOf(const QRawFont &face) {
@@ -275,13 +293,12 @@ quint32 RasterFont::VerticalForm(int faceIndex, quint32 glyph) {
 }
 
 int RasterFont::FaceIndex(const QRawFont &face) {
-    if (face == faces_.front())
-        return 0;
-    for (size_t i = 1; i < faces_.size(); ++i) {
-        if (faces_[i] == face)
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i] == face)
             return static_cast<int>(i);
     }
-    faces_.push_back(face);
+    keys_.push_back(face);
+    faces_.push_back(DrawnFace(face));
     metrics_.push_back(MetricsOf(face));
     return static_cast<int>(faces_.size() - 1);
 }

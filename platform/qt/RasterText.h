@@ -40,9 +40,14 @@ public:
     // rendering (a face too large to render) the glyphs are left out but the width stays.
     int64_t Layout(const QString &text, std::vector<PlacedGlyph> &glyphs);
 
-    // The faces glyphs refer to; the first is the requested font's own. A face may be invalid
-    // when the em is beyond what the font engine renders (more than 65535 pixels).
+    // The faces glyphs refer to; the first is the requested font's own (invalid for an em of 0).
     const std::vector<QRawFont> &Faces() const { return faces_; }
+
+    // True for an em beyond what the font engine renders (more than 65,535 pixels): the faces
+    // are then at their design size, and a glyph is its outline scaled by OutlineScale.
+    bool DrawsOutlines() const { return outlines_; }
+    // Pixels of this em per pixel of the face (0 for an invalid face).
+    double OutlineScale(int face) const;
 
     // The em in pixels (0 when the font gives none).
     int64_t Em() const { return em_; }
@@ -66,15 +71,18 @@ private:
 
     static Metrics MetricsOf(const QRawFont &face);
     int64_t Advance(int faceIndex, quint32 glyph) const;
+    QRawFont DrawnFace(const QRawFont &face) const;
     int FaceIndex(const QRawFont &face);
     int64_t LayoutWithFallback(const QString &text, std::vector<PlacedGlyph> &glyphs);
 
     QFont requested_;
     QFont drawFont_;
     int64_t em_ = 0;
+    bool outlines_ = false;
     int64_t ascent_ = 0, descent_ = 0;
     QRawFont indexFace_; // maps characters to glyphs even when the em is too large to render
     std::vector<QRawFont> faces_;
+    std::vector<QRawFont> keys_; // each face as layouts name it
     std::vector<Metrics> metrics_;
     QList<quint32> indexes_;
     int64_t fullWidth_ = -1;

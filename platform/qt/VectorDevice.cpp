@@ -1,5 +1,7 @@
 #include "platform/qt/VectorDevice.h"
 
+#include "platform/qt/GlyphOutline.h"
+
 #include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -248,6 +250,22 @@ void VectorDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bot
 // Each character at the place the canvas laid its glyph: one glyph a character, as a face
 // without shaping gives them; otherwise (fallback faces) the text as one piece.
 void VectorDevice::Glyphs(const DeviceText &text) {
+    const RasterFont &layout = *text.layout;
+    if (layout.DrawsOutlines()) {
+        QPainterPath ink;
+        for (const PlacedGlyph &g : text.glyphs) {
+            const QRawFont &face = layout.Faces()[static_cast<size_t>(g.face)];
+            const double scale = layout.OutlineScale(g.face);
+            if (face.isValid())
+                ink.addPath(
+                    VisibleOutline(face.pathForGlyph(g.glyph),
+                                   QTransform(scale, 0, 0, scale, static_cast<double>(text.x + g.x),
+                                              static_cast<double>(text.y + text.ascent)),
+                                   OutlineWindow()));
+        }
+        Ink(std::move(ink), text.color);
+        return;
+    }
     Operation op;
     op.kind = Kind::Glyphs;
     op.x0 = text.x;
@@ -281,12 +299,50 @@ const QFont &VectorDevice::OutputFont(const QFont &font) {
     if (!outputFont_ || requestedFont_ != font) {
         requestedFont_ = font;
         outputFont_ = font;
-        outputFont_->setFamilies({QFontInfo(font).family()});
+        // The face doesn't change with the size; a small one is quick to find.
+        QFont probe = font;
+        probe.setPixelSize(64);
+        outputFont_->setFamilies({QFontInfo(probe).family()});
     }
     return *outputFont_;
 }
 
+// Text too large for a font engine is kept as its outlines, cut to the surface.
+void VectorDevice::Ink(QPainterPath ink, QRgb color) {
+    if (ink.isEmpty())
+        return;
+    ink.setFillRule(Qt::WindingFill);
+    Operation op;
+    op.kind = Kind::Ink;
+    op.fill = color;
+    op.ink = std::move(ink);
+    operations_.push_back(std::move(op));
+}
+
+QRectF VectorDevice::OutlineWindow() const {
+    return QRectF(QPointF(0, 0), QSizeF(surface_)).adjusted(-2, -2, 2, 2);
+}
+
 void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
+    if (text.layout->DrawsOutlines()) {
+        const double height = static_cast<double>(text.ascent + text.descent);
+        QPainterPath ink;
+        for (const TurnedGlyph &g : text.glyphs) {
+            const QRawFont &face = text.layout->Faces()[static_cast<size_t>(g.face)];
+            if (!face.isValid())
+                continue;
+            const double scale = text.layout->OutlineScale(g.face);
+            QTransform place;
+            place.translate(g.centreX, g.centreY);
+            place.rotate(g.angle);
+            place.translate(-static_cast<double>(g.cellWidth) / 2, -height / 2);
+            place.translate(static_cast<double>(g.penX), static_cast<double>(text.ascent));
+            place.scale(scale, scale);
+            ink.addPath(VisibleOutline(face.pathForGlyph(g.glyph), place, OutlineWindow()));
+        }
+        Ink(std::move(ink), text.color);
+        return;
+    }
     Operation op;
     op.kind = Kind::Turned;
     op.x0 = text.ascent;
@@ -411,6 +467,9 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
         }
         return;
     }
+    case Kind::Ink:
+        painter.fillPath(op.ink, Colour(op.fill));
+        return;
     case Kind::Turned: {
         painter.setFont(op.font);
         painter.setPen(Colour(op.color));

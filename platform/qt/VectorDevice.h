@@ -41,7 +41,7 @@ public:
     void Paint(QPainter &painter, QColor background) const;
 
 private:
-    enum class Kind { ThinLine, WideLine, Shape, Box, Glyphs, Turned };
+    enum class Kind { ThinLine, WideLine, Shape, Box, Glyphs, Turned, Ink };
 
     // A glyph at its own place and turn: its character as text, or, where it has none (a
     // vertical form), its outline from the face.
@@ -68,10 +68,14 @@ private:
         QFont font;
         // Turned glyphs: each with its place; the font's ascent and descent in x0 and y0.
         std::vector<Turned> turned;
+        // Ink: glyph outlines already cut to the surface, filled in `fill`.
+        QPainterPath ink;
     };
 
     void PaintOperation(QPainter &painter, const Operation &op) const;
     const QFont &OutputFont(const QFont &font);
+    void Ink(QPainterPath ink, QRgb color);
+    QRectF OutlineWindow() const;
 
     QSize surface_;
     std::vector<Operation> operations_;

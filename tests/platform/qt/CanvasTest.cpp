@@ -3,6 +3,7 @@
 #include "platform/qt/Codepage.h"
 #include "platform/qt/Image.h"
 #include "platform/qt/PictureBudget.h"
+#include "platform/qt/RasterText.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -177,8 +178,22 @@ TEST(Canvas, FontSizeGivesRoundedEmHeightWithinBounds) {
     struct Case {
         int points, em;
     } const cases[] = {
-        {9, 12},   {20, 27},     {1, 1},       {2, 3},          {72, 96},        {0, 1},
-        {-20, 27}, {6144, 8192}, {6145, 8192}, {INT_MAX, 8192}, {INT_MIN, 8192}, {-6144, 8192},
+        {9, 12},
+        {20, 27},
+        {1, 1},
+        {2, 3},
+        {72, 96},
+        {0, 1},
+        {-20, 27},
+        {6144, 8192},
+        {6145, 8193},
+        {-6145, 8193},
+        {49151, 65535}, // the largest em a font engine renders
+        {49152, 65536}, // the smallest drawn from outlines
+        {1610612735, INT_MAX},
+        {1610612736, INT_MAX}, // larger than any surface's coordinates
+        {INT_MAX, INT_MAX},
+        {INT_MIN, INT_MAX},
     };
     for (const auto &c : cases) {
         TFont font;
@@ -223,12 +238,16 @@ TEST_F(CanvasFont, HugeAndTinyFontsStayUsable) {
     TImage image;
     TCanvas &canvas = image.Canvas();
     canvas.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
-    for (const int points : {INT_MAX, INT_MIN, 0}) {
+    for (const int points : {INT_MAX, INT_MIN, 0, 49152}) {
         canvas.Font().SetSize(points);
-        const QFontMetrics metrics(canvas.QtFont());
-        EXPECT_EQ(QFontInfo(canvas.QtFont()).family(), u"IPAGothic") << points;
-        EXPECT_GT(metrics.ascent(), 0) << points;
-        EXPECT_GE(metrics.descent(), 0) << points;
+        RasterFont layout(canvas.QtFont());
+        ASSERT_FALSE(layout.Faces().empty());
+        EXPECT_EQ(layout.Faces().front().familyName(), u"IPAGothic") << points;
+        EXPECT_EQ(layout.Em(), canvas.Font().EmHeight()) << points;
+        EXPECT_GT(layout.Ascent(), 0) << points;
+        EXPECT_GE(layout.Descent(), 0) << points;
+        EXPECT_GT(canvas.TextWidth("A"), 0) << points;
+        EXPECT_GT(canvas.TextHeight("A"), 0) << points;
     }
 }
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 using namespace korvena;
 
@@ -229,3 +233,70 @@ TEST_F(RasterText, CharactersTheFaceLacksComeFromAnotherFace) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a one-pixel-high or -wide image changes between ink and no ink, along its length.
+std::vector<int> Edges(const QImage &image, QRgb ink) {
+    std::vector<int> edges;
+    const int length = std::max(image.width(), image.height());
+    const auto at = [&](int i) {
+        return (image.width() > 1 ? image.pixel(i, 0) : image.pixel(0, i)) == ink;
+    };
+    for (int i = 1; i < length; ++i) {
+        if (at(i) != at(i - 1))
+            edges.push_back(i);
+    }
+    return edges;
+}
+
+} // namespace
+
+// The largest em the font engine renders and the smallest drawn from the outline: a line through
+// the glyph, across and down, changes colour at the same places, give or take the pixel that one
+// part in 65,535 moves them and the one the engine's hinting may.
+TEST_F(RasterText, TextBeyondTheFontEngineIsDrawnFromItsOutline) {
+    struct Line {
+        const char *name;
+        int width, height;
+        double x, y; // where the text goes, in ems
+    } const lines[] = {
+        {"across the middle", 70000, 1, 0, -0.5},
+        {"down a third in", 1, 90000, -0.3, 0},
+        {"across near the top", 70000, 1, 0, -0.2},
+    };
+    for (const Line &line : lines) {
+        std::vector<int> edges[2];
+        for (const int em : {65535, 65536}) {
+            QImage image = Blank(line.width, line.height);
+            Rasterizer r(image);
+            r.TextOut(static_cast<int>(line.x * em), static_cast<int>(line.y * em), u"印"_qs,
+                      Font(u"IPAGothic"_qs, em), Red, Clear());
+            r.End();
+            edges[em - 65535] = Edges(image, Red);
+        }
+        ASSERT_GE(edges[0].size(), 2u) << line.name;
+        ASSERT_EQ(edges[0].size(), edges[1].size()) << line.name;
+        for (size_t i = 0; i < edges[0].size(); ++i)
+            EXPECT_LE(std::abs(edges[0][i] - edges[1][i]), 2) << line.name << " edge " << i;
+    }
+}
+
+// The largest em of all, 2^31 - 1 pixels: the edge a line across the middle meets first, which
+// lies 6,688 pixels in at an em of 65,536, lands where scaling it up puts it, within the width
+// that one pixel at the smaller em scales to.
+TEST_F(RasterText, TheLargestEmDrawsItsGlyphToScale) {
+    constexpr int64_t em = INT_MAX;
+    const double scale = static_cast<double>(em) / 65536;
+    const auto expected = static_cast<int64_t>(6688 * scale);
+    const int width = 2 * static_cast<int>(std::ceil(scale)) + 200;
+    QImage image = Blank(width, 1);
+    Rasterizer r(image);
+    const int64_t left = expected - width / 2;
+    r.TextOut(static_cast<int>(-left), static_cast<int>(-em / 2), u"印"_qs,
+              Font(u"IPAGothic"_qs, static_cast<int>(em)), Red, Clear());
+    r.End();
+    const std::vector<int> edges = Edges(image, Red);
+    ASSERT_EQ(edges.size(), 1u);
+    EXPECT_LE(std::abs(left + edges.front() - expected), static_cast<int64_t>(scale) + 1);
+}

@@ -197,3 +197,43 @@ TEST_F(TurnedText, FacesGiveVerticalFormsOfPunctuationOnly) {
         EXPECT_EQ(font.VerticalForm(99, 5), 5u);
     }
 }
+
+// Beyond the largest em the font engine renders (65,535 pixels, 49,151 points) glyphs come from
+// their outlines: a line through a ring or column character changes colour where it does one
+// point smaller, give or take the pixel or two that the larger em moves them.
+TEST_F(TurnedText, GlyphsBeyondTheFontEngineKeepTheirShape) {
+    struct Case {
+        const char *name;
+        bool column;
+        int angle;
+        double y; // the column's top or the ring's centre, in ems
+    } const cases[] = {
+        {"column", true, 0, -1.0 / 3},
+        {"ring at 45 degrees", false, 45, 0},
+        {"ring at a quarter turn", false, 90, -0.2},
+    };
+    for (const Case &c : cases) {
+        std::vector<int> edges[2];
+        for (const int points : {49151, 49152}) {
+            const int em = (points * 4 + 1) / 3;
+            TImage image;
+            TCanvas &canvas = Prepare(image, 200000, 1, false);
+            canvas.Font().SetSize(points);
+            const AnsiString text = EncodeCp932(u"印");
+            const auto y = static_cast<int>(c.y * em);
+            if (c.column)
+                canvas.TextVertical(0, y, text);
+            else
+                canvas.TextArc(text, 0, y, em, c.angle, c.angle);
+            const QImage &picture = image.Picture();
+            for (int x = 1; x < picture.width(); ++x) {
+                if ((picture.pixel(x, 0) == Red) != (picture.pixel(x - 1, 0) == Red))
+                    edges[points - 49151].push_back(x);
+            }
+        }
+        ASSERT_GE(edges[0].size(), 2u) << c.name;
+        ASSERT_EQ(edges[0].size(), edges[1].size()) << c.name;
+        for (size_t i = 0; i < edges[0].size(); ++i)
+            EXPECT_LE(std::abs(edges[0][i] - edges[1][i]), 2) << c.name << " edge " << i;
+    }
+}

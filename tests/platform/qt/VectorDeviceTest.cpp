@@ -2,6 +2,7 @@
 
 #include "platform/qt/Canvas.h"
 #include "platform/qt/Codepage.h"
+#include "platform/qt/Image.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -177,4 +178,40 @@ TEST_F(VectorDeviceTest, TextCellTakesASolidBrush) {
     }
     EXPECT_GT(glyphPixels, 50);
     EXPECT_EQ(recorder_.OperationCount(), 2u); // the cell, the glyphs
+}
+
+// Text beyond the font engine's largest em is kept as outlines cut to the surface: painted back,
+// they cover the pixels the rasteriser fills from the same outlines, upright and turned.
+TEST_F(VectorDeviceTest, HugeTextIsItsOutlineCutToTheSurface) {
+    constexpr int side = 300;
+    constexpr int points = 60000, em = 80000;
+    const auto draw = [&](TCanvas &canvas) {
+        canvas.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
+        canvas.Font().SetSize(points);
+        canvas.Font().SetColor(0x0000FF); // red
+        canvas.TextOut(-em / 10, -em * 27 / 100, EncodeCp932(u"印"));
+        canvas.TextArc(EncodeCp932(u"印"), side / 2, side / 2, em / 2, 30, 30);
+    };
+    recorder_.Begin(side, side); // outlines are cut to the surface as they are recorded
+    draw(canvas_);
+    const QImage vectors = Paint(side, side);
+    TImage raster;
+    raster.SetWidth(side);
+    raster.SetHeight(side);
+    draw(raster.Canvas());
+    int red = 0, differing = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool ink = raster.Picture().pixel(x, y) == 0xFFFF0000;
+            red += ink ? 1 : 0;
+            differing += ink != (vectors.pixel(x, y) == 0xFFFF0000) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_LT(red, side * side); // an edge crosses the surface
+    EXPECT_EQ(differing, 0);
+    // Outlines, not text, and only where they reach the surface: the text's, and the ring
+    // glyph's where the surface shows any of it.
+    EXPECT_GE(recorder_.OperationCount(), 1u);
+    EXPECT_LE(recorder_.OperationCount(), 2u);
 }
