@@ -311,20 +311,30 @@ int Watch(const Options &options, const QString &output) {
     return QCoreApplication::exec();
 }
 
-// The scripts as the pages of one PDF, each script's failure said as in a batch.
+// The scripts as the pages of one PDF, each script's findings and failure said as in a batch.
 int RenderBook(const Options &options) {
     Renderer renderer = options.renderer;
     renderer.setFormat(OutputFormat::Pdf);
-    return renderer.renderBook(
-        options.scripts, options.output, [&](int index, int status, const QString &message) {
+    bool found = false;
+    const int status = renderer.renderBook(
+        options.scripts, options.output,
+        [&](int index, int status, const QString &message,
+            const std::vector<ScriptFinding> &findings) {
             const QString name = index < 0 ? ShownFileName(options.output)
                                            : ScriptDisplayName(options.scripts[index]);
+            found = found || !findings.empty();
+            if (!options.quiet) {
+                for (const ScriptFinding &finding : findings)
+                    PrintTo(stderr, FindingLine(name, finding));
+            }
             if (status != ExitOk)
                 PrintError(name + QStringLiteral(": ") + message);
             else if (!message.isEmpty() && !options.quiet)
                 PrintError(name + QCoreApplication::translate("korvena-render", ": note: ") +
                            message);
-        });
+        },
+        !options.quiet || options.strict);
+    return options.strict && found ? ExitFailed : status;
 }
 
 int CheckAll(const QStringList &scripts, ScriptEncoding encoding) {

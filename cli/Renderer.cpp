@@ -128,8 +128,8 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
     return ExitOk;
 }
 
-int Renderer::renderBook(const QStringList &ins, const QString &out,
-                         const std::function<void(int, int, const QString &)> &report) const {
+int Renderer::renderBook(const QStringList &ins, const QString &out, const BookReport &report,
+                         bool findings) const {
     std::vector<std::unique_ptr<CScript>> loaded;
     std::vector<int> indexes;
     std::vector<CScript *> scripts;
@@ -139,7 +139,7 @@ int Renderer::renderBook(const QStringList &ins, const QString &out,
             auto script = std::make_unique<CScript>();
             QString error;
             if (!LoadScript(ins[i], *script, error, encoding_)) {
-                report(i, ExitFailed, error);
+                report(i, ExitFailed, error, {});
                 status = ExitFailed;
                 continue;
             }
@@ -152,20 +152,27 @@ int Renderer::renderBook(const QStringList &ins, const QString &out,
         ExportOptions options = options_;
         options.title = TitleOf(out);
         std::vector<ExportResult> results;
-        const ExportResult book = ExportScriptsAsPdf(scripts, options, buffer, results);
+        // Each page's findings come from its own run, as a single script's do.
+        std::vector<FindingCollector> collectors(findings ? scripts.size() : 0);
+        std::vector<FindingSink *> sinks;
+        for (FindingCollector &collector : collectors)
+            sinks.push_back(&collector);
+        const ExportResult book = ExportScriptsAsPdf(scripts, options, buffer, results, sinks);
         for (size_t i = 0; i < results.size(); ++i) {
             const ExportResult &result = results[i];
             report(indexes[i], result.ok ? ExitOk : ExitFailed,
-                   QString::fromStdString(result.ok ? result.note : result.error));
+                   QString::fromStdString(result.ok ? result.note : result.error),
+                   i < collectors.size() ? collectors[i].Finish(*scripts[i])
+                                         : std::vector<ScriptFinding>{});
             status = result.ok ? status : ExitFailed;
         }
         QString error;
         if (!book.ok || !Deliver(buffer.data(), out, error)) {
-            report(-1, ExitFailed, book.ok ? error : QString::fromStdString(book.error));
+            report(-1, ExitFailed, book.ok ? error : QString::fromStdString(book.error), {});
             return ExitFailed;
         }
     } catch (const std::bad_alloc &) {
-        report(-1, ExitFailed, QCoreApplication::translate("korvena-render", "out of memory"));
+        report(-1, ExitFailed, QCoreApplication::translate("korvena-render", "out of memory"), {});
         return ExitFailed;
     }
     return status;

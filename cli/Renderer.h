@@ -57,10 +57,13 @@ public:
                std::vector<ScriptFinding> *findings = nullptr) const;
 
     // Renders the scripts as the pages of one PDF written to `out`. Each script's outcome goes to
-    // `report` (its index, ExitOk or ExitFailed, a message or note); an index of -1 is the book's
-    // own failure. Returns ExitOk when every script made its page and the book was written.
-    int renderBook(const QStringList &ins, const QString &out,
-                   const std::function<void(int, int, const QString &)> &report) const;
+    // `report` (its index, ExitOk or ExitFailed, a message or note, and with `findings` what its
+    // run found, as render gives them); an index of -1 is the book's own failure. Returns ExitOk
+    // when every script made its page and the book was written.
+    using BookReport =
+        std::function<void(int, int, const QString &, const std::vector<ScriptFinding> &)>;
+    int renderBook(const QStringList &ins, const QString &out, const BookReport &report,
+                   bool findings = false) const;
 
 private:
     int renderOrThrow(const QString &in, const QString &out, QString *message,

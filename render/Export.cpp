@@ -400,7 +400,8 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
 }
 
 ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
-                                QIODevice &out, std::vector<ExportResult> &results) {
+                                QIODevice &out, std::vector<ExportResult> &results,
+                                std::span<FindingSink *const> findings) {
     ExportResult book;
     results.assign(scripts.size(), {});
     if (!EnsureGuiApplication()) {
@@ -416,6 +417,8 @@ ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportO
         for (size_t i = 0; i < scripts.size(); ++i) {
             auto vectors = std::make_unique<VectorDevice>();
             TImage image;
+            if (i < findings.size())
+                pageOptions.findings = findings[i];
             if (!Draw(*scripts[i], pageOptions, image, *vectors, results[i]))
                 continue;
             results[i].ok = true;

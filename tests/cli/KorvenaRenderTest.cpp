@@ -410,7 +410,9 @@ TEST_F(KorvenaRenderTest, RenderingPrintsFindingsAsWarnings) {
         QStringList options;
         int status;
         bool warns;
+        bool book = false; // both scripts as the pages of one PDF
     };
+    const QString book = QStringLiteral("book.pdf");
     const Case cases[] = {
         {{}, 0, true},
         {{QStringLiteral("-q")}, 0, false},
@@ -418,16 +420,23 @@ TEST_F(KorvenaRenderTest, RenderingPrintsFindingsAsWarnings) {
         {{QStringLiteral("--strict")}, 1, true},
         {{QStringLiteral("--strict"), QStringLiteral("-q")}, 1, false},
         {{QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("--strict")}, 1, true},
+        {{QStringLiteral("-o"), book}, 0, true, true},
+        {{QStringLiteral("-o"), book, QStringLiteral("-q")}, 0, false, true},
+        {{QStringLiteral("-o"), book, QStringLiteral("--strict")}, 1, true, true},
     };
     for (const Case &c : cases) {
-        QFile::remove(dir_.filePath(QStringLiteral("typo.png")));
-        QFile::remove(dir_.filePath(QStringLiteral("fine.png")));
+        for (const QString &name : {QStringLiteral("typo.png"), QStringLiteral("fine.png"), book})
+            QFile::remove(dir_.filePath(name));
         const Result result = Run(c.options + QStringList{typo, fine});
         const std::string context = c.options.join(u' ').toStdString() + "\n" + Text(result);
         EXPECT_EQ(result.status, c.status) << context;
         EXPECT_TRUE(result.out.isEmpty()) << context;
         const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
         EXPECT_EQ(lines, c.warns ? expected : QStringList()) << context;
+        if (c.book) {
+            EXPECT_TRUE(Read(dir_.filePath(book)).startsWith("%PDF")) << context;
+            continue;
+        }
         EXPECT_FALSE(QImage(dir_.filePath(QStringLiteral("typo.png"))).isNull()) << context;
         EXPECT_FALSE(QImage(dir_.filePath(QStringLiteral("fine.png"))).isNull()) << context;
     }
