@@ -2,7 +2,6 @@
 
 #include "platform/qt/GlyphOutline.h"
 #include "platform/qt/IntegerMath.h"
-#include "platform/qt/RasterEllipse.h"
 #include "platform/qt/RasterPen.h"
 #include "platform/qt/RasterText.h"
 
@@ -104,16 +103,75 @@ struct Stroke {
     }
 };
 
-// A box of pixels left..right, top..bottom (inclusive, not empty) whose corners are the
-// quarters of a corner ellipse; a 1 x 1 corner makes it a plain rectangle.
+// One row of the top half of a thin outline's corner: the run of outline pixels from its
+// outermost pixel to its innermost one, as column offsets from the box's left edge (the right
+// half mirrors them).
+struct EllipseRow {
+    int64_t outer;
+    int64_t inner;
+};
+
+// The corner of a thin outline, row by row from the box's top: the points of the ellipse
+// quarter Q(ew, eh) mirrored into the top-left corner (row k holds the quarter's row eh - 1 - k),
+// each row a run from its outermost point to its innermost one. Where the quarter stops short of
+// the top row (tall narrow corners) the rows above its end are empty, and the straight top side
+// runs along the row of its end. Small corners (ew or eh of 1, or a box 2 wide or high) make the
+// box a rectangle: one row, the side itself.
+class CornerRows {
+public:
+    CornerRows(int64_t ew, int64_t eh, bool rectangle)
+        : ew_(ew), eh_(eh), rectangle_(rectangle),
+          quarter_(std::max<int64_t>(ew, 2), std::max<int64_t>(eh, 2)) {
+        if (rectangle_)
+            return;
+        int64_t endX = 0, endY = 0;
+        quarter_.End(endX, endY);
+        sideRow_ = eh_ - 1 - endY;
+    }
+
+    int64_t Width() const { return ew_; }
+    int64_t Height() const { return eh_; }
+    // Rows 0 .. HalfRows() - 1 run from the top row to the middle one.
+    int64_t HalfRows() const { return rectangle_ ? 1 : eh_ - eh_ / 2; }
+    // The row the straight top side runs along.
+    int64_t SideRow() const { return sideRow_; }
+
+    // Writes the rows first .. last (0 <= first <= last < HalfRows()) to out[0 .. last - first];
+    // an empty row has inner = outer - 1.
+    void Rows(int64_t first, int64_t last, EllipseRow *out) const {
+        if (rectangle_) {
+            out[0] = {0, 0};
+            return;
+        }
+        const int64_t lowest = eh_ - 1 - last, highest = eh_ - 1 - first;
+        quarter_.Runs(lowest, highest, runs_);
+        for (int64_t k = first; k <= last; ++k) {
+            const QuarterRun &r = runs_[static_cast<size_t>(eh_ - 1 - k - lowest)];
+            out[k - first] =
+                r.Empty() ? EllipseRow{0, -1} : EllipseRow{ew_ - 1 - r.maxX, ew_ - 1 - r.minX};
+        }
+    }
+
+private:
+    int64_t ew_, eh_;
+    bool rectangle_;
+    int64_t sideRow_ = 0;
+    // Answers rows in the order asked, keeping its place: a drawing asks for them in bands.
+    mutable EllipseQuarter quarter_;
+    mutable std::vector<QuarterRun> runs_;
+};
+
+// A box of pixels left..right, top..bottom (inclusive, not empty) whose corners follow a
+// corner ellipse.
 struct RoundBox {
     int64_t left, top, right, bottom;
-    DigitalEllipse corner;
+    CornerRows corner;
 
     RoundBox(int64_t l, int64_t t, int64_t r, int64_t b, int64_t cornerWidth, int64_t cornerHeight)
         : left(l), top(t), right(r), bottom(b),
           corner(std::clamp<int64_t>(cornerWidth, 1, r - l + 1),
-                 std::clamp<int64_t>(cornerHeight, 1, b - t + 1)) {}
+                 std::clamp<int64_t>(cornerHeight, 1, b - t + 1),
+                 r - l + 1 <= 2 || b - t + 1 <= 2 || cornerWidth <= 1 || cornerHeight <= 1) {}
 
     int64_t Width() const { return right - left + 1; }
     int64_t Height() const { return bottom - top + 1; }
@@ -154,9 +212,11 @@ public:
             e = &bottom_[k - bottomFirst_];
         }
         ShapeRow r{b.left, b.right, b.left, b.right, false};
+        if (e != nullptr && e->inner < e->outer)
+            return {b.left, b.left - 1, b.left, b.left - 1, true}; // above the top side
         if (e != nullptr)
             r = {b.left + e->outer, b.right - e->outer, b.left + e->inner, b.right - e->inner,
-                 k == 0};
+                 k == b.corner.SideRow()};
         if (r.leftInner + 1 >= r.rightInner)
             r.full = true;
         return r;
@@ -672,7 +732,7 @@ void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t
 // counting the corner's outline pixels (estimated for corners far larger than the image).
 void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
                                        const Stroke &stroke) {
-    const DigitalEllipse &e = box.corner;
+    const CornerRows &e = box.corner;
     const int64_t zone = e.HalfRows();
     const int64_t a = e.Width() - 1, b = e.Height() - 1;
     const auto count = [](const EllipseRow &r) { return r.inner - r.outer + 1; };
@@ -681,13 +741,15 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     // straight side (k = zone - 1) towards its top (k = 0).
     const bool exact = zone <= 4 * (s.width + s.height) + 4096;
     int64_t quadrant = 0;
+    // The row the top side runs along (the top row but for tall narrow corners).
+    const int64_t sideRow = e.SideRow();
     EllipseRow row0{};
     if (exact) {
         quadrant_.resize(static_cast<size_t>(zone));
         e.Rows(0, zone - 1, quadrant_.data());
-        row0 = quadrant_[0];
+        row0 = quadrant_[static_cast<size_t>(sideRow)];
     } else {
-        e.Rows(0, 0, &row0);
+        e.Rows(sideRow, sideRow, &row0);
     }
     const long double diagonal =
         std::sqrt(static_cast<long double>(a) * a + static_cast<long double>(b) * b);
@@ -724,7 +786,9 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
         for (int64_t k = 0; k < zone; ++k)
             quadrant += count(quadrant_[static_cast<size_t>(k)]);
     } else {
-        quadrant = estimate(0, row0) + count(row0);
+        EllipseRow top{};
+        e.Rows(0, 0, &top);
+        quadrant = estimate(0, top) + count(top);
     }
     fillBefore(thinRows_.TopFirst(), thinRows_.Top(), topBefore_);
     fillBefore(thinRows_.BottomFirst(), thinRows_.Bottom(), bottomBefore_);
@@ -798,9 +862,9 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
         run(y, box.right - r.inner, 1, n, rightBottomArc + back, across < 0 ? rightBottomArc : none,
             down < 0 ? rightBottomArc + quadrant - 1 : none);
     }
-    run(box.top, box.right - row0.inner - 1, -1, across, topEdge, none, none);
+    run(box.top + sideRow, box.right - row0.inner - 1, -1, across, topEdge, none, none);
     column(box.left, box.top + zone, 1, down, leftEdge);
-    run(box.bottom, box.left + row0.inner + 1, 1, across, bottomEdge, none, none);
+    run(box.bottom - sideRow, box.left + row0.inner + 1, 1, across, bottomEdge, none, none);
     column(box.right, box.bottom - zone, -1, down, rightEdge);
 }
 

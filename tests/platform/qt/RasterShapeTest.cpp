@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace korvena;
@@ -150,6 +155,100 @@ TEST(RasterEllipse, CircleExampleRowByRow) {
                 "106 113", "107 112", "108..111", ""},
                4);
     EXPECT_EQ(Count(image, Red), 24);
+}
+
+// The thin outline of an ellipse or rounded rectangle is each step of its closed path drawn as a
+// thin line, its start pixel in and its end pixel out: the corner quarters' points and the
+// straight sides between them. The model here builds the path from the quarter's trace and the
+// corner placement as written down for the platform, for every box from 3 x 3 to 40 x 40 and a
+// few corner sizes; with a solid brush the outline stays the same and the brush keeps inside it.
+std::set<std::pair<int, int>> ThinPathPixels(int x1, int y1, int x2, int y2, int ew, int eh) {
+    const int w = x2 - x1, h = y2 - y1;
+    std::vector<std::pair<int, int>> path;
+    if (w <= 2 || h <= 2 || ew <= 1 || eh <= 1) {
+        path = {{x1, y1}, {x2 - 1, y1}, {x2 - 1, y2 - 1}, {x1, y2 - 1}};
+    } else {
+        // The quarter Q(ew, eh), traced with 64-bit integers.
+        std::vector<std::pair<int64_t, int64_t>> q;
+        const int64_t a = ew - 1, b = eh - 1, a2 = a * a, b2 = b * b, odd = b % 2;
+        int64_t dx = 4 * b2 * (1 - a), dy = 4 * a2 * (1 + odd), err = dx + dy + a2 * odd;
+        for (int64_t x = a, y = eh / 2; x >= ew / 2;) {
+            q.emplace_back(x, y);
+            const int64_t e2 = 2 * err;
+            const bool stepX = e2 >= dx, stepY = e2 <= dy;
+            if (stepX) {
+                --x;
+                dx += 8 * b2;
+                err += dx;
+            }
+            if (stepY) {
+                ++y;
+                dy += 8 * a2;
+                err += dy;
+            }
+        }
+        const auto place = [&](bool reverse, auto point) {
+            for (size_t i = 0; i < q.size(); ++i) {
+                const auto [qx, qy] = q[reverse ? q.size() - 1 - i : i];
+                path.push_back(point(static_cast<int>(qx), static_cast<int>(qy)));
+            }
+        };
+        place(false, [&](int qx, int qy) { return std::pair(x2 - ew + qx, y2 - eh + qy); });
+        place(true, [&](int qx, int qy) { return std::pair(x1 + ew - 1 - qx, y2 - eh + qy); });
+        place(false, [&](int qx, int qy) { return std::pair(x1 + ew - 1 - qx, y1 + eh - 1 - qy); });
+        place(true, [&](int qx, int qy) { return std::pair(x2 - ew + qx, y1 + eh - 1 - qy); });
+    }
+    std::set<std::pair<int, int>> pixels;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const auto [fx, fy] = path[i];
+        const auto [tx, ty] = path[(i + 1) % path.size()];
+        // Steps are unit steps or runs along an axis: a run covers its start, not its end.
+        const int n = std::max(std::abs(tx - fx), std::abs(ty - fy));
+        for (int k = 0; k < n; ++k)
+            pixels.emplace(fx + (tx - fx) * k / n, fy + (ty - fy) * k / n);
+    }
+    return pixels;
+}
+
+TEST(RasterEllipse, ThinOutlineIsThePathsSteps) {
+    struct Shape {
+        Kind kind;
+        int corner;
+    };
+    for (const Shape shape :
+         {Shape{Kind::Ellipse, 0}, Shape{Kind::RoundRect, 5}, Shape{Kind::RoundRect, 12}}) {
+        for (int w = 3; w <= 40; ++w) {
+            for (int h = 3; h <= 40; ++h) {
+                const int ew = shape.kind == Kind::Ellipse ? w : std::min(w, shape.corner);
+                const int eh = shape.kind == Kind::Ellipse ? h : std::min(h, shape.corner);
+                const auto expected = ThinPathPixels(2, 2, 2 + w, 2 + h, ew, eh);
+                for (const bool brushed : {false, true}) {
+                    const QImage image = Draw(w + 4, h + 4, shape.kind, 2, 2, 2 + w, 2 + h, Pen(1),
+                                              brushed ? Solid(Blue) : Clear(), shape.corner);
+                    std::set<std::pair<int, int>> drawn;
+                    for (int y = 0; y < image.height(); ++y) {
+                        for (int x = 0; x < image.width(); ++x) {
+                            if (image.pixel(x, y) == Red)
+                                drawn.emplace(x, y);
+                            // A brush pixel has the outline on both sides along its row.
+                            if (image.pixel(x, y) == Blue) {
+                                int left = x, right = x;
+                                while (left >= 0 && image.pixel(left, y) != Red)
+                                    --left;
+                                while (right < image.width() && image.pixel(right, y) != Red)
+                                    ++right;
+                                ASSERT_TRUE(left >= 0 && right < image.width())
+                                    << "brush outside the outline at " << x << "," << y << ", " << w
+                                    << " x " << h << " corner " << shape.corner;
+                            }
+                        }
+                    }
+                    ASSERT_EQ(drawn, expected) << w << " x " << h << " corner " << shape.corner
+                                               << (brushed ? ", brushed" : "");
+                }
+            }
+        }
+    }
 }
 
 TEST(RasterEllipse, BoundingPixelsAreThoseOfTheRectangle) {
