@@ -67,7 +67,8 @@ void AppendColour(std::string &out, const char *name, const QColor &colour, doub
         out += Hex[channel & 15];
     }
     out += '"';
-    const double alpha = rgb.alphaF() * opacity;
+    // From the 16-bit channel: an 8-bit alpha a gives exactly a / 255.
+    const double alpha = rgb.rgba64().alpha() / 65535.0 * opacity;
     if (alpha < 1) {
         out += ' ';
         out += name;
@@ -213,8 +214,10 @@ std::string SvgEscaped(const QString &text) {
 // included), every cap, join, dash pattern and fill rule, affine transforms, paths, polygons,
 // rectangles and text as text. SVG Tiny has no clipping of its own: a clip that holds the whole
 // view box is kept by the viewport, and drawing under any other clip fails the document, as do
-// images, gradients, pattern brushes, composition modes other than source-over and perspective
-// transforms (QPainter::end() is false and nothing is written), rather than draw wrongly.
+// images, gradients, pattern brushes and perspective transforms (QPainter::end() is false and
+// nothing is written), rather than draw wrongly. QPainter itself keeps source-over for a device
+// without composition modes. One approximation: past its limit Qt's MiterJoin cuts the miter
+// off square where SVG (and Qt's SvgMiterJoin) bevels; below it they are the same.
 class SvgPaintEngine : public QPaintEngine {
 public:
     SvgPaintEngine()
@@ -261,7 +264,6 @@ private:
     QFont font_;
     QTransform transform_;
     double opacity_ = 1;
-    bool sourceOver_ = true;
     bool clipEnabled_ = false;
     bool clipHoldsView_ = true; // the painter's clip holds the whole view box
 };
@@ -276,7 +278,6 @@ bool SvgPaintEngine::begin(QPaintDevice *device) {
     brush_ = QBrush();
     transform_ = QTransform();
     opacity_ = 1;
-    sourceOver_ = true;
     clipEnabled_ = false;
     clipHoldsView_ = true;
 
@@ -336,8 +337,6 @@ void SvgPaintEngine::updateState(const QPaintEngineState &state) {
         transform_ = state.transform();
     if (flags & DirtyOpacity)
         opacity_ = state.opacity();
-    if (flags & DirtyCompositionMode)
-        sourceOver_ = state.compositionMode() == QPainter::CompositionMode_SourceOver;
     if (flags & DirtyClipEnabled)
         clipEnabled_ = state.isClipEnabled();
     if (flags & (DirtyClipRegion | DirtyClipPath)) {
@@ -366,8 +365,6 @@ void SvgPaintEngine::updateState(const QPaintEngineState &state) {
 bool SvgPaintEngine::CanDraw() {
     if (clipEnabled_ && !clipHoldsView_)
         Fail("a clip inside the picture");
-    else if (!sourceOver_)
-        Fail("composition modes");
     else if (!transform_.isAffine())
         Fail("perspective transforms");
     return !failure_;
