@@ -296,8 +296,8 @@ TEST_F(SvgDocumentTest, RefusesWhatItCantExpress) {
 }
 
 // Pictures far wider than six significant digits keep every coordinate: the view box, a thin
-// line's ends on pixel edges, a half-pixel centre beyond 100,000, a quarter turn of text; the
-// physical size is the exact quotient, and no number takes exponent form.
+// line's ends on pixel edges, a half-pixel centre beyond 100,000, a quarter turn of text, text
+// beyond 2^25 pixels; the physical size is the exact quotient, and no number takes exponent form.
 TEST_F(SvgDocumentTest, LargePicturesKeepExactCoordinates) {
     const QByteArray wide = Export("Size 1000003 1\nReso 360\nLINEWIDTH 1\n"
                                    "Line 999990 0 1000002 0\n");
@@ -316,6 +316,12 @@ TEST_F(SvgDocumentTest, LargePicturesKeepExactCoordinates) {
     const QByteArray turned = Export("Size 200 200\nFONTSIZE 20\nTextArc AB 100 100 50 90 270\n");
     EXPECT_TRUE(turned.contains("transform=\"matrix(0 1 -1 0 150 ")) << turned.data();
     EXPECT_TRUE(turned.contains("transform=\"matrix(0 -1 1 0 50 ")) << turned.data();
+
+    // Past QPainter's fixed-point reach of 2^25 pixels, text is placed by a translation.
+    const QByteArray far = Export("Size 100000000 2\nFONTSIZE 5\nText AB 99999980 -3\n");
+    EXPECT_TRUE(far.contains("<text x=\"0\" y=\"0\" transform=\"matrix(1 0 0 1 99999980 3)\""))
+        << far.data();
+    EXPECT_TRUE(far.contains(">B</text>")) << far.data();
 
     const QByteArray ring = Export("Size 2000000 100\nTextArc ABCDEFG 1999950 50 45 -150 150\n"
                                    "Circle 1000000 0 1999999 99\n");
