@@ -42,7 +42,8 @@ void AppendUtf8(std::string &out, char32_t c) {
 void AppendNumber(std::string &out, double value) {
     // Fixed notation at its shortest round trip: a double has at most 17 significant digits,
     // but its fixed form may need 309 digits before the point or 324 after it.
-    if (value == 0) {
+    // Callers refuse numbers that are not finite; should one slip through, the XML stays valid.
+    if (value == 0 || !std::isfinite(value)) {
         out += '0'; // -0 too
         return;
     }
@@ -141,6 +142,10 @@ void AppendPathData(std::string &out, const QPainterPath &path) {
             break;
         }
     }
+}
+
+bool Finite(QPointF point) {
+    return std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
 // Whether the polygon is an upright rectangle that holds the whole of `view`, edges included.
@@ -367,6 +372,10 @@ bool SvgPaintEngine::CanDraw() {
         Fail("a clip inside the picture");
     else if (!transform_.isAffine())
         Fail("perspective transforms");
+    else if (!Finite(transform_.map(QPointF(0, 0))) ||
+             !Finite(QPointF(transform_.m11(), transform_.m12())) ||
+             !Finite(QPointF(transform_.m21(), transform_.m22())))
+        Fail("numbers that are not finite");
     return !failure_;
 }
 
@@ -376,6 +385,14 @@ bool SvgPaintEngine::AppendStroke(std::string &style) {
         return false;
     if (pen_.brush().style() != Qt::SolidPattern) {
         Fail("pens other than solid colours");
+        return false;
+    }
+    const QList<qreal> pattern =
+        pen_.style() == Qt::SolidLine ? QList<qreal>() : pen_.dashPattern();
+    if (!std::isfinite(pen_.widthF()) || !std::isfinite(pen_.miterLimit()) ||
+        !std::isfinite(pen_.dashOffset()) ||
+        !std::ranges::all_of(pattern, [](qreal length) { return std::isfinite(length); })) {
+        Fail("numbers that are not finite");
         return false;
     }
     AppendColour(style, "stroke", pen_.color(), opacity_);
@@ -409,20 +426,17 @@ bool SvgPaintEngine::AppendStroke(std::string &style) {
             AppendAttribute(style, "stroke-miterlimit", std::max(pen_.miterLimit(), 1.0));
         break;
     }
-    if (pen_.style() != Qt::SolidLine) {
+    if (!pattern.isEmpty()) {
         // Qt counts dashes in pen widths, SVG in user units.
-        const QList<qreal> pattern = pen_.dashPattern();
-        if (!pattern.isEmpty()) {
-            style += " stroke-dasharray=\"";
-            for (qsizetype i = 0; i < pattern.size(); ++i) {
-                if (i > 0)
-                    style += ',';
-                AppendNumber(style, pattern[i] * unit);
-            }
-            style += '"';
-            if (pen_.dashOffset() != 0)
-                AppendAttribute(style, "stroke-dashoffset", pen_.dashOffset() * unit);
+        style += " stroke-dasharray=\"";
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            if (i > 0)
+                style += ',';
+            AppendNumber(style, pattern[i] * unit);
         }
+        style += '"';
+        if (pen_.dashOffset() != 0)
+            AppendAttribute(style, "stroke-dashoffset", pen_.dashOffset() * unit);
     }
     return true;
 }
@@ -489,6 +503,10 @@ void SvgPaintEngine::DrawOutline(Qt::FillRule rule, bool fill) {
 void SvgPaintEngine::drawPath(const QPainterPath &path) {
     if (!CanDraw() || path.isEmpty())
         return;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (!Finite(path.elementAt(i)))
+            return Fail("numbers that are not finite");
+    }
     element_ = "<path d=\"";
     AppendPathData(element_, path);
     DrawOutline(path.fillRule(), true);
@@ -497,6 +515,8 @@ void SvgPaintEngine::drawPath(const QPainterPath &path) {
 void SvgPaintEngine::drawPolygon(const QPointF *points, int pointCount, PolygonDrawMode mode) {
     if (!CanDraw() || pointCount < 1)
         return;
+    if (!std::all_of(points, points + pointCount, Finite))
+        return Fail("numbers that are not finite");
     element_ = "<path d=\"";
     for (int i = 0; i < pointCount; ++i)
         AppendPoint(element_, i == 0 ? 'M' : 'L', points[i]);
@@ -510,6 +530,8 @@ void SvgPaintEngine::drawRects(const QRectF *rects, int rectCount) {
     for (int i = 0; i < rectCount && CanDraw(); ++i) {
         // Relative sides keep the rectangle's own numbers, corner and size.
         const QRectF &r = rects[i];
+        if (!Finite(r.topLeft()) || !Finite(r.bottomRight()))
+            return Fail("numbers that are not finite");
         element_ = "<path d=\"";
         AppendPoint(element_, 'M', r.topLeft());
         element_ += 'h';
@@ -526,6 +548,8 @@ void SvgPaintEngine::drawRects(const QRectF *rects, int rectCount) {
 void SvgPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem) {
     if (!CanDraw() || pen_.style() == Qt::NoPen)
         return;
+    if (!Finite(p))
+        return Fail("numbers that are not finite");
     const QString text = textItem.text();
     if (text.isEmpty())
         return;

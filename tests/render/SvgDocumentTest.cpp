@@ -284,6 +284,12 @@ TEST_F(SvgDocumentTest, RefusesWhatItCantExpress) {
         {"a gradient",
          [](QPainter &p) { p.fillRect(QRectF(0, 0, 40, 30), QLinearGradient(0, 0, 40, 0)); },
          false},
+        {"a corner at infinity",
+         [](QPainter &p) {
+             p.setBrush(Qt::red);
+             p.drawPolygon(QPolygonF({{0, 0}, {qInf(), 0}, {0, 30}}));
+         },
+         false},
         {"an image", [](QPainter &p) { p.drawImage(QPointF(0, 0), White(QSize(4, 4))); }, false},
     };
     for (const Case &c : cases) {
