@@ -7,6 +7,7 @@
 #include "platform/qt/VectorDevice.h"
 #include "render/Graphicscript.h"
 #include "render/PngWriter.h"
+#include "render/SvgDocument.h"
 #include "script/Script.h"
 
 #include <QBuffer>
@@ -15,7 +16,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <array>
@@ -60,29 +60,26 @@ QSizeF Inches(QSize surface, int pixelsPerMetre) {
     return {surface.width() / pixelsPerInch, surface.height() / pixelsPerInch};
 }
 
-// SVG: the surface's pixels are the user units; width and height give the physical size in
-// millimetres. The generator writes them as its size over its dots per inch, to six significant
-// digits: a size counted in hundred-thousandths of a millimetre at 2,540,000 dots per inch
-// keeps all six for anything up to 21 metres; larger pages are counted in coarser units, so the
-// size always fits the generator's whole numbers.
+// The physical size in millimetres, exact to the double: pixels x 25.4 over the script's whole
+// dots per inch where its resolution came from them (105 pixels at 300 dots per inch are 8.89 mm,
+// as the PDF's 25.2 points), else pixels x 1000 over the pixels per metre.
+QSizeF Millimetres(QSize surface, int pixelsPerMetre) {
+    const auto dotsPerInch =
+        static_cast<int>(std::lround(pixelsPerMetre * MillimetresPerInch / 1000));
+    const bool wholeDots = ResolutionFromDpi(dotsPerInch) == pixelsPerMetre;
+    const auto length = [&](int pixels) {
+        return wholeDots ? pixels * 254.0 / (dotsPerInch * 10.0) : pixels * 1000.0 / pixelsPerMetre;
+    };
+    return {length(surface.width()), length(surface.height())};
+}
+
+// SVG: the surface's pixels are the user units; width and height give the physical size.
 bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre,
               const QString &title, QIODevice &out) {
-    const QSizeF inches = Inches(vectors.Surface(), pixelsPerMetre);
-    int unitsPerInch = 2540000;
-    while (unitsPerInch > 254 &&
-           std::max(inches.width(), inches.height()) * unitsPerInch > INT32_MAX)
-        unitsPerInch /= 10;
-    QSvgGenerator generator;
-    generator.setOutputDevice(&out);
-    generator.setResolution(unitsPerInch);
-    generator.setSize(QSize(static_cast<int>(std::lround(inches.width() * unitsPerInch)),
-                            static_cast<int>(std::lround(inches.height() * unitsPerInch))));
-    generator.setViewBox(QRectF(QPointF(0, 0), QSizeF(vectors.Surface())));
-    // The generator writes the title as it stands; a file name may hold any characters.
-    generator.setTitle(title.toHtmlEscaped());
-    generator.setDescription(QStringLiteral("Rendered by Korvena"));
+    SvgDocument document(out, vectors.Surface(), Millimetres(vectors.Surface(), pixelsPerMetre),
+                         title, QStringLiteral("Rendered by Korvena"));
     QPainter painter;
-    if (!painter.begin(&generator))
+    if (!painter.begin(&document))
         return false;
     vectors.Paint(painter, background);
     return painter.end();

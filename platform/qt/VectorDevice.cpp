@@ -460,10 +460,22 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
         painter.setFont(op.font);
         painter.setPen(Colour(op.color));
         const qreal reach = op.font.pixelSize() * 2.0;
+        const auto y = static_cast<qreal>(op.y0 + op.width);
         for (const auto &[text, place] : op.characters) {
             const qreal x = static_cast<qreal>(op.x0 + place);
-            if (x < surface.right() && x + reach > 0)
-                painter.drawText(QPointF(x, static_cast<qreal>(op.y0 + op.width)), text);
+            if (x >= surface.right() || x + reach <= 0)
+                continue;
+            // QPainter lays text out in 26.6 fixed point, which wraps at 2^25 pixels: text
+            // further out is drawn at the origin of a painter moved there.
+            constexpr qreal FixedPointReach = 1 << 24;
+            if (std::abs(x) < FixedPointReach && std::abs(y) < FixedPointReach) {
+                painter.drawText(QPointF(x, y), text);
+                continue;
+            }
+            painter.save();
+            painter.translate(x, y);
+            painter.drawText(QPointF(0, 0), text);
+            painter.restore();
         }
         return;
     }

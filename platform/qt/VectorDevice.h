@@ -1,7 +1,7 @@
 #pragma once
 
 // The vector device: keeps what the canvas draws as ideal shapes and text, and paints it through
-// any QPainter afterwards (an SVG generator, a PDF writer), once the page's size is known. Shapes
+// any QPainter afterwards (the SVG document, a PDF writer), once the page's size is known. Shapes
 // lie on the pixel grid where the raster device puts them: outlines on pixel centres (odd pens)
 // or pixel edges (even pens), the same start and direction for dash patterns, the same text
 // cells and character places. Clipped to the surface, so a huge shape costs no more than one on

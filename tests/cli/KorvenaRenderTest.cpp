@@ -218,14 +218,14 @@ TEST_F(KorvenaRenderTest, SvgHasThePhysicalSizeAndLoads) {
     QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 400, 300));
-    // 400 pixels at 360 dots per inch (kept as 14173 pixels per metre): 28.2222 mm, to the six
-    // digits the SVG writer keeps.
+    // 400 x 300 pixels at 360 dots per inch (kept as 14173 pixels per metre), in millimetres to
+    // the last digit a double holds.
     const QRegularExpression width(
         QStringLiteral("<svg width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\""));
     const auto match = width.match(QString::fromUtf8(svg));
     ASSERT_TRUE(match.hasMatch());
-    EXPECT_EQ(match.captured(1), u"28.2222");
-    EXPECT_EQ(match.captured(2), u"21.1667");
+    EXPECT_EQ(match.captured(1), u"28.22222222222222");
+    EXPECT_EQ(match.captured(2), u"21.166666666666668");
 }
 
 TEST_F(KorvenaRenderTest, PdfPageHasThePhysicalSize) {

@@ -179,11 +179,13 @@ TEST_F(ExportTest, VectorPagesHaveTheExactPhysicalSize) {
     ASSERT_TRUE(ExportScriptBytes(script, options, svg).ok);
     EXPECT_TRUE(svg.data().contains("<svg width=\"8.89mm\" height=\"8.89mm\""));
 
-    // A page too large to count in the finest units is counted in coarser ones, not left out.
+    // However large the page, its size is the exact quotient: 1,000,003 and 1 pixels at 360
+    // dots per inch.
     QBuffer wide;
     wide.open(QIODevice::WriteOnly);
     ASSERT_TRUE(ExportScriptBytes("Size 1000003 1\nReso 360\nLine 0 0 9 0\n", options, wide).ok);
-    EXPECT_TRUE(wide.data().contains("<svg width=\"70555.8mm\" height=\"0.0706mm\""))
+    EXPECT_TRUE(
+        wide.data().contains("<svg width=\"70555.76722222222mm\" height=\"0.07055555555555555mm\""))
         << wide.data().left(200).data();
 }
 
