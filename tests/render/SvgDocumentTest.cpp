@@ -227,12 +227,6 @@ TEST_F(SvgDocumentTest, QtReadsBackWhatWasPainted) {
             }
         }
         EXPECT_LE(differing, 2) << c.what << "\n" << svg.data();
-        if (differing > 2) {
-            direct.save(QStringLiteral("svg-") + QString::fromLatin1(c.what).left(12) +
-                        QStringLiteral("-direct.png"));
-            read.save(QStringLiteral("svg-") + QString::fromLatin1(c.what).left(12) +
-                      QStringLiteral("-read.png"));
-        }
     }
 }
 
