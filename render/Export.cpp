@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
@@ -60,6 +61,19 @@ QSizeF Inches(QSize surface, int pixelsPerMetre) {
     return {surface.width() / pixelsPerInch, surface.height() / pixelsPerInch};
 }
 
+// Qt's SVG engine keeps the whole document in memory and writes it when the painting ends. Memory
+// that runs out on the way must not end the process: a painter still painting ends itself in its
+// destructor, which would run out again, and throw out of the destructor. Called off instead, the
+// painter lets the engine go unended and the generator goes as if nothing were painted on it.
+class SvgGenerator final : public QSvgGenerator {
+public:
+    void CallOff(QPainter &painter) {
+        painter.paintEngine()->setActive(false);
+        painter.end();
+        painters = 0;
+    }
+};
+
 // SVG: the surface's pixels are the user units; width and height give the physical size in
 // millimetres. The generator writes them as its size over its dots per inch, to six significant
 // digits: a size counted in hundred-thousandths of a millimetre at 2,540,000 dots per inch
@@ -72,7 +86,7 @@ bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     while (unitsPerInch > 254 &&
            std::max(inches.width(), inches.height()) * unitsPerInch > INT32_MAX)
         unitsPerInch /= 10;
-    QSvgGenerator generator;
+    SvgGenerator generator;
     generator.setOutputDevice(&out);
     generator.setResolution(unitsPerInch);
     generator.setSize(QSize(static_cast<int>(std::lround(inches.width() * unitsPerInch)),
@@ -84,8 +98,13 @@ bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     QPainter painter;
     if (!painter.begin(&generator))
         return false;
-    vectors.Paint(painter, background);
-    return painter.end();
+    try {
+        vectors.Paint(painter, background);
+        return painter.end();
+    } catch (const std::bad_alloc &) {
+        generator.CallOff(painter);
+        throw;
+    }
 }
 
 // Writes the value with up to four decimals, as a PDF number.

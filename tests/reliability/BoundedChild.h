@@ -65,6 +65,7 @@ struct Child {
     fs::path output, errors;              // files that take standard output and error
     std::vector<std::string> environment; // NAME=VALUE, over the test's own
     bool bounded = true;                  // under the memory bound and the processor limit
+    long long boundMiB = MemoryBoundMiB;  // a tighter bound, for what happens when memory runs out
     // Under AddressSanitizer the program puts the data limit on itself, on top of what it has
     // mapped at start; otherwise it is put here, on top of StartupData.
     bool limitsItsOwnData = false;
@@ -134,7 +135,7 @@ inline Ended Run(const Child &child) {
                       output = child.output.string(), errors = child.errors.string();
     rlimit memory{};
     int memoryResource = RLIMIT_AS;
-    memory.rlim_cur = memory.rlim_max = static_cast<rlim_t>(MemoryBoundMiB) << 20;
+    memory.rlim_cur = memory.rlim_max = static_cast<rlim_t>(child.boundMiB) << 20;
     if (KORVENA_ASAN) {
         memoryResource = RLIMIT_DATA;
         memory.rlim_cur = memory.rlim_max += static_cast<rlim_t>(std::max(StartupData, 0LL));

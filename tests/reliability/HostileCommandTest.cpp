@@ -11,8 +11,9 @@
 // (FileCommandsTest, through the same reader); the writer's own handling of links, full disks and
 // folders that take no new file (FileWriterTest); thumbnails of 2 x 400 (ExportTest).
 //
-// Under AddressSanitizer the largest scripts are cut to an eighth, and the pair of pictures that
-// only fit one at a time is left out: the sanitizer's own memory for them would be the bound.
+// Under AddressSanitizer the largest scripts are cut to an eighth (with the sanitizer's memory the
+// largest SVG would not fit the bound), and two rows are left out: the pair of pictures that only
+// fit one at a time, and the SVG that runs out of memory as Qt's engine writes it (see each).
 
 #include "tests/reliability/BoundedChild.h"
 
@@ -61,8 +62,9 @@ struct CommandCase {
     std::function<void(const Ran &)> check;
     std::string input = "/dev/null"; // standard input, in the folder when relative
     long long fileSizeLimit = -1;
-    bool asNobody = false; // as root, run as nobody so that modes hold
-    bool skipUnderAsan = false;
+    bool asNobody = false;               // as root, run as nobody so that modes hold
+    const char *skipUnderAsan = nullptr; // why, where the case can't hold under the sanitizers
+    long long boundMiB = bounded::MemoryBoundMiB;
 };
 
 void PrintTo(const CommandCase &c, std::ostream *out) {
@@ -325,6 +327,22 @@ const CommandCase Cases[] = {
          ExpectErrors(ran, {});
          ExpectSvg(ran, "lines.svg");
      }},
+    // The same with half the memory: Qt's SVG engine runs out as it writes the document at its end,
+    // and that is the script's error, not the end of the process.
+    {"TheMostLinesAScriptMayHaveAsSvgInHalfTheMemory",
+     Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes),
+     {"-f", "svg", "lines.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 1);
+         ExpectErrors(ran, {"korvena-render: lines.pxg: out of memory"});
+         EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"lines.pxg"});
+     },
+     "/dev/null",
+     -1,
+     false,
+     "with the sanitizer's memory the engine runs out while painting, not while writing, and "
+     "what it leaves behind then is reported as a leak",
+     bounded::MemoryBoundMiB / 2},
     // Holes read as NULs: refused at the limit, not read to the end.
     {"ATwoGigabyteFile",
      [](const fs::path &folder) {
@@ -376,7 +394,7 @@ const CommandCase Cases[] = {
      "/dev/null",
      -1,
      false,
-     true},
+     "the sanitizer's own memory for two such pictures is beyond the bound"},
     // Sizes asked on the command line are bounded like Size: by the limit of a picture, then by
     // the memory there is.
     {"AThumbnailOf30000OnAOnePixelPicture",
@@ -614,8 +632,8 @@ protected:
 
 TEST_P(HostileCommandTest, EndsWithinItsBoundsWithTheExactResult) {
     const CommandCase &c = GetParam();
-    if (KORVENA_ASAN && c.skipUnderAsan)
-        GTEST_SKIP() << "the sanitizer's own memory for two such pictures is beyond the bound";
+    if (KORVENA_ASAN && c.skipUnderAsan != nullptr)
+        GTEST_SKIP() << c.skipUnderAsan;
     const fs::path work = folder_.Path() / "work";
     fs::create_directory(work);
     c.make(work);
@@ -631,6 +649,7 @@ TEST_P(HostileCommandTest, EndsWithinItsBoundsWithTheExactResult) {
     child.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LANGUAGE="};
     child.fileSizeLimit = c.fileSizeLimit;
     child.asNobody = c.asNobody;
+    child.boundMiB = c.boundMiB;
     // Nobody may enter the folders and read the script, and no more.
     if (c.asNobody) {
         fs::permissions(folder_.Path(), fs::perms(0755));
@@ -640,7 +659,7 @@ TEST_P(HostileCommandTest, EndsWithinItsBoundsWithTheExactResult) {
     Ran ran{work, ended.ExitCode(), ReadFile(child.output), ReadFile(child.errors)};
     ASSERT_TRUE(ended.Exited()) << "korvena-render " << ended.Describe() << "\n"
                                 << ran.err.substr(0, 4000);
-    EXPECT_LT(ended.peakMiB, bounded::MemoryBoundMiB) << "beyond the memory bound";
+    EXPECT_LT(ended.peakMiB, c.boundMiB) << "beyond the memory bound";
     c.check(ran);
 }
 
