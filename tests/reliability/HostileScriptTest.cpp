@@ -609,6 +609,7 @@ protected:
     bool Render(const fs::path &script, Outcome &outcome);
 
     bounded::Folder folder_;
+    bool asNobody_ = false;
 };
 
 bool HostileScriptTest::Render(const fs::path &script, Outcome &outcome) {
@@ -620,6 +621,7 @@ bool HostileScriptTest::Render(const fs::path &script, Outcome &outcome) {
     child.errors = folder_.Path() / "stderr.txt";
     child.environment = {"QT_QPA_PLATFORM=offscreen"};
     child.limitsItsOwnData = true;
+    child.asNobody = asNobody_;
     const bounded::Ended ended = bounded::Run(child);
     if (ended.ExitCode() != 0) {
         const std::string stderrText = ReadFile(child.errors);
@@ -677,8 +679,8 @@ bool HostileScriptTest::Render(const fs::path &script, Outcome &outcome) {
 
 TEST_P(HostileScriptTest, EndsWithinItsBoundsWithTheDefinedResult) {
     const HostileCase &c = GetParam();
-    if (std::string(c.name) == "AFileWithoutReadPermission" && geteuid() == 0)
-        GTEST_SKIP() << "root reads a file whatever its permissions";
+    // Root reads a file whatever its permissions: that case runs as nobody.
+    asNobody_ = std::string(c.name) == "AFileWithoutReadPermission";
     const fs::path script = c.make(folder_.Path());
     Outcome outcome;
     if (Render(script, outcome))
