@@ -5,11 +5,12 @@
 // is valid (PNG size, PDF page size through poppler, SVG through xmllint). Every run is under the
 // 1 GiB bound and the watchdog of the hostile-script table.
 //
-// Covered beside their own tests, under the same bound: a million lines and a hundred megabytes
-// refused by the reader, a picture of exactly 1 GiB refused as out of memory, a quarter of a
-// million lines drawn (HostileScriptTest); the editor's refusal of a script over the limit
-// (FileCommandsTest, through the same reader); the writer's own handling of links, full disks and
-// folders that take no new file (FileWriterTest); thumbnails of 2 x 400 (ExportTest).
+// Covered in the hostile-script table, under the same bound, as the editor draws: a million lines
+// and a hundred megabytes refused by the reader the editor opens scripts with, a picture of
+// exactly 1 GiB refused as out of memory, a quarter of a million lines drawn. Beside their own
+// tests, in process: the editor's message for a script over the limit (FileCommandsTest); the
+// writer's links, full disks and folders that take no new file, and its temporary file removed
+// after a failed write (FileWriterTest); thumbnails of 2 x 400 (ExportTest).
 //
 // Under AddressSanitizer the largest scripts are cut to an eighth (with the sanitizer's memory the
 // largest SVG would not fit the bound), and two rows are left out: the pair of pictures that only
@@ -25,22 +26,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
-using namespace std::string_literals;
 namespace fs = std::filesystem;
 using bounded::ReadFile;
 using bounded::WriteFile;
 
 namespace {
 
-// The largest scripts are cut by this much under the sanitizers, which draw them ten times slower.
+// The largest scripts are cut by this much under the sanitizers, which draw them several times
+// slower and with more memory than the largest SVG leaves.
 constexpr size_t AsanShare = KORVENA_ASAN ? 8 : 1;
 constexpr size_t MaxScriptBytes = size_t{4} << 20;
 const std::string TooLarge = "is larger than 4 MiB, the most a script may have";
