@@ -12,9 +12,11 @@ namespace {
 
 QtMessageHandler Standard = nullptr;
 
-// Qt warns that there is no runtime folder, which a renderer never uses.
+// Qt warns that there is no runtime folder, which a renderer never uses, and of pictures it can't
+// allocate, which the renderer reports itself as that script's "out of memory".
 void FilterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR"))
+    if (message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR") ||
+        message.startsWith(u"QImage: out of memory"))
         return;
     if (Standard != nullptr)
         Standard(type, context, message);

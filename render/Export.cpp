@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -81,8 +82,16 @@ bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     QPainter painter;
     if (!painter.begin(&document))
         return false;
-    vectors.Paint(painter, background);
-    return painter.end();
+    // The document is kept in memory until the painting ends. Memory that runs out on the way
+    // drops it first, so that ending the painter asks for no more.
+    try {
+        vectors.Paint(painter, background);
+        return painter.end();
+    } catch (const std::bad_alloc &) {
+        document.Abandon();
+        painter.end();
+        throw;
+    }
 }
 
 // Writes the value with up to four decimals, as a PDF number.
@@ -214,8 +223,14 @@ QSize TargetSize(const ExportOptions &options, QSize surface, int pixelsPerMetre
 QImage Resized(QImage picture, QSize target, const VectorDevice &vectors, QRgb background) {
     if (target == picture.size())
         return picture;
-    if (target.width() <= picture.width() && target.height() <= picture.height())
-        return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Qt answers pictures it can't allocate with null ones; those are out of memory, not pictures
+    // of no pixels.
+    if (target.width() <= picture.width() && target.height() <= picture.height()) {
+        QImage smaller = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (smaller.isNull())
+            throw std::bad_alloc();
+        return smaller;
+    }
     const QSize surface = picture.size();
     picture = QImage(target, qAlpha(background) == 255 ? QImage::Format_RGB32
                                                        : QImage::Format_ARGB32_Premultiplied);
@@ -235,6 +250,8 @@ bool WriteRaster(const QImage &picture, ExportFormat format, int resolution, QIO
     if (format == ExportFormat::Png)
         return WritePng(picture, resolution, out);
     QImage bmp = picture.convertToFormat(QImage::Format_RGB32);
+    if (bmp.isNull() && !picture.isNull())
+        throw std::bad_alloc();
     bmp.setDotsPerMeterX(std::max(resolution, 0));
     bmp.setDotsPerMeterY(std::max(resolution, 0));
     QImageWriter writer(&out, "bmp");

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace korvena {
@@ -74,11 +75,15 @@ private:
 };
 
 // The picture as 32-bit pixels to take colours from: RGB32 as it is (its alpha byte is always
-// opaque), anything else unpremultiplied.
+// opaque), anything else unpremultiplied. Qt answers a copy it can't allocate with a null image,
+// which would be written as a picture of no pixels: that is out of memory.
 QImage Pixels(const QImage &picture) {
     if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
         return picture;
-    return picture.convertToFormat(QImage::Format_ARGB32);
+    QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    if (pixels.isNull() && !picture.isNull())
+        throw std::bad_alloc();
+    return pixels;
 }
 
 QRgb Opaque(QRgb pixel, bool rgb32) {
@@ -263,6 +268,8 @@ QImage ExactPaletteImage(const QImage &picture) {
         return source;
     const bool mono = palette.Colours().size() <= 2;
     QImage result(source.size(), mono ? QImage::Format_Mono : QImage::Format_Indexed8);
+    if (result.isNull() && !source.isNull())
+        throw std::bad_alloc();
     // Zeros also in the padding after each row, so the same picture always has the same bytes.
     result.fill(0);
     result.setColorTable(palette.Colours());

@@ -246,6 +246,11 @@ public:
         Fail("images");
     }
     Type type() const override { return User; }
+    void Abandon() {
+        std::string().swap(out_);
+        groupOpen_ = false;
+        abandoned_ = true;
+    }
 
 private:
     void Fail(const char *what);
@@ -263,6 +268,7 @@ private:
     std::string groupStyle_;
     bool groupOpen_ = false;
     const char *failure_ = nullptr;
+    bool abandoned_ = false;
 
     QPen pen_;
     QBrush brush_;
@@ -279,6 +285,7 @@ bool SvgPaintEngine::begin(QPaintDevice *device) {
     groupStyle_.clear();
     groupOpen_ = false;
     failure_ = nullptr;
+    abandoned_ = false;
     pen_ = QPen();
     brush_ = QBrush();
     transform_ = QTransform();
@@ -311,6 +318,8 @@ bool SvgPaintEngine::begin(QPaintDevice *device) {
 
 bool SvgPaintEngine::end() {
     setActive(false);
+    if (abandoned_)
+        return false;
     if (groupOpen_)
         out_ += "</g>\n";
     out_ += "</svg>\n";
@@ -594,6 +603,10 @@ SvgDocument::~SvgDocument() = default;
 
 QPaintEngine *SvgDocument::paintEngine() const {
     return engine_.get();
+}
+
+void SvgDocument::Abandon() {
+    engine_->Abandon();
 }
 
 int SvgDocument::metric(PaintDeviceMetric metric) const {

@@ -38,6 +38,10 @@ public:
 
     QPaintEngine *paintEngine() const override;
 
+    // Drops what has been painted so far, freeing its memory: ending the painter then writes
+    // nothing and is false. For a painting that ran out of memory.
+    void Abandon();
+
 protected:
     int metric(PaintDeviceMetric metric) const override;
 

@@ -5,46 +5,30 @@
 // hang or a runaway allocation fails its case instead of taking the suite down. Every case ends
 // with a defined result, checked here to the pixel, or with the platform's error message.
 
-#include "tests/reliability/Sanitizer.h"
+#include "tests/reliability/BoundedChild.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <poll.h>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
+using bounded::ReadFile;
+using bounded::WriteFile;
 
 namespace {
-
-// The renderer's memory bound: on its address space (like prlimit --as=1GiB), or under
-// AddressSanitizer, which maps terabytes of shadow, on the data it maps after start-up.
-constexpr long long MemoryBoundMiB = 1024;
-// A case still running after this long is killed and fails. The sanitizers slow rendering down
-// several times over, so their build waits longer.
-constexpr auto Watchdog = std::chrono::seconds(KORVENA_ASAN ? 60 : 20);
 
 using Rgb = uint32_t;
 constexpr Rgb White = 0xFFFFFFFF, Red = 0xFFFF0000, Blue = 0xFF0000FF, Black = 0xFF000000;
@@ -143,11 +127,6 @@ void ExpectTextCell(const Outcome &o, int64_t left, int64_t top, int64_t right, 
 
 // A script file: where it is made, and what it holds.
 using Maker = std::function<fs::path(const fs::path &folder)>;
-
-void WriteFile(const fs::path &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 Maker Script(std::string bytes) {
     return [bytes](const fs::path &folder) {
@@ -611,152 +590,37 @@ const HostileCase Cases[] = {
      ExpectNotRead},
 };
 
-// A fresh folder for the case's files, removed afterwards.
+// Each case with a fresh folder for its files.
 class HostileScriptTest : public ::testing::TestWithParam<HostileCase> {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        folder_ = fs::temp_directory_path() /
-                  ("korvena-hostile-" + std::to_string(seed()) + std::to_string(seed()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     // Renders the script in a child process under the memory bound; false, with a failure
     // reported, when the child crashed, hung or said something unexpected.
     bool Render(const fs::path &script, Outcome &outcome);
 
-    fs::path folder_;
+    bounded::Folder folder_;
+    bool asNobody_ = false;
 };
 
-// Reads a whole file; empty when there is none.
-std::string ReadFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 bool HostileScriptTest::Render(const fs::path &script, Outcome &outcome) {
-    const fs::path pixels = folder_ / "pixels.raw";
-    const fs::path errors = folder_ / "stderr.txt";
-    const std::string program = HOSTILE_RENDER;
-    const std::string bound = std::to_string(MemoryBoundMiB);
-    const std::string scriptName = script.string(), pixelsName = pixels.string();
-    std::vector<char *> argv = {
-        const_cast<char *>(program.c_str()), const_cast<char *>(scriptName.c_str()),
-        const_cast<char *>(pixelsName.c_str()), const_cast<char *>(bound.c_str()), nullptr};
-    // An allocation the bound refuses must come back as null, to be reported as an error, rather
-    // than end the process in the sanitizer's report.
-    std::vector<std::string> environment;
-    std::string asanOptions = "ASAN_OPTIONS=allocator_may_return_null=1";
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) == 0)
-            asanOptions = std::string(*entry) + ":allocator_may_return_null=1";
-        else
-            environment.emplace_back(*entry);
-    }
-    environment.push_back(asanOptions);
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char *> envp;
-    for (std::string &entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return false;
-    }
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return false;
-    }
-    if (child == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        dup2(out[1], STDOUT_FILENO);
-        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (err >= 0)
-            dup2(err, STDERR_FILENO);
-        if (!KORVENA_ASAN) {
-            rlimit limit{};
-            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(MemoryBoundMiB) << 20;
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(out[1]);
-
-    // Reads the report until the child closes its end, or the watchdog ends it.
-    std::string report;
-    bool hung = false;
-    const auto deadline = started + Watchdog;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            hung = true;
-            break;
-        }
-        pollfd readable{out[0], POLLIN, 0};
-        const int ready = poll(&readable, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            hung = ready == 0;
-            break;
-        }
-        char buffer[4096];
-        const ssize_t got = read(out[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        report.append(buffer, static_cast<size_t>(got));
-    }
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    for (;;) {
-        if (!hung && std::chrono::steady_clock::now() >= deadline)
-            hung = true;
-        if (hung)
-            kill(child, SIGKILL);
-        const pid_t ended = wait4(child, &status, hung ? 0 : WNOHANG, &usage);
-        if (ended == child || (ended < 0 && errno != EINTR))
-            break;
-        if (ended == 0)
-            usleep(10000);
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const long long peakMiB = usage.ru_maxrss / 1024;
-
-    // The figures each case cost, for the record.
-    std::printf("[  FIGURES ] %s: %.2f s, peak %lld MiB resident\n",
-                ::testing::UnitTest::GetInstance()->current_test_info()->name(), seconds, peakMiB);
-    RecordProperty("seconds", std::to_string(seconds));
-    RecordProperty("peak_mib", std::to_string(peakMiB));
-
-    const std::string stderrText = ReadFile(errors);
-    if (hung) {
-        ADD_FAILURE() << "the renderer did not end within " << Watchdog.count()
-                      << " s and was killed";
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "the renderer "
-                      << (WIFSIGNALED(status)
-                              ? "died of signal "s + strsignal(WTERMSIG(status))
-                              : "exited with " + std::to_string(WEXITSTATUS(status)))
-                      << "\n"
+    const fs::path pixels = folder_.Path() / "pixels.raw";
+    bounded::Child child;
+    child.arguments = {HOSTILE_RENDER, script.string(), pixels.string(),
+                       std::to_string(bounded::MemoryBoundMiB)};
+    child.output = folder_.Path() / "stdout.txt";
+    child.errors = folder_.Path() / "stderr.txt";
+    child.environment = {"QT_QPA_PLATFORM=offscreen"};
+    child.limitsItsOwnData = true;
+    child.asNobody = asNobody_;
+    const bounded::Ended ended = bounded::Run(child);
+    if (ended.ExitCode() != 0) {
+        const std::string stderrText = ReadFile(child.errors);
+        ADD_FAILURE() << "the renderer " << ended.Describe() << "\n"
                       << stderrText.substr(stderrText.size() > 4000 ? stderrText.size() - 4000 : 0);
         return false;
     }
-    EXPECT_LT(peakMiB, MemoryBoundMiB) << "beyond the memory bound";
+    EXPECT_LT(ended.peakMiB, bounded::MemoryBoundMiB) << "beyond the memory bound";
 
+    const std::string report = ReadFile(child.output);
     std::istringstream lines(report);
     std::string line;
     while (std::getline(lines, line)) {
@@ -804,9 +668,9 @@ bool HostileScriptTest::Render(const fs::path &script, Outcome &outcome) {
 
 TEST_P(HostileScriptTest, EndsWithinItsBoundsWithTheDefinedResult) {
     const HostileCase &c = GetParam();
-    if (std::string(c.name) == "AFileWithoutReadPermission" && geteuid() == 0)
-        GTEST_SKIP() << "root reads a file whatever its permissions";
-    const fs::path script = c.make(folder_);
+    // Root reads a file whatever its permissions: that case runs as nobody.
+    asNobody_ = std::string(c.name) == "AFileWithoutReadPermission";
+    const fs::path script = c.make(folder_.Path());
     Outcome outcome;
     if (Render(script, outcome))
         c.check(outcome);
