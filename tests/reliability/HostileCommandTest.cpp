@@ -325,9 +325,9 @@ const CommandCase Cases[] = {
          ExpectErrors(ran, {});
          ExpectSvg(ran, "lines.svg");
      }},
-    // The same with half the memory: Qt's SVG engine runs out as it writes the document at its end,
-    // and that is the script's error, not the end of the process.
-    {"TheMostLinesAScriptMayHaveAsSvgInHalfTheMemory",
+    // The same with a fifth of the memory: the recorded drawing no longer fits, and that is the
+    // script's error, not the end of the process.
+    {"TheMostLinesAScriptMayHaveAsSvgInAFifthOfTheMemory",
      Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes),
      {"-f", "svg", "lines.pxg"},
      [](const Ran &ran) {
@@ -340,7 +340,7 @@ const CommandCase Cases[] = {
      false,
      "with the sanitizer's memory the engine runs out while painting, not while writing, and "
      "what it leaves behind then is reported as a leak",
-     bounded::MemoryBoundMiB / 2},
+     bounded::MemoryBoundMiB / 5},
     // Holes read as NULs: refused at the limit, not read to the end.
     {"ATwoGigabyteFile",
      [](const fs::path &folder) {
