@@ -212,6 +212,7 @@ void RowSpans::Reset(int64_t first, int64_t last, int64_t width) {
     last_ = std::max(last, first - 1);
     width_ = width;
     used_ = static_cast<size_t>(last_ - first_ + 1);
+    fullRows_ = 0;
     bits_ = nullptr;
     // Row buffers are kept from band to band.
     if (rows_.size() < used_)
@@ -222,6 +223,9 @@ void RowSpans::Reset(int64_t first, int64_t last, int64_t width) {
 
 void RowSpans::Merge(int64_t y, int64_t x0, int64_t x1) {
     std::vector<Span> &row = rows_[static_cast<size_t>(y - first_)];
+    const auto full = [&] { return row.size() == 1 && row[0].x0 == 0 && row[0].x1 == width_ - 1; };
+    if (full())
+        return;
     // Keep the row sorted and disjoint: drop the spans the new one touches into it.
     auto it = std::lower_bound(row.begin(), row.end(), x0,
                                [](const Span &s, int64_t v) { return s.x1 + 1 < v; });
@@ -237,6 +241,8 @@ void RowSpans::Merge(int64_t y, int64_t x0, int64_t x1) {
         *it = Span{x0, x1};
         row.erase(it + 1, end);
     }
+    if (full())
+        ++fullRows_;
 }
 
 void FillPolygon(const PolygonPoint *points, size_t count, RowSpans &spans) {

@@ -76,6 +76,11 @@ public:
     }
     int64_t First() const { return first_; }
     int64_t Last() const { return last_; }
+    int64_t Width() const { return width_; }
+    // Every row of the band already holds all its columns, so nothing more can be added: callers
+    // stop early (a pen far wider than the surface covers it with its first tip). Merged spans
+    // only; spans written straight through never say so.
+    bool Full() const { return bits_ == nullptr && fullRows_ == used_; }
     void Add(int64_t y, int64_t x0, int64_t x1) {
         if (y < first_ || y > last_)
             return;
@@ -105,6 +110,7 @@ private:
     void Merge(int64_t y, int64_t x0, int64_t x1);
     int64_t first_ = 0, last_ = -1, width_ = 0;
     size_t used_ = 0;
+    size_t fullRows_ = 0;
     unsigned char *bits_ = nullptr;
     int64_t stride_ = 0;
     uint32_t color_ = 0;
