@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -60,11 +61,65 @@ QSizeF Inches(QSize surface, int pixelsPerMetre) {
     return {surface.width() / pixelsPerInch, surface.height() / pixelsPerInch};
 }
 
+// The text as XML can hold it: markup escaped, and each character XML has no place for (control
+// characters other than tab and line ends, U+FFFE, U+FFFF, a surrogate without its pair) shown
+// as U+FFFD.
+QString XmlText(const QString &text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept += c;
+            kept += text[++i];
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+        kept += control || u == 0xFFFE || u == 0xFFFF || c.isSurrogate() ? QChar(0xFFFD) : c;
+    }
+    return kept.toHtmlEscaped();
+}
+
+// The value in plain decimals (viewers of PDF and SVG alike may read no exponent) with at least
+// `decimals` places, and as many more as six significant digits of `scale` (a page's side) need:
+// a page a millionth of an inch wide keeps its size instead of becoming 0.
+QByteArray PlainNumber(double value, double scale, int decimals) {
+    if (scale > 0 && std::isfinite(scale))
+        decimals = std::clamp(5 - static_cast<int>(std::floor(std::log10(scale))), decimals, 24);
+    QByteArray text = QByteArray::number(value, 'f', decimals);
+    if (text.contains('.')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+// Sets the value of an attribute of the start tag at `start`, which has it.
+bool SetAttribute(QByteArray &xml, qsizetype start, const QByteArray &name,
+                  const QByteArray &value) {
+    const qsizetype end = xml.indexOf('>', start);
+    const QByteArray key = name + "=\"";
+    for (qsizetype at = xml.indexOf(key, start); at > start && at < end;
+         at = xml.indexOf(key, at + 1)) {
+        if (!std::isspace(static_cast<unsigned char>(xml.at(at - 1))))
+            continue;
+        const qsizetype from = at + key.size();
+        const qsizetype to = xml.indexOf('"', from);
+        if (to < 0 || to > end)
+            return false;
+        xml.replace(from, to - from, value);
+        return true;
+    }
+    return false;
+}
+
 // SVG: the surface's pixels are the user units; width and height give the physical size in
-// millimetres. The generator writes them as its size over its dots per inch, to six significant
-// digits: a size counted in hundred-thousandths of a millimetre at 2,540,000 dots per inch
-// keeps all six for anything up to 21 metres; larger pages are counted in coarser units, so the
-// size always fits the generator's whole numbers.
+// millimetres. The generator writes those and the view box to six significant digits only (a
+// picture 1,000,001 pixels wide would be 1e+06 of them, a tiny page 0 mm), so the root's three
+// are written again, exact, once it is done; its own size just has to fit its whole numbers.
 bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre,
               const QString &title, QIODevice &out) {
     const QSizeF inches = Inches(vectors.Surface(), pixelsPerMetre);
@@ -72,30 +127,35 @@ bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     while (unitsPerInch > 254 &&
            std::max(inches.width(), inches.height()) * unitsPerInch > INT32_MAX)
         unitsPerInch /= 10;
+    const auto units = [&](double side) {
+        return static_cast<int>(
+            std::clamp(std::round(side * unitsPerInch), 1.0, static_cast<double>(INT32_MAX)));
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setOutputDevice(&out);
+    generator.setOutputDevice(&buffer);
     generator.setResolution(unitsPerInch);
-    generator.setSize(QSize(static_cast<int>(std::lround(inches.width() * unitsPerInch)),
-                            static_cast<int>(std::lround(inches.height() * unitsPerInch))));
+    generator.setSize(QSize(units(inches.width()), units(inches.height())));
     generator.setViewBox(QRectF(QPointF(0, 0), QSizeF(vectors.Surface())));
     // The generator writes the title as it stands; a file name may hold any characters.
-    generator.setTitle(title.toHtmlEscaped());
+    generator.setTitle(XmlText(title));
     generator.setDescription(QStringLiteral("Rendered by Korvena"));
     QPainter painter;
     if (!painter.begin(&generator))
         return false;
     vectors.Paint(painter, background);
-    return painter.end();
-}
-
-// Writes the value with up to four decimals, as a PDF number.
-QByteArray PdfNumber(double value) {
-    QByteArray text = QByteArray::number(value, 'f', 4);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+    if (!painter.end())
+        return false;
+    QByteArray svg = buffer.data();
+    const qsizetype root = svg.indexOf("<svg");
+    const double width = inches.width() * MillimetresPerInch;
+    const double height = inches.height() * MillimetresPerInch;
+    const QByteArray box = "0 0 " + QByteArray::number(vectors.Surface().width()) + ' ' +
+                           QByteArray::number(vectors.Surface().height());
+    return root >= 0 && SetAttribute(svg, root, "width", PlainNumber(width, width, 0) + "mm") &&
+           SetAttribute(svg, root, "height", PlainNumber(height, height, 0) + "mm") &&
+           SetAttribute(svg, root, "viewBox", box) && out.write(svg) == svg.size();
 }
 
 // Qt sizes a PDF page in whole points (105 pixels at 300 dots per inch would be 25 points, not
@@ -113,8 +173,11 @@ bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
         if (numbers.size() != 4)
             return false;
         const double top = numbers[3].toDouble();
-        const QByteArray box = "/MediaBox [0 " + PdfNumber(top - points.height()) + ' ' +
-                               PdfNumber(points.width()) + ' ' + PdfNumber(top) + ']';
+        // Four decimals, or as many more as a tiny page needs to keep its size.
+        const double side = std::min(points.width(), points.height());
+        const QByteArray box = "/MediaBox [0 " + PlainNumber(top - points.height(), side, 4) + ' ' +
+                               PlainNumber(points.width(), side, 4) + ' ' +
+                               PlainNumber(top, side, 4) + ']';
         const qsizetype delta = box.size() - (end + 1 - at);
         pdf.replace(at, end + 1 - at, box);
         at += box.size();
