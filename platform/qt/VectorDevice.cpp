@@ -289,12 +289,20 @@ void VectorDevice::Glyphs(const DeviceText &text) {
         if (!(s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
             starts.push_back(i);
     }
+    // Outlines are made only for glyphs that can reach the surface, as text is painted.
     const std::vector<QRawFont> &faces = text.layout->Faces();
+    const double reach = text.font->pixelSize() * 2.0;
+    const auto visible = [&](const PlacedGlyph &glyph) {
+        const auto x = static_cast<double>(text.x + glyph.x);
+        return x < surface_.width() && x + reach > 0;
+    };
     if (starts.size() == text.glyphs.size()) {
         for (size_t c = 0; c < starts.size(); ++c) {
             const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : s.size();
             Character character{s.mid(starts[c], end - starts[c]), text.glyphs[c].x, {}};
             if (!Writable(character.text)) {
+                if (!visible(text.glyphs[c]))
+                    continue;
                 character.outline = GlyphOutline(faces, text.glyphs[c], 0);
                 character.text.clear();
             }
@@ -304,8 +312,10 @@ void VectorDevice::Glyphs(const DeviceText &text) {
         op.characters.push_back({s, 0, {}});
     } else {
         Character outlines;
-        for (const PlacedGlyph &glyph : text.glyphs)
-            outlines.outline.addPath(GlyphOutline(faces, glyph, static_cast<qreal>(glyph.x)));
+        for (const PlacedGlyph &glyph : text.glyphs) {
+            if (visible(glyph))
+                outlines.outline.addPath(GlyphOutline(faces, glyph, static_cast<qreal>(glyph.x)));
+        }
         op.characters.push_back(std::move(outlines));
     }
     operations_.push_back(std::move(op));
