@@ -564,6 +564,14 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
         constexpr int64_t chunk = 4096;
         if (sampled) {
             for (int64_t r = lo; r <= hi && !spans_.Full(); r += (hi - lo) / samples + 1) {
+                // The row's points lie within a pixel or two of the ideal ellipse: a sample whose
+                // pens miss the surface by far more than that is passed without tracing it.
+                const long double slack = 256 + static_cast<long double>(path.ew + path.eh) / 256;
+                const auto x0 = static_cast<int64_t>(std::floor(quarter.IdealX(r + 1) - slack));
+                const auto x1 = static_cast<int64_t>(std::ceil(quarter.IdealX(r) + slack));
+                if (!reaches(path.rightOrigin + x0, path.rightOrigin + x1) &&
+                    !reaches(path.leftOrigin - x1, path.leftOrigin - x0))
+                    continue;
                 quarter.Runs(r, r, runs);
                 const int64_t y = origin + dir * r;
                 const int64_t tipTop = y - above;
@@ -571,11 +579,18 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
                 const int64_t tipLast = std::min(width - 1, last - tipTop);
                 if (tipFirst > tipLast || runs[0].Empty())
                     continue;
+                const int64_t rightX0 = path.rightOrigin + runs[0].minX;
+                const int64_t rightX1 = path.rightOrigin + runs[0].maxX;
+                const int64_t leftX0 = path.leftOrigin - runs[0].maxX;
+                const int64_t leftX1 = path.leftOrigin - runs[0].minX;
+                const bool right = reaches(rightX0, rightX1), left = reaches(leftX0, leftX1);
+                if (!right && !left)
+                    continue;
                 tip_.Load(width, tipFirst, tipLast);
-                TipsAlong(tip_, path.rightOrigin + runs[0].minX, path.rightOrigin + runs[0].maxX, y,
-                          spans_);
-                TipsAlong(tip_, path.leftOrigin - runs[0].maxX, path.leftOrigin - runs[0].minX, y,
-                          spans_);
+                if (right)
+                    TipsAlong(tip_, rightX0, rightX1, y, spans_);
+                if (left)
+                    TipsAlong(tip_, leftX0, leftX1, y, spans_);
             }
             return;
         }
