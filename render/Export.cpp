@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -61,6 +62,22 @@ QSizeF Inches(QSize surface, int pixelsPerMetre) {
     return {surface.width() / pixelsPerInch, surface.height() / pixelsPerInch};
 }
 
+// The value in plain decimals (a PDF reader may read no exponent) with at least
+// `decimals` places, and as many more as six significant digits of `scale` (a page's side) need:
+// a page a millionth of an inch wide keeps its size instead of becoming 0.
+QByteArray PlainNumber(double value, double scale, int decimals) {
+    if (scale > 0 && std::isfinite(scale))
+        decimals = std::clamp(5 - static_cast<int>(std::floor(std::log10(scale))), decimals, 24);
+    QByteArray text = QByteArray::number(value, 'f', decimals);
+    if (text.contains('.')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    return text == "-0" ? QByteArray("0") : text;
+}
+
 // The physical size in millimetres, exact to the double: pixels x 25.4 over the script's whole
 // dots per inch where its resolution came from them (105 pixels at 300 dots per inch are 8.89 mm,
 // as the PDF's 25.2 points), else pixels x 1000 over the pixels per metre.
@@ -94,16 +111,6 @@ bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     }
 }
 
-// Writes the value with up to four decimals, as a PDF number.
-QByteArray PdfNumber(double value) {
-    QByteArray text = QByteArray::number(value, 'f', 4);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
-}
-
 // Qt sizes a PDF page in whole points (105 pixels at 300 dots per inch would be 25 points, not
 // 25.2). Each page's box, in page order, is set to its exact size here, its top edge kept where
 // Qt's drawing starts, and the cross-reference table's offsets after it moved by the change in
@@ -119,8 +126,11 @@ bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
         if (numbers.size() != 4)
             return false;
         const double top = numbers[3].toDouble();
-        const QByteArray box = "/MediaBox [0 " + PdfNumber(top - points.height()) + ' ' +
-                               PdfNumber(points.width()) + ' ' + PdfNumber(top) + ']';
+        // Four decimals, or as many more as a tiny page needs to keep its size.
+        const double side = std::min(points.width(), points.height());
+        const QByteArray box = "/MediaBox [0 " + PlainNumber(top - points.height(), side, 4) + ' ' +
+                               PlainNumber(points.width(), side, 4) + ' ' +
+                               PlainNumber(top, side, 4) + ']';
         const qsizetype delta = box.size() - (end + 1 - at);
         pdf.replace(at, end + 1 - at, box);
         at += box.size();

@@ -611,6 +611,12 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
         tip_.Load(width, std::max<int64_t>(0, first - yHi + above),
                   std::min(width - 1, last - yLo + above));
 
+    // Points whose tips and steps lie wholly left or right of the surface add nothing; once the
+    // band is covered whole, nothing more can be added.
+    const int64_t reach = above + 2;
+    const auto reaches = [&](int64_t x0, int64_t x1) {
+        return x1 + reach >= 0 && x0 - reach < spans_.Width();
+    };
     const auto arcs = [&](int64_t lo, int64_t hi, std::vector<QuarterRun> &runs, int64_t origin,
                           int64_t dir, size_t rightArc, size_t leftArc) {
         lo = std::max(lo, start);
@@ -619,7 +625,15 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
             return;
         constexpr int64_t chunk = 4096;
         if (sampled) {
-            for (int64_t r = lo; r <= hi; r += (hi - lo) / samples + 1) {
+            for (int64_t r = lo; r <= hi && !spans_.Full(); r += (hi - lo) / samples + 1) {
+                // The row's points lie within a pixel or two of the ideal ellipse: a sample whose
+                // pens miss the surface by far more than that is passed without tracing it.
+                const long double slack = 256 + static_cast<long double>(path.ew + path.eh) / 256;
+                const auto x0 = static_cast<int64_t>(std::floor(quarter.IdealX(r + 1) - slack));
+                const auto x1 = static_cast<int64_t>(std::ceil(quarter.IdealX(r) + slack));
+                if (!reaches(path.rightOrigin + x0, path.rightOrigin + x1) &&
+                    !reaches(path.leftOrigin - x1, path.leftOrigin - x0))
+                    continue;
                 quarter.Runs(r, r, runs);
                 const int64_t y = origin + dir * r;
                 const int64_t tipTop = y - above;
@@ -627,11 +641,18 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
                 const int64_t tipLast = std::min(width - 1, last - tipTop);
                 if (tipFirst > tipLast || runs[0].Empty())
                     continue;
+                const int64_t rightX0 = path.rightOrigin + runs[0].minX;
+                const int64_t rightX1 = path.rightOrigin + runs[0].maxX;
+                const int64_t leftX0 = path.leftOrigin - runs[0].maxX;
+                const int64_t leftX1 = path.leftOrigin - runs[0].minX;
+                const bool right = reaches(rightX0, rightX1), left = reaches(leftX0, leftX1);
+                if (!right && !left)
+                    continue;
                 tip_.Load(width, tipFirst, tipLast);
-                TipsAlong(tip_, path.rightOrigin + runs[0].minX, path.rightOrigin + runs[0].maxX, y,
-                          spans_);
-                TipsAlong(tip_, path.leftOrigin - runs[0].maxX, path.leftOrigin - runs[0].minX, y,
-                          spans_);
+                if (right)
+                    TipsAlong(tip_, rightX0, rightX1, y, spans_);
+                if (left)
+                    TipsAlong(tip_, leftX0, leftX1, y, spans_);
             }
             return;
         }
@@ -640,14 +661,23 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
             const int64_t to = std::min(hi, from + chunk);
             quarter.Runs(from, to, runs);
             for (int64_t r = from; r <= std::min(to, from + chunk - 1); ++r) {
+                if (spans_.Full())
+                    return;
                 const QuarterRun &run = runs[static_cast<size_t>(r - from)];
                 const int64_t y = origin + dir * r;
-                Tips(path.rightOrigin + run.minX, path.rightOrigin + run.maxX, y, rightArc);
-                Tips(path.leftOrigin - run.maxX, path.leftOrigin - run.minX, y, leftArc);
+                const bool right =
+                    reaches(path.rightOrigin + run.minX - 1, path.rightOrigin + run.maxX);
+                const bool left = reaches(path.leftOrigin - run.maxX, path.leftOrigin - run.minX);
+                if (right)
+                    Tips(path.rightOrigin + run.minX, path.rightOrigin + run.maxX, y, rightArc);
+                if (left)
+                    Tips(path.leftOrigin - run.maxX, path.leftOrigin - run.minX, y, leftArc);
                 if (r == to || runs[static_cast<size_t>(r + 1 - from)].maxX != run.minX - 1)
                     continue;
-                Diagonal(path.rightOrigin + run.minX - 1, y + dir, -dir, width, rightArc);
-                Diagonal(path.leftOrigin - run.minX, y, dir, width, leftArc);
+                if (right)
+                    Diagonal(path.rightOrigin + run.minX - 1, y + dir, -dir, width, rightArc);
+                if (left)
+                    Diagonal(path.leftOrigin - run.minX, y, dir, width, leftArc);
             }
         }
     };

@@ -24,6 +24,17 @@ constexpr int64_t SettleRows = 256;
 EllipseQuarter::EllipseQuarter(int64_t width, int64_t height, int64_t jumpRows)
     : w_(std::max<int64_t>(width, 2)), h_(std::max<int64_t>(height, 2)), a_(w_ - 1), b_(h_ - 1),
       jumpRows_(std::max<int64_t>(jumpRows, SettleRows)) {
+    {
+        const UInt128 a2 = UInt128(static_cast<uint64_t>(a_)) * static_cast<uint64_t>(a_);
+        const UInt128 b2 = UInt128(static_cast<uint64_t>(b_)) * static_cast<uint64_t>(b_);
+        const UInt128 odd = static_cast<UInt128>(b_ & 1);
+        const UInt128 dx0 = 4 * b2 * Wrap(1 - a_), dy0 = 4 * a2 * (1 + odd);
+        a2_ = static_cast<Int128>(a2);
+        b2_ = static_cast<Int128>(b2);
+        dx0_ = static_cast<Int128>(dx0);
+        dy0_ = static_cast<Int128>(dy0);
+        err0_ = static_cast<Int128>(dx0 + dy0 + a2 * odd);
+    }
     Restart();
     if (w_ > TableSide || h_ > TableSide)
         return;
@@ -61,24 +72,23 @@ EllipseQuarter::EllipseQuarter(int64_t width, int64_t height, int64_t jumpRows)
 // any point of the path can be picked up without tracing to it. Products near 2^128 cancel:
 // wrapping arithmetic gives the exact value, which is far smaller.
 EllipseQuarter::Int128 EllipseQuarter::Err(int64_t x, int64_t y) const {
-    const UInt128 a2 = UInt128(static_cast<uint64_t>(a_)) * static_cast<uint64_t>(a_);
-    const UInt128 b2 = UInt128(static_cast<uint64_t>(b_)) * static_cast<uint64_t>(b_);
-    const UInt128 odd = static_cast<UInt128>(b_ & 1);
-    const UInt128 dx0 = 4 * b2 * Wrap(1 - a_), dy0 = 4 * a2 * (1 + odd);
+    const auto a2 = static_cast<UInt128>(a2_), b2 = static_cast<UInt128>(b2_);
+    const auto dx0 = static_cast<UInt128>(dx0_), dy0 = static_cast<UInt128>(dy0_);
     const UInt128 k = Wrap(a_ - x), m = Wrap(y - h_ / 2);
-    const UInt128 err =
-        dx0 + dy0 + a2 * odd + k * dx0 + 4 * b2 * k * (k + 1) + m * dy0 + 4 * a2 * m * (m + 1);
+    const UInt128 err = static_cast<UInt128>(err0_) + k * dx0 + 4 * b2 * k * (k + 1) + m * dy0 +
+                        4 * a2 * m * (m + 1);
     return static_cast<Int128>(err);
 }
 
+// Worked wrapping, like the error, though the values fit: no overflow check on the way.
 EllipseQuarter::Int128 EllipseQuarter::Dx(int64_t x) const {
-    const Int128 b2 = Int128{b_} * b_;
-    return 4 * b2 * (1 - a_) + 8 * b2 * (a_ - x);
+    return static_cast<Int128>(static_cast<UInt128>(dx0_) +
+                               8 * static_cast<UInt128>(b2_) * Wrap(a_ - x));
 }
 
 EllipseQuarter::Int128 EllipseQuarter::Dy(int64_t y) const {
-    const Int128 a2 = Int128{a_} * a_;
-    return 4 * a2 * (1 + (b_ & 1)) + 8 * a2 * (y - h_ / 2);
+    return static_cast<Int128>(static_cast<UInt128>(dy0_) +
+                               8 * static_cast<UInt128>(a2_) * Wrap(y - h_ / 2));
 }
 
 void EllipseQuarter::Restart() {
@@ -90,10 +100,14 @@ void EllipseQuarter::Restart() {
 
 // Starts again at row `row` near the ideal ellipse through the same box; the trace settles onto
 // its own path within a few rows, well before the rows asked for.
-void EllipseQuarter::JumpTo(int64_t row) {
+long double EllipseQuarter::IdealX(int64_t y) const {
     const long double cx = a_ / 2.0L, cy = b_ / 2.0L;
-    const long double t = (row - 0.5L - cy) / cy;
-    const long double x = cx + cx * std::sqrt(std::max(0.0L, 1.0L - t * t));
+    const long double t = (y - 0.5L - cy) / cy;
+    return cx + cx * std::sqrt(std::max(0.0L, 1.0L - t * t));
+}
+
+void EllipseQuarter::JumpTo(int64_t row) {
+    const long double x = IdealX(row);
     x_ = std::clamp<int64_t>(static_cast<int64_t>(std::floor(x + 0.5L)), w_ / 2, a_);
     y_ = row;
     done_ = false;
@@ -127,13 +141,19 @@ QuarterRun EllipseQuarter::TakeRow() {
         return {start, start};
     }
     // A run along the row: it ends at the first x where the trace steps down. Where the error
-    // falls with every step left that x is found by halving.
+    // falls with every step left that x is found by halving, after stepping out from the run's
+    // start in doubling strides (most runs are a few pixels long, however large the quarter).
     int64_t x = start;
     const int64_t half = w_ / 2;
     const int64_t steady = std::max(half, a_ - (a_ - 1) / 2);
     if (!stepY(x) && x - 1 > steady) {
-        if (stepY(steady)) {
-            int64_t lo = steady, hi = x; // stepY(lo), !stepY(hi)
+        int64_t hi = x, lo = x - 1, stride = 1; // !stepY(hi)
+        while (lo > steady && !stepY(lo)) {
+            hi = lo;
+            stride *= 2;
+            lo = std::max(steady, x - stride);
+        }
+        if (stepY(lo)) {
             while (hi - lo > 1) {
                 const int64_t mid = lo + (hi - lo) / 2;
                 (stepY(mid) ? lo : hi) = mid;
@@ -212,6 +232,7 @@ void RowSpans::Reset(int64_t first, int64_t last, int64_t width) {
     last_ = std::max(last, first - 1);
     width_ = width;
     used_ = static_cast<size_t>(last_ - first_ + 1);
+    fullRows_ = 0;
     bits_ = nullptr;
     // Row buffers are kept from band to band.
     if (rows_.size() < used_)
@@ -222,6 +243,9 @@ void RowSpans::Reset(int64_t first, int64_t last, int64_t width) {
 
 void RowSpans::Merge(int64_t y, int64_t x0, int64_t x1) {
     std::vector<Span> &row = rows_[static_cast<size_t>(y - first_)];
+    const auto full = [&] { return row.size() == 1 && row[0].x0 == 0 && row[0].x1 == width_ - 1; };
+    if (full())
+        return;
     // Keep the row sorted and disjoint: drop the spans the new one touches into it.
     auto it = std::lower_bound(row.begin(), row.end(), x0,
                                [](const Span &s, int64_t v) { return s.x1 + 1 < v; });
@@ -237,6 +261,8 @@ void RowSpans::Merge(int64_t y, int64_t x0, int64_t x1) {
         *it = Span{x0, x1};
         row.erase(it + 1, end);
     }
+    if (full())
+        ++fullRows_;
 }
 
 void FillPolygon(const PolygonPoint *points, size_t count, RowSpans &spans) {

@@ -23,8 +23,9 @@ struct QuarterRun {
 class EllipseQuarter {
 public:
     // Rows further ahead than jumpRows are reached by starting again near the ideal curve rather
-    // than tracing every step on the way (only boxes far larger than any surface need it).
-    EllipseQuarter(int64_t width, int64_t height, int64_t jumpRows = int64_t{1} << 14);
+    // than tracing every step on the way (quarters too large for the table only). Starting again
+    // traces a few hundred rows to settle, so tracing much further than that costs more.
+    EllipseQuarter(int64_t width, int64_t height, int64_t jumpRows = int64_t{1} << 10);
 
     int64_t FirstRow() const { return h_ / 2; }
     int64_t LastRow() const { return h_ - 1; }
@@ -34,6 +35,10 @@ public:
     void Runs(int64_t first, int64_t last, std::vector<QuarterRun> &out);
     // The quarter's last point (where it meets the box's middle column).
     void End(int64_t &x, int64_t &y);
+    // Where the ideal ellipse through the same box crosses the top edge of row y (y - 1/2): the
+    // points of row y lie between IdealX(y + 1) and IdealX(y), give or take a pixel. Picking the
+    // trace up far along relies on that closeness too.
+    long double IdealX(int64_t y) const;
 
 private:
     __extension__ typedef __int128 Int128;
@@ -50,6 +55,9 @@ private:
     static constexpr int64_t TableSide = int64_t{1} << 13;
 
     int64_t w_, h_, a_, b_;
+    // The error term's factors, worked out once (wrapping 128-bit values): a^2, b^2, the first
+    // increments along x and y, and the error at the start.
+    Int128 a2_ = 0, b2_ = 0, dx0_ = 0, dy0_ = 0, err0_ = 0;
     int64_t jumpRows_;
     bool table_ = false;
     std::vector<QuarterRun> rows_; // rows FirstRow() .. LastRow() when table_
@@ -76,6 +84,11 @@ public:
     }
     int64_t First() const { return first_; }
     int64_t Last() const { return last_; }
+    int64_t Width() const { return width_; }
+    // Every row of the band already holds all its columns, so nothing more can be added: callers
+    // stop early (a pen far wider than the surface covers it with its first tip). Merged spans
+    // only; spans written straight through never say so.
+    bool Full() const { return bits_ == nullptr && fullRows_ == used_; }
     void Add(int64_t y, int64_t x0, int64_t x1) {
         if (y < first_ || y > last_)
             return;
@@ -105,6 +118,7 @@ private:
     void Merge(int64_t y, int64_t x0, int64_t x1);
     int64_t first_ = 0, last_ = -1, width_ = 0;
     size_t used_ = 0;
+    size_t fullRows_ = 0;
     unsigned char *bits_ = nullptr;
     int64_t stride_ = 0;
     uint32_t color_ = 0;

@@ -179,6 +179,32 @@ QPainterPath OutlinePath(qreal left, qreal top, qreal right, qreal bottom, qreal
     return path;
 }
 
+// Whether a document can hold the text as characters: XML, and so SVG, has no place for control
+// characters other than tab and line ends, nor for U+FFFE, U+FFFF or a surrogate without its pair.
+bool Writable(const QString &text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF ||
+            QChar::isLowSurrogate(c))
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// The glyph's outline from its face, its pen origin at x on the baseline; none where the face
+// draws nothing (an em too large to render).
+QPainterPath GlyphOutline(const std::vector<QRawFont> &faces, const PlacedGlyph &glyph, qreal x) {
+    if (glyph.face < 0 || static_cast<size_t>(glyph.face) >= faces.size() ||
+        !faces[static_cast<size_t>(glyph.face)].isValid())
+        return {};
+    return faces[static_cast<size_t>(glyph.face)].pathForGlyph(glyph.glyph).translated(x, 0);
+}
+
 QColor Colour(QRgb rgb) {
     return QColor::fromRgb(rgb | 0xFF000000u);
 }
@@ -281,13 +307,34 @@ void VectorDevice::Glyphs(const DeviceText &text) {
         if (!(s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
             starts.push_back(i);
     }
+    // Outlines are made only for glyphs that can reach the surface, as text is painted.
+    const std::vector<QRawFont> &faces = text.layout->Faces();
+    const double reach = text.font->pixelSize() * 2.0;
+    const auto visible = [&](const PlacedGlyph &glyph) {
+        const auto x = static_cast<double>(text.x + glyph.x);
+        return x < surface_.width() && x + reach > 0;
+    };
     if (starts.size() == text.glyphs.size()) {
         for (size_t c = 0; c < starts.size(); ++c) {
             const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : s.size();
-            op.characters.emplace_back(s.mid(starts[c], end - starts[c]), text.glyphs[c].x);
+            Character character{s.mid(starts[c], end - starts[c]), text.glyphs[c].x, {}};
+            if (!Writable(character.text)) {
+                if (!visible(text.glyphs[c]))
+                    continue;
+                character.outline = GlyphOutline(faces, text.glyphs[c], 0);
+                character.text.clear();
+            }
+            op.characters.push_back(std::move(character));
         }
+    } else if (Writable(s)) {
+        op.characters.push_back({s, 0, {}});
     } else {
-        op.characters.emplace_back(s, 0);
+        Character outlines;
+        for (const PlacedGlyph &glyph : text.glyphs) {
+            if (visible(glyph))
+                outlines.outline.addPath(GlyphOutline(faces, glyph, static_cast<qreal>(glyph.x)));
+        }
+        op.characters.push_back(std::move(outlines));
     }
     operations_.push_back(std::move(op));
 }
@@ -352,11 +399,12 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     const std::vector<QRawFont> &faces = text.layout->Faces();
     for (const TurnedGlyph &g : text.glyphs) {
         Turned turned{g.character, {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
-        if (g.character.isEmpty()) {
+        if (g.character.isEmpty() || !Writable(g.character)) {
             if (g.face < 0 || static_cast<size_t>(g.face) >= faces.size() ||
                 !faces[static_cast<size_t>(g.face)].isValid())
                 continue;
             turned.outline = faces[static_cast<size_t>(g.face)].pathForGlyph(g.glyph);
+            turned.character.clear();
         }
         op.turned.push_back(std::move(turned));
     }
@@ -460,21 +508,27 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
         painter.setFont(op.font);
         painter.setPen(Colour(op.color));
         const qreal reach = op.font.pixelSize() * 2.0;
-        const auto y = static_cast<qreal>(op.y0 + op.width);
-        for (const auto &[text, place] : op.characters) {
-            const qreal x = static_cast<qreal>(op.x0 + place);
+        const qreal baseline = static_cast<qreal>(op.y0 + op.width);
+        for (const Character &c : op.characters) {
+            const qreal x = static_cast<qreal>(op.x0 + c.x);
+            if (c.text.isEmpty()) {
+                const QPainterPath outline = c.outline.translated(x, baseline);
+                if (outline.controlPointRect().intersects(surface))
+                    painter.fillPath(outline, Colour(op.color));
+                continue;
+            }
             if (x >= surface.right() || x + reach <= 0)
                 continue;
             // QPainter lays text out in 26.6 fixed point, which wraps at 2^25 pixels: text
             // further out is drawn at the origin of a painter moved there.
             constexpr qreal FixedPointReach = 1 << 24;
-            if (std::abs(x) < FixedPointReach && std::abs(y) < FixedPointReach) {
-                painter.drawText(QPointF(x, y), text);
+            if (std::abs(x) < FixedPointReach && std::abs(baseline) < FixedPointReach) {
+                painter.drawText(QPointF(x, baseline), c.text);
                 continue;
             }
             painter.save();
-            painter.translate(x, y);
-            painter.drawText(QPointF(0, 0), text);
+            painter.translate(x, baseline);
+            painter.drawText(QPointF(0, 0), c.text);
             painter.restore();
         }
         return;

@@ -52,6 +52,14 @@ private:
         double centreX = 0, centreY = 0, angle = 0;
     };
 
+    // A character of upright text at its place from the cell's left: as text, or, where a
+    // document can't hold it as text (a control character), as its glyphs' outlines.
+    struct Character {
+        QString text;
+        int64_t x = 0;
+        QPainterPath outline;
+    };
+
     // One drawing operation as the canvas settled it.
     struct Operation {
         Kind kind = Kind::Shape;
@@ -64,7 +72,7 @@ private:
         QRgb gapColor = 0;
         QRgb fill = 0;
         // Glyphs: each character (a surrogate pair is one) with its place from x0, the font.
-        std::vector<std::pair<QString, int64_t>> characters;
+        std::vector<Character> characters;
         QFont font;
         // Turned glyphs: each with its place; the font's ascent and descent in x0 and y0.
         std::vector<Turned> turned;

@@ -494,8 +494,8 @@ const CommandCase Cases[] = {
          ExpectErrors(ran, {});
          ExpectPdfPage(ran, "flat.pdf", "400 x 0.2", "[0 -0.2 400 0]");
      }},
-    // 105 pixels at 100,000 dots per inch are 0.0756 points; one pixel 0.00072, kept to four
-    // places.
+    // 105 pixels at 100,000 dots per inch are 0.0756 points; one pixel 0.00072, kept to the
+    // places its size needs.
     {"APdfPageAt100000DotsPerInch",
      Files({{"fine.pxg", "Size 105 105\nReso 100000\nCircle 0 0 105 105\n"}}),
      {"-f", "pdf", "fine.pxg"},
@@ -510,7 +510,7 @@ const CommandCase Cases[] = {
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
          ExpectErrors(ran, {});
-         ExpectPdfPage(ran, "dot.pdf", "0.0007 x 0.0007", "[0 -0.0007 0.0007 0]");
+         ExpectPdfPage(ran, "dot.pdf", "0.00072 x 0.00072", "[0 -0.00072 0.00072 0]");
      }},
     // As the desktop's thumbnailer asks for it.
     {"AThumbnailOfAWideFlatPicture",

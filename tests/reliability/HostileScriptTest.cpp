@@ -166,6 +166,14 @@ bool DashOn(int64_t distance) {
 // (13 MB) are beyond it.
 constexpr int ManyLines = 250000;
 constexpr int MillionLines = 1000000;
+std::string WidePensOnRingsFarBeside() {
+    std::string script = "Size 40 30\nLINEWIDTH 4429496\n";
+    for (int i = 0; i < 40; ++i)
+        script +=
+            "Circle 217 0 -2147483648 2147483643\nCircle 0 -2147483648 -2147483648 214748264\n";
+    return script;
+}
+
 std::string ManyLineScript(int i) {
     switch (i % 4) {
     case 0:
@@ -291,6 +299,13 @@ const HostileCase Cases[] = {
      [](const Outcome &o) {
          ExpectPicture(o, 40, 30);
          ExpectPixels(o, [](int x, int) { return x == 0 || x == 39 ? Red : Blue; });
+     }},
+    // Pens millions of pixels wide on rings billions wide that pass far beside the surface: each
+    // once cost most of a second, tracing ring points whose pens could never reach it.
+    {"WidePensOnRingsFarBeside", Script(WidePensOnRingsFarBeside()),
+     [](const Outcome &o) {
+         ExpectPicture(o, 40, 30);
+         ExpectPixels(o, [](int, int) { return White; });
      }},
     {"TextAndDatesFarAway",
      Script(Surface + "Text ABC 2147483647 0\nText ABC -2147483648 0\nText ABC 0 2147483647\n"

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace korvena;
@@ -187,6 +188,68 @@ TEST_F(ExportTest, VectorPagesHaveTheExactPhysicalSize) {
     EXPECT_TRUE(
         wide.data().contains("<svg width=\"70555.76722222222mm\" height=\"0.07055555555555555mm\""))
         << wide.data().left(200).data();
+    EXPECT_TRUE(wide.data().contains("viewBox=\"0 0 1000003 1\"")) << wide.data().left(200).data();
+}
+
+// The root's width, height and view box, and the PDF's MediaBox size.
+struct PageSize {
+    double width = 0, height = 0; // millimetres (SVG) or points (PDF)
+    QString viewBox;
+};
+
+PageSize SvgSize(const QByteArray &svg) {
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+    }
+    const QXmlStreamAttributes root = xml.attributes();
+    const auto mm = [&](const QString &name) {
+        const QStringView text = root.value(name);
+        return text.endsWith(u"mm") ? text.chopped(2).toDouble() : -1;
+    };
+    return {mm(QStringLiteral("width")), mm(QStringLiteral("height")),
+            root.value(QStringLiteral("viewBox")).toString()};
+}
+
+PageSize PdfSize(const QByteArray &pdf) {
+    const qsizetype at = pdf.indexOf("/MediaBox [");
+    const QList<QByteArray> box = pdf.mid(at + 11, pdf.indexOf(']', at) - at - 11).split(' ');
+    if (at < 0 || box.size() != 4)
+        return {};
+    return {box[2].toDouble() - box[0].toDouble(), box[3].toDouble() - box[1].toDouble(), {}};
+}
+
+// Resolutions far from any printer's still give pages of the picture's physical size, never a
+// side of 0 or a size that wrapped: 54,000,000 dots per inch, and 1 pixel per metre (the Reso
+// that wraps to it).
+TEST_F(ExportTest, VectorPagesKeepTheirSizeAtExtremeResolutions) {
+    struct Case {
+        const char *script;
+        double inchesWide, inchesHigh;
+        const char *viewBox;
+    };
+    const Case cases[] = {
+        {"Reso 54000000\nSize 1 1\nLine 0 0 1 1\n", 1 / 54e6, 1 / 54e6, "0 0 1 1"},
+        {"Reso 54000000\nSize 3 1000\nLine 0 0 1 1\n", 3 / 54e6, 1000 / 54e6, "0 0 3 1000"},
+        {"Reso 327276508\nSize 1000000 1\nLine 0 0 1 1\n", 1e6 / 0.0254, 1 / 0.0254,
+         "0 0 1000000 1"},
+    };
+    for (const Case &c : cases) {
+        for (const ExportFormat format : {ExportFormat::Svg, ExportFormat::Pdf}) {
+            ExportOptions options;
+            options.format = format;
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(ExportScriptBytes(c.script, options, out).ok) << c.script;
+            const bool svg = format == ExportFormat::Svg;
+            const PageSize size = svg ? SvgSize(out.data()) : PdfSize(out.data());
+            const double unit = svg ? 25.4 : 72;
+            EXPECT_NEAR(size.width, c.inchesWide * unit, c.inchesWide * unit * 1e-5) << c.script;
+            EXPECT_NEAR(size.height, c.inchesHigh * unit, c.inchesHigh * unit * 1e-5) << c.script;
+            if (svg) {
+                EXPECT_EQ(size.viewBox, QString::fromLatin1(c.viewBox)) << c.script;
+            }
+        }
+    }
 }
 
 // A thumbnail keeps the picture's proportions and at least a pixel a side.

@@ -189,12 +189,17 @@ TEST_F(VectorAgreement, VectorOutputIsValidWhateverTheScript) {
         "Line -2147483648 5 2147483647 7\nROUNDRECT -2147483648 -2147483648 2147483647 "
         "2147483647 2147483647\n",
         "Size 30 30\nText <&\"'> 1 1\nFONTNAME a<b&c\nText x 1 10\n",
+        // Control characters have no place in XML: drawn, not written as text.
+        "Size 40 40\nText A\x17"
+        "B\x01 1 1\nTextArc \x01Z\x1f 20 20 15 -90 90\nTextV \x02\x81\x40 30 0\n"
+        "FONTNAME \x83\x6c\nText \x0b\x0c 0 20\n",
     };
     for (const char *script : scripts) {
         for (const ExportFormat format : {ExportFormat::Svg, ExportFormat::Pdf}) {
             ExportResult result;
             // The title is the script's file name, which may hold any characters.
-            const QByteArray bytes = Export(script, format, result, u"a<b&c\"'>.pxg"_qs);
+            const QByteArray bytes =
+                Export(script, format, result, u"a<b&c\"'>\x01\x1f\xfffe.pxg"_qs);
             ASSERT_TRUE(result.ok) << script << result.error;
             const QString path =
                 work.filePath(format == ExportFormat::Svg ? QStringLiteral("out.svg")
