@@ -5,6 +5,7 @@
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/Image.h"
 #include "platform/qt/VectorDevice.h"
+#include "render/BmpWriter.h"
 #include "render/Graphicscript.h"
 #include "render/PngWriter.h"
 #include "render/SvgDocument.h"
@@ -12,7 +13,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPaintEngine>
 #include <QPainter>
@@ -259,13 +259,7 @@ QImage Resized(QImage picture, QSize target, const VectorDevice &vectors, QRgb b
 bool WriteRaster(const QImage &picture, ExportFormat format, int resolution, QIODevice &out) {
     if (format == ExportFormat::Png)
         return WritePng(picture, resolution, out);
-    QImage bmp = picture.convertToFormat(QImage::Format_RGB32);
-    if (bmp.isNull() && !picture.isNull())
-        throw std::bad_alloc();
-    bmp.setDotsPerMeterX(std::max(resolution, 0));
-    bmp.setDotsPerMeterY(std::max(resolution, 0));
-    QImageWriter writer(&out, "bmp");
-    return writer.write(bmp);
+    return WriteBmp(picture, resolution, out);
 }
 
 // An export message in the program's language, as UTF-8.

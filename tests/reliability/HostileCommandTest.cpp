@@ -450,6 +450,16 @@ const CommandCase Cases[] = {
          ExpectErrors(ran, {"korvena-render: many.pxg: out of memory"});
          EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"many.pxg"});
      }},
+    // The BMP is made a row at a time, but the written file is held until it is whole: with the
+    // picture, more than the bound.
+    {"ABmpOfAPictureThatLeavesNoRoomForIt",
+     Files({{"half.pxg", Half}}),
+     {"-f", "bmp", "half.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 1);
+         ExpectErrors(ran, {"korvena-render: half.pxg: out of memory"});
+         EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"half.pxg"});
+     }},
     {"AThumbnailOfAPictureThatLeavesNoRoomForIt",
      Files({{"large.pxg", "Size 13000 13000\nLine 0 0 9 9\n"}}),
      {"--size", "12000", "-o", "thumb.png", "large.pxg"},

@@ -1,6 +1,7 @@
 // Export from a script to a written picture, in process.
 
 #include "render/Export.h"
+#include "render/BmpWriter.h"
 #include "render/PngWriter.h"
 #include "script/Script.h"
 
@@ -96,6 +97,39 @@ TEST_F(ExportTest, ManyColoursKeepEveryPixelAndItsAlpha) {
                   c.picture.convertToFormat(QImage::Format_ARGB32))
             << c.colourType;
     }
+}
+
+// BMP keeps every colour and the density; rows of odd widths end in their padding; a pixel that
+// isn't opaque is written as it shows over white.
+TEST_F(ExportTest, BmpKeepsEveryPixel) {
+    for (const int colours : {2, 257, 1000}) {
+        for (const int width : {1, 2, 3, 300}) {
+            const QImage picture = Colours(colours).copy(0, 0, width, 2);
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(WriteBmp(picture, 14173, out));
+            const int rowBytes = (width * 3 + 3) / 4 * 4;
+            EXPECT_EQ(out.data().size(), 54 + 2 * rowBytes) << width;
+            QImage back;
+            ASSERT_TRUE(back.loadFromData(out.data(), "BMP")) << width;
+            EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture)
+                << colours << " " << width;
+            EXPECT_EQ(back.dotsPerMeterX(), 14173);
+        }
+    }
+    QImage seeThrough(2, 1, QImage::Format_ARGB32);
+    seeThrough.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    seeThrough.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteBmp(seeThrough.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0, out));
+    const QImage back = QImage::fromData(out.data(), "BMP");
+    EXPECT_EQ(back.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(back.pixel(1, 0), qRgb(255, 255, 255));
+    QBuffer none;
+    none.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(WriteBmp(QImage(), 0, none));
+    EXPECT_TRUE(none.data().isEmpty());
 }
 
 TEST_F(ExportTest, NoDensityForANonPositiveResolution) {
