@@ -4,36 +4,20 @@
 // FuzzPictureBytes here instead of the editor's 1 GiB, so that every input stays quick: the
 // large-surface cases are tested one by one in tests/reliability.
 
+#include "fuzz/DrawingFuzzer.h"
 #include "fuzz/FuzzFile.h"
-#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/Image.h"
 #include "render/Graphicscript.h"
-
-#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
 
 using namespace korvena;
 
-namespace {
-
-constexpr int64_t FuzzPictureBytes = int64_t{4} << 20;
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Qt keeps argc and argv for the life of the application.
-    static int argc = 1;
     static char name[] = "renderer_fuzzer";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *const application = new QGuiApplication(argc, argv);
-    (void)application;
-    TImage::SetPictureByteLimit(FuzzPictureBytes);
-    // The Date command draws the same text on every run, so an input means the same each time.
-    Clock::SetDateOverride(2000, 2, 6);
+    drawing_fuzzer::Initialize(name);
     return 0;
 }
 

@@ -7,14 +7,13 @@
 // sanitizer report, is a finding. Pictures are limited to FuzzPictureBytes, as in the renderer
 // target, so that every input stays quick.
 
-#include "platform/Clock.h"
+#include "fuzz/DrawingFuzzer.h"
 #include "platform/qt/Image.h"
 #include "render/Export.h"
 #include "render/Graphicscript.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QList>
 #include <QXmlStreamReader>
 
@@ -29,8 +28,6 @@
 using namespace korvena;
 
 namespace {
-
-constexpr int64_t FuzzPictureBytes = int64_t{4} << 20;
 
 [[noreturn]] void Fail(const char *what) {
     std::fprintf(stderr, "vector_fuzzer: %s\n", what);
@@ -197,16 +194,8 @@ void CheckPdf(const QByteArray &pdf, const ExportResult &result) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Qt keeps argc and argv for the life of the application.
-    static int argc = 1;
     static char name[] = "vector_fuzzer";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *const application = new QGuiApplication(argc, argv);
-    (void)application;
-    TImage::SetPictureByteLimit(FuzzPictureBytes);
-    // The Date command draws the same text on every run, so an input means the same each time.
-    Clock::SetDateOverride(2000, 2, 6);
+    drawing_fuzzer::Initialize(name);
     return 0;
 }
 

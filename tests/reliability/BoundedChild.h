@@ -42,17 +42,6 @@ constexpr long long MemoryBoundMiB = 1024;
 constexpr int CpuSeconds = KORVENA_ASAN ? 120 : 20;
 constexpr auto WallTime = std::chrono::seconds(KORVENA_ASAN ? 600 : 180);
 
-// Data this process has mapped so far, in bytes (VmData), or -1.
-inline long long MappedData() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmData:", 0) == 0)
-            return std::atoll(line.c_str() + 7) * 1024;
-    }
-    return -1;
-}
-
 // What a program of this build maps before it allocates anything of its own (the sanitizer's
 // shadow, the libraries' data): taken as this test program starts, before its tests allocate.
 inline const long long StartupData = MappedData();

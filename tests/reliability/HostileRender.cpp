@@ -29,17 +29,6 @@ using namespace korvena;
 
 namespace {
 
-// Data the process has mapped so far, in bytes (VmData), or -1.
-long long MappedData() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmData:", 0) == 0)
-            return std::atoll(line.c_str() + 7) * 1024;
-    }
-    return -1;
-}
-
 bool LimitData(long long megabytes) {
     const long long mapped = MappedData();
     if (mapped < 0)
