@@ -130,40 +130,49 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
 
 int Renderer::renderBook(const QStringList &ins, const QString &out, const BookReport &report,
                          bool findings) const {
-    std::vector<std::unique_ptr<CScript>> loaded;
-    std::vector<int> indexes;
-    std::vector<CScript *> scripts;
+    const auto count = static_cast<size_t>(ins.size());
     int status = ExitOk;
     try {
-        for (int i = 0; i < ins.size(); ++i) {
-            auto script = std::make_unique<CScript>();
-            QString error;
-            if (!LoadScript(ins[i], *script, error, encoding_)) {
-                report(i, ExitFailed, error, {});
-                status = ExitFailed;
-                continue;
-            }
-            scripts.push_back(script.get());
-            indexes.push_back(i);
-            loaded.push_back(std::move(script));
-        }
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         ExportOptions options = options_;
         options.title = TitleOf(out);
         std::vector<ExportResult> results;
-        // Each page's findings come from its own run, as a single script's do.
-        std::vector<FindingCollector> collectors(findings ? scripts.size() : 0);
+        // Each page's findings come from its own run, as a single script's do, and are taken
+        // while its script is still at hand: scripts are loaded one at a time, as their pages
+        // come.
+        std::vector<FindingCollector> collectors(findings ? count : 0);
         std::vector<FindingSink *> sinks;
         for (FindingCollector &collector : collectors)
             sinks.push_back(&collector);
-        const ExportResult book = ExportScriptsAsPdf(scripts, options, buffer, results, sinks);
+        std::vector<std::vector<ScriptFinding>> found(count);
+        std::unique_ptr<CScript> current;
+        size_t currentIndex = 0;
+        const auto finishCurrent = [&] {
+            if (current && currentIndex < collectors.size())
+                found[currentIndex] = collectors[currentIndex].Finish(*current);
+            current.reset();
+        };
+        const ExportResult book = ExportScriptsAsPdf(
+            count,
+            [&](size_t i, ExportResult &result) -> CScript * {
+                finishCurrent();
+                auto script = std::make_unique<CScript>();
+                QString error;
+                if (!LoadScript(ins[static_cast<qsizetype>(i)], *script, error, encoding_)) {
+                    result.error = error.toStdString();
+                    return nullptr;
+                }
+                current = std::move(script);
+                currentIndex = i;
+                return current.get();
+            },
+            options, buffer, results, sinks);
+        finishCurrent();
         for (size_t i = 0; i < results.size(); ++i) {
             const ExportResult &result = results[i];
-            report(indexes[i], result.ok ? ExitOk : ExitFailed,
-                   QString::fromStdString(result.ok ? result.note : result.error),
-                   i < collectors.size() ? collectors[i].Finish(*scripts[i])
-                                         : std::vector<ScriptFinding>{});
+            report(static_cast<int>(i), result.ok ? ExitOk : ExitFailed,
+                   QString::fromStdString(result.ok ? result.note : result.error), found[i]);
             status = result.ok ? status : ExitFailed;
         }
         QString error;

@@ -158,40 +158,48 @@ bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
 }
 
 // One drawing to put on a PDF page: its shapes, resolution and background.
-struct PdfPage {
-    const VectorDevice *vectors;
-    int pixelsPerMetre;
-    QColor background;
-};
-
-// PDF: a page of the physical size for each drawing, its pixels scaled onto it.
-bool WritePdf(const std::vector<PdfPage> &pages, const QString &title, QIODevice &out) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    constexpr int DotsPerInch = 1200;
-    writer.setResolution(DotsPerInch);
-    writer.setCreator(QStringLiteral("Korvena"));
-    writer.setTitle(title);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    std::vector<QSizeF> sizes;
-    QPainter painter;
-    for (const PdfPage &page : pages) {
-        const QSizeF points = Inches(page.vectors->Surface(), page.pixelsPerMetre) * PointsPerInch;
-        sizes.push_back(points);
-        writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        if (sizes.size() == 1 ? !painter.begin(&writer) : !writer.newPage())
-            return false;
-        const double scale = DotsPerInch / PixelsPerInch(page.pixelsPerMetre);
-        painter.resetTransform();
-        painter.scale(scale, scale);
-        page.vectors->Paint(painter, page.background);
+// PDF: a page of the physical size for each drawing, its pixels scaled onto it. Pages are
+// painted as they come, so a drawing can go once its page is done; the document is kept in
+// memory until it is whole, then its page boxes are made exact and it is written.
+class PdfBook {
+public:
+    explicit PdfBook(const QString &title) : writer_(&buffer_) {
+        buffer_.open(QIODevice::WriteOnly);
+        writer_.setResolution(DotsPerInch);
+        writer_.setCreator(QStringLiteral("Korvena"));
+        writer_.setTitle(title);
+        writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
     }
-    if (!painter.end())
-        return false;
-    QByteArray pdf = buffer.data();
-    return ExactPageBoxes(pdf, sizes) && out.write(pdf) == pdf.size();
-}
+
+    bool Add(const VectorDevice &vectors, int pixelsPerMetre, QColor background) {
+        const QSizeF points = Inches(vectors.Surface(), pixelsPerMetre) * PointsPerInch;
+        sizes_.push_back(points);
+        writer_.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        if (sizes_.size() == 1 ? !painter_.begin(&writer_) : !writer_.newPage())
+            return false;
+        const double scale = DotsPerInch / PixelsPerInch(pixelsPerMetre);
+        painter_.resetTransform();
+        painter_.scale(scale, scale);
+        vectors.Paint(painter_, background);
+        return true;
+    }
+
+    bool Empty() const { return sizes_.empty(); }
+
+    bool Finish(QIODevice &out) {
+        if (!painter_.end())
+            return false;
+        QByteArray pdf = std::move(buffer_.buffer());
+        return ExactPageBoxes(pdf, sizes_) && out.write(pdf) == pdf.size();
+    }
+
+private:
+    static constexpr int DotsPerInch = 1200;
+    QBuffer buffer_;
+    QPdfWriter writer_;
+    QPainter painter_;
+    std::vector<QSizeF> sizes_;
+};
 
 // The size a picture is scaled to so as to fit fit x fit, at least a pixel a side: a 400 x 2
 // picture fits 128 x 128 as 128 x 1.
@@ -379,8 +387,9 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
             written = WriteSvg(vectors, QColor::fromRgba(background), PageResolution(result),
                                options.title, out);
         } else if (options.format == ExportFormat::Pdf) {
-            written = WritePdf({{&vectors, PageResolution(result), QColor::fromRgba(background)}},
-                               options.title, out);
+            PdfBook book(options.title);
+            written = book.Add(vectors, PageResolution(result), QColor::fromRgba(background)) &&
+                      book.Finish(out);
         } else {
             // A scaled picture is bounded like any picture.
             const QSize target = TargetSize(options, result.surface, resolution);
@@ -417,11 +426,12 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
     return result;
 }
 
-ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
-                                QIODevice &out, std::vector<ExportResult> &results,
+ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
+                                const ExportOptions &options, QIODevice &out,
+                                std::vector<ExportResult> &results,
                                 std::span<FindingSink *const> findings) {
     ExportResult book;
-    results.assign(scripts.size(), {});
+    results.assign(count, {});
     if (!EnsureGuiApplication()) {
         book.error = ExportMessage(QT_TRANSLATE_NOOP(
             "Export", "fonts need a QGuiApplication, and a QCoreApplication is running"));
@@ -429,27 +439,31 @@ ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportO
     }
     ExportOptions pageOptions = options;
     pageOptions.format = ExportFormat::Pdf;
-    std::vector<std::unique_ptr<VectorDevice>> drawings;
-    std::vector<PdfPage> pages;
     try {
-        for (size_t i = 0; i < scripts.size(); ++i) {
-            auto vectors = std::make_unique<VectorDevice>();
+        PdfBook pages(options.title);
+        for (size_t i = 0; i < count; ++i) {
+            CScript *script = source(i, results[i]);
+            if (script == nullptr)
+                continue;
+            // Each drawing goes once its page is painted.
+            VectorDevice vectors;
             TImage image;
-            if (i < findings.size())
-                pageOptions.findings = findings[i];
-            if (!Draw(*scripts[i], pageOptions, image, *vectors, results[i]))
+            pageOptions.findings = i < findings.size() ? findings[i] : options.findings;
+            if (!Draw(*script, pageOptions, image, vectors, results[i]))
                 continue;
             results[i].ok = true;
-            pages.push_back(
-                {vectors.get(), PageResolution(results[i]), QColor::fromRgba(options.background)});
-            drawings.push_back(std::move(vectors));
+            if (!pages.Add(vectors, PageResolution(results[i]),
+                           QColor::fromRgba(options.background))) {
+                book.error = CantWrite(ExportFormat::Pdf);
+                return book;
+            }
         }
-        if (pages.empty()) {
+        if (pages.Empty()) {
             book.error =
                 ExportMessage(QT_TRANSLATE_NOOP("Export", "none of the scripts makes a page"));
             return book;
         }
-        if (!WritePdf(pages, options.title, out)) {
+        if (!pages.Finish(out)) {
             book.error = CantWrite(ExportFormat::Pdf);
             return book;
         }
@@ -459,6 +473,14 @@ ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportO
     }
     book.ok = true;
     return book;
+}
+
+ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
+                                QIODevice &out, std::vector<ExportResult> &results,
+                                std::span<FindingSink *const> findings) {
+    return ExportScriptsAsPdf(
+        scripts.size(), [&](size_t i, ExportResult &) { return scripts[i]; }, options, out, results,
+        findings);
 }
 
 ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options,

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,6 +78,17 @@ ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options
 // that script's run in place of the options' one.
 ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
                                 QIODevice &out, std::vector<ExportResult> &results,
+                                std::span<FindingSink *const> findings = {});
+
+// Gives script `index` when its page is due, or null with the reason in `result.error` when it
+// can't be had. A script given must last until the next one is asked for or the book is done.
+using ScriptSource = std::function<CScript *(size_t index, ExportResult &result)>;
+
+// The same for `count` scripts had one at a time: each page is painted as its script is drawn,
+// so the book holds one drawing at a time, and a caller may load each script only when asked.
+ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
+                                const ExportOptions &options, QIODevice &out,
+                                std::vector<ExportResult> &results,
                                 std::span<FindingSink *const> findings = {});
 
 } // namespace korvena

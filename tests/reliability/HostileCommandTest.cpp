@@ -170,12 +170,13 @@ bounded::Ended Tool(const Ran &ran, std::vector<std::string> arguments, std::str
 // Poppler opens the PDF without a complaint, draws its one page, and finds it this size; the
 // page's MediaBox is written as given.
 void ExpectPdfPage(const Ran &ran, const std::string &name, const std::string &pageSize,
-                   const std::string &mediaBox) {
+                   const std::string &mediaBox, int pages = 1) {
     std::string out, err;
     const bounded::Ended info = Tool(ran, {"/usr/bin/pdfinfo", (ran / name).string()}, out, err);
     EXPECT_EQ(info.ExitCode(), 0) << err;
     EXPECT_EQ(err, "");
-    EXPECT_NE(out.find("Pages:           1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("Page size:       " + pageSize + " pts\n"), std::string::npos) << out;
     const bounded::Ended drawn = Tool(
         ran,
@@ -341,6 +342,21 @@ const CommandCase Cases[] = {
      "with the sanitizer's memory the engine runs out while painting, not while writing, and "
      "what it leaves behind then is reported as a leak",
      bounded::MemoryBoundMiB / 5},
+    // Twenty-four scripts at the limit as the pages of one PDF: each is read, drawn and painted
+    // on its page before the next is read, so the book holds one at a time, where all of them
+    // together would take nearly 2 GB.
+    {"ABookOfTwentyFourScriptsAtTheLimit",
+     Repeated("blank.pxg", Small, "\n", MaxScriptBytes / AsanShare),
+     [] {
+         std::vector<std::string> arguments{"-o", "book.pdf"};
+         arguments.insert(arguments.end(), 24, "blank.pxg");
+         return arguments;
+     }(),
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPdfPage(ran, "book.pdf", "4 x 2", "[0 0 4 2]", 24);
+     }},
     // Holes read as NULs: refused at the limit, not read to the end.
     {"ATwoGigabyteFile",
      [](const fs::path &folder) {
