@@ -87,9 +87,50 @@ struct Ended {
 
 constexpr uid_t Nobody = 65534;
 
+// True when nobody may run the program: every folder on its way lets others through.
+inline bool NobodyMayRun(const std::string &program) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)
+            _exit(2);
+        _exit(access(program.c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The program as nobody may run it: itself, or, where the build lies in a folder closed to others
+// (a clone in a private temporary folder), a copy in a folder anyone may enter, made once and
+// removed when the tests end. The programs link the project's libraries statically, so a copy
+// runs anywhere.
+inline std::string ProgramForNobody(const std::string &program) {
+    if (NobodyMayRun(program))
+        return program;
+    struct Copies {
+        fs::path folder;
+        ~Copies() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    };
+    static Copies copies{fs::temp_directory_path() /
+                         ("korvena-programs-" + std::to_string(getpid()))};
+    const fs::path copy = copies.folder / fs::path(program).filename();
+    std::error_code error;
+    fs::create_directories(copies.folder, error);
+    fs::permissions(copies.folder, fs::perms(0755), error);
+    if (!fs::exists(copy))
+        fs::copy_file(program, copy, error);
+    fs::permissions(copy, fs::perms(0755), error);
+    return copy.string();
+}
+
 inline Ended Run(const Child &child) {
     Ended ended;
     std::vector<std::string> arguments = child.arguments;
+    if (child.asNobody && geteuid() == 0 && !arguments.empty())
+        arguments.front() = ProgramForNobody(arguments.front());
     std::vector<char *> argv;
     for (std::string &argument : arguments)
         argv.push_back(argument.data());
