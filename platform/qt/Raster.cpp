@@ -958,12 +958,10 @@ void RasterDevice::Impl::DrawGlyphs(const Surface &s, const DeviceText &text) {
         if (gx + margin < 0 || gx - margin >= s.width || !glyphFace.isValid())
             continue;
         if (font.DrawsOutlines()) {
-            const double scale = font.OutlineScale(g.face);
-            const QPainterPath ink =
-                VisibleOutline(glyphFace.pathForGlyph(g.glyph),
-                               QTransform(scale, 0, 0, scale, static_cast<double>(gx),
-                                          static_cast<double>(baseline)),
-                               OutlineWindow(s.width, s.height));
+            const QPainterPath ink = VisibleOutline(
+                font.Outline(g.face, g.glyph),
+                QTransform::fromTranslate(static_cast<double>(gx), static_cast<double>(baseline)),
+                OutlineWindow(s.width, s.height));
             if (!ink.isEmpty()) {
                 Ink(color);
                 painter_.fillPath(ink, QColor::fromRgb(color));
@@ -1108,9 +1106,9 @@ void RasterDevice::Impl::DrawTurnedGlyph(const Surface &s, const DeviceTurnedTex
     run.setRawFont(face);
     run.setGlyphIndexes({glyph.glyph});
     run.setPositions({QPointF(0, 0)});
-    const QPainterPath outline =
-        text.layout->DrawsOutlines() ? face.pathForGlyph(glyph.glyph) : QPainterPath();
-    const double scale = text.layout->OutlineScale(glyph.face);
+    const QPainterPath outline = text.layout->DrawsOutlines()
+                                     ? text.layout->Outline(glyph.face, glyph.glyph)
+                                     : QPainterPath();
     // Draws the upright glyph into a mask whose top-left pixel is (left, top) of the cell.
     const auto drawUpright = [&](QPainter &painter, int64_t left, int64_t top, QSize size) {
         const auto originX = static_cast<double>(glyph.penX - left);
@@ -1120,7 +1118,7 @@ void RasterDevice::Impl::DrawTurnedGlyph(const Surface &s, const DeviceTurnedTex
             return;
         }
         const QPainterPath ink =
-            VisibleOutline(outline, QTransform(scale, 0, 0, scale, originX, originY),
+            VisibleOutline(outline, QTransform::fromTranslate(originX, originY),
                            OutlineWindow(size.width(), size.height()));
         painter.fillPath(ink, QColor(Qt::black));
     };

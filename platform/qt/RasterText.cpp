@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QTextLayout>
+#include <QTransform>
 #include <QtEndian>
 
 #include <algorithm>
@@ -202,9 +203,17 @@ QRawFont RasterFont::DrawnFace(const QRawFont &face) const {
     return design;
 }
 
-double RasterFont::OutlineScale(int faceIndex) const {
+QPainterPath RasterFont::Outline(int faceIndex, quint32 glyph) const {
+    if (faceIndex < 0 || static_cast<size_t>(faceIndex) >= faces_.size())
+        return {};
     const QRawFont &face = faces_[static_cast<size_t>(faceIndex)];
-    return face.isValid() && face.pixelSize() > 0 ? static_cast<double>(em_) / face.pixelSize() : 0;
+    if (!face.isValid() || face.pixelSize() <= 0)
+        return {};
+    QPainterPath outline = face.pathForGlyph(glyph);
+    if (!outlines_)
+        return outline;
+    const double scale = static_cast<double>(em_) / face.pixelSize();
+    return QTransform::fromScale(scale, scale).map(outline);
 }
 
 RasterFont::Metrics RasterFont::MetricsOf(const QRawFont &face) {

@@ -5,6 +5,7 @@
 // without antialiasing.
 
 #include <QFont>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QString>
 
@@ -44,10 +45,11 @@ public:
     const std::vector<QRawFont> &Faces() const { return faces_; }
 
     // True for an em beyond what the font engine renders (more than 65,535 pixels): the faces
-    // are then at their design size, and a glyph is its outline scaled by OutlineScale.
+    // are then at their design size, and glyphs are drawn from Outline.
     bool DrawsOutlines() const { return outlines_; }
-    // Pixels of this em per pixel of the face (0 for an invalid face).
-    double OutlineScale(int face) const;
+    // A glyph's outline in pixels of this em, its pen origin at (0, 0) on the baseline; empty
+    // where the face is not there.
+    QPainterPath Outline(int face, quint32 glyph) const;
 
     // The em in pixels (0 when the font gives none).
     int64_t Em() const { return em_; }

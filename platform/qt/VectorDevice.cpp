@@ -196,15 +196,6 @@ bool Writable(const QString &text) {
     return true;
 }
 
-// The glyph's outline from its face, its pen origin at x on the baseline; none where the face
-// draws nothing (an em too large to render).
-QPainterPath GlyphOutline(const std::vector<QRawFont> &faces, const PlacedGlyph &glyph, qreal x) {
-    if (glyph.face < 0 || static_cast<size_t>(glyph.face) >= faces.size() ||
-        !faces[static_cast<size_t>(glyph.face)].isValid())
-        return {};
-    return faces[static_cast<size_t>(glyph.face)].pathForGlyph(glyph.glyph).translated(x, 0);
-}
-
 QColor Colour(QRgb rgb) {
     return QColor::fromRgb(rgb | 0xFF000000u);
 }
@@ -280,14 +271,11 @@ void VectorDevice::Glyphs(const DeviceText &text) {
     if (layout.DrawsOutlines()) {
         QPainterPath ink;
         for (const PlacedGlyph &g : text.glyphs) {
-            const QRawFont &face = layout.Faces()[static_cast<size_t>(g.face)];
-            const double scale = layout.OutlineScale(g.face);
-            if (face.isValid())
-                ink.addPath(
-                    VisibleOutline(face.pathForGlyph(g.glyph),
-                                   QTransform(scale, 0, 0, scale, static_cast<double>(text.x + g.x),
-                                              static_cast<double>(text.y + text.ascent)),
-                                   OutlineWindow()));
+            ink.addPath(
+                VisibleOutline(layout.Outline(g.face, g.glyph),
+                               QTransform::fromTranslate(static_cast<double>(text.x + g.x),
+                                                         static_cast<double>(text.y + text.ascent)),
+                               OutlineWindow()));
         }
         Ink(std::move(ink), text.color);
         return;
@@ -308,7 +296,6 @@ void VectorDevice::Glyphs(const DeviceText &text) {
             starts.push_back(i);
     }
     // Outlines are made only for glyphs that can reach the surface, as text is painted.
-    const std::vector<QRawFont> &faces = text.layout->Faces();
     const double reach = text.font->pixelSize() * 2.0;
     const auto visible = [&](const PlacedGlyph &glyph) {
         const auto x = static_cast<double>(text.x + glyph.x);
@@ -321,7 +308,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
             if (!Writable(character.text)) {
                 if (!visible(text.glyphs[c]))
                     continue;
-                character.outline = GlyphOutline(faces, text.glyphs[c], 0);
+                character.outline = layout.Outline(text.glyphs[c].face, text.glyphs[c].glyph);
                 character.text.clear();
             }
             op.characters.push_back(std::move(character));
@@ -332,7 +319,8 @@ void VectorDevice::Glyphs(const DeviceText &text) {
         Character outlines;
         for (const PlacedGlyph &glyph : text.glyphs) {
             if (visible(glyph))
-                outlines.outline.addPath(GlyphOutline(faces, glyph, static_cast<qreal>(glyph.x)));
+                outlines.outline.addPath(layout.Outline(glyph.face, glyph.glyph)
+                                             .translated(static_cast<qreal>(glyph.x), 0));
         }
         op.characters.push_back(std::move(outlines));
     }
@@ -375,17 +363,13 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
         const double height = static_cast<double>(text.ascent + text.descent);
         QPainterPath ink;
         for (const TurnedGlyph &g : text.glyphs) {
-            const QRawFont &face = text.layout->Faces()[static_cast<size_t>(g.face)];
-            if (!face.isValid())
-                continue;
-            const double scale = text.layout->OutlineScale(g.face);
             QTransform place;
             place.translate(g.centreX, g.centreY);
             place.rotate(g.angle);
             place.translate(-static_cast<double>(g.cellWidth) / 2, -height / 2);
             place.translate(static_cast<double>(g.penX), static_cast<double>(text.ascent));
-            place.scale(scale, scale);
-            ink.addPath(VisibleOutline(face.pathForGlyph(g.glyph), place, OutlineWindow()));
+            ink.addPath(
+                VisibleOutline(text.layout->Outline(g.face, g.glyph), place, OutlineWindow()));
         }
         Ink(std::move(ink), text.color);
         return;
@@ -396,14 +380,12 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     op.y0 = text.descent;
     op.color = text.color;
     op.font = OutputFont(*text.font);
-    const std::vector<QRawFont> &faces = text.layout->Faces();
     for (const TurnedGlyph &g : text.glyphs) {
         Turned turned{g.character, {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
         if (g.character.isEmpty() || !Writable(g.character)) {
-            if (g.face < 0 || static_cast<size_t>(g.face) >= faces.size() ||
-                !faces[static_cast<size_t>(g.face)].isValid())
+            turned.outline = text.layout->Outline(g.face, g.glyph);
+            if (turned.outline.isEmpty())
                 continue;
-            turned.outline = faces[static_cast<size_t>(g.face)].pathForGlyph(g.glyph);
             turned.character.clear();
         }
         op.turned.push_back(std::move(turned));
