@@ -111,6 +111,12 @@ struct EllipseRow {
     int64_t inner;
 };
 
+// A box of width x height pixels whose corner ellipse is ew x eh: corners too small to curve, or
+// a box too thin for them, make its path the rectangle.
+bool RectanglePath(int64_t width, int64_t height, int64_t ew, int64_t eh) {
+    return width <= 2 || height <= 2 || ew <= 1 || eh <= 1;
+}
+
 // The corner of a thin outline, row by row from the box's top: the points of the ellipse
 // quarter Q(ew, eh) mirrored into the top-left corner (row k holds the quarter's row eh - 1 - k),
 // each row a run from its outermost point to its innermost one. Where the quarter stops short of
@@ -171,7 +177,7 @@ struct RoundBox {
         : left(l), top(t), right(r), bottom(b),
           corner(std::clamp<int64_t>(cornerWidth, 1, r - l + 1),
                  std::clamp<int64_t>(cornerHeight, 1, b - t + 1),
-                 r - l + 1 <= 2 || b - t + 1 <= 2 || cornerWidth <= 1 || cornerHeight <= 1) {}
+                 RectanglePath(r - l + 1, b - t + 1, cornerWidth, cornerHeight)) {}
 
     int64_t Width() const { return right - left + 1; }
     int64_t Height() const { return bottom - top + 1; }
@@ -257,9 +263,8 @@ struct ShapePath {
     ShapePath(int64_t l, int64_t t, int64_t r, int64_t b, int64_t cornerWidth, int64_t cornerHeight)
         : left(l), top(t), right(r), bottom(b), ew(std::clamp<int64_t>(cornerWidth, 1, r - l + 1)),
           eh(std::clamp<int64_t>(cornerHeight, 1, b - t + 1)),
-          rectangle(r - l + 1 <= 2 || b - t + 1 <= 2 || ew <= 1 || eh <= 1),
-          rightOrigin(r + 1 - ew), leftOrigin(l + ew - 1), bottomOrigin(b + 1 - eh),
-          topOrigin(t + eh - 1) {}
+          rectangle(RectanglePath(r - l + 1, b - t + 1, ew, eh)), rightOrigin(r + 1 - ew),
+          leftOrigin(l + ew - 1), bottomOrigin(b + 1 - eh), topOrigin(t + eh - 1) {}
 };
 
 } // namespace
