@@ -157,7 +157,6 @@ bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
     return true;
 }
 
-// One drawing to put on a PDF page: its shapes, resolution and background.
 // PDF: a page of the physical size for each drawing, its pixels scaled onto it. Pages are
 // painted as they come, so a drawing can go once its page is done; the document is kept in
 // memory until it is whole, then its page boxes are made exact and it is written.

@@ -21,24 +21,6 @@ namespace {
 // Device pixels per inch: fonts sized in points are sized as on a screen.
 constexpr int DotsPerInch = 96;
 
-void AppendUtf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 void AppendNumber(std::string &out, double value) {
     // Fixed notation at its shortest round trip: a double has at most 17 significant digits,
     // but its fixed form may need 309 digits before the point or 324 after it.
@@ -168,51 +150,50 @@ std::string SvgNumber(double value) {
 }
 
 std::string SvgEscaped(const QString &text) {
-    std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
+    QString kept;
+    kept.reserve(text.size());
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text.at(i + 1).unicode());
-            ++i;
-        } else if (QChar::isSurrogate(c)) {
-            c = 0xFFFD;
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+            continue;
         }
-        switch (c) {
-        case '&':
-            out += "&amp;";
+        switch (c.unicode()) {
+        case u'&':
+            kept += u"&amp;";
             continue;
-        case '<':
-            out += "&lt;";
+        case u'<':
+            kept += u"&lt;";
             continue;
-        case '>':
-            out += "&gt;";
+        case u'>':
+            kept += u"&gt;";
             continue;
-        case '"':
-            out += "&quot;";
+        case u'"':
+            kept += u"&quot;";
             continue;
-        case '\'':
-            out += "&apos;";
+        case u'\'':
+            kept += u"&apos;";
             continue;
         // As references, so that an attribute keeps them rather than reading them as blanks.
-        case '\t':
-            out += "&#9;";
+        case u'\t':
+            kept += u"&#9;";
             continue;
-        case '\n':
-            out += "&#10;";
+        case u'\n':
+            kept += u"&#10;";
             continue;
-        case '\r':
-            out += "&#13;";
+        case u'\r':
+            kept += u"&#13;";
             continue;
         default:
             break;
         }
-        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
-            c = 0xFFFD;
-        AppendUtf8(out, c);
+        const bool unfit =
+            c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF || c.isSurrogate();
+        kept += unfit ? QChar(QChar::ReplacementCharacter) : c;
     }
-    return out;
+    return kept.toUtf8().toStdString();
 }
 
 // The paint engine behind SvgDocument. Solid pens and brushes (any opacity, painter opacity
