@@ -171,6 +171,9 @@ int Renderer::renderBook(const QStringList &ins, const QString &out, const BookR
         finishCurrent();
         for (size_t i = 0; i < results.size(); ++i) {
             const ExportResult &result = results[i];
+            // Scripts the book never reached: its own failure below says why.
+            if (!result.ok && result.error.empty())
+                continue;
             report(static_cast<int>(i), result.ok ? ExitOk : ExitFailed,
                    QString::fromStdString(result.ok ? result.note : result.error), found[i]);
             status = result.ok ? status : ExitFailed;

@@ -157,6 +157,19 @@ bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
     return true;
 }
 
+// A PDF writer that can be let go of half-written: see PdfBook::Abandon.
+class PdfWriter : public QPdfWriter {
+public:
+    using QPdfWriter::QPdfWriter;
+    // Lets a painting go without ending its engine, which would write the rest of the document:
+    // the engine stops, and the painter then ends without it.
+    void Drop(QPainter &painter) {
+        paintEngine()->setActive(false);
+        painter.end();
+        painters = 0;
+    }
+};
+
 // PDF: a page of the physical size for each drawing, its pixels scaled onto it. Pages are
 // painted as they come, so a drawing can go once its page is done; the document is kept in
 // memory until it is whole, then its page boxes are made exact and it is written.
@@ -169,33 +182,57 @@ public:
         writer_.setTitle(title);
         writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
     }
+    ~PdfBook() { Abandon(); }
+    PdfBook(const PdfBook &) = delete;
+    PdfBook &operator=(const PdfBook &) = delete;
 
     bool Add(const VectorDevice &vectors, int pixelsPerMetre, QColor background) {
-        const QSizeF points = Inches(vectors.Surface(), pixelsPerMetre) * PointsPerInch;
-        sizes_.push_back(points);
-        writer_.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        if (sizes_.size() == 1 ? !painter_.begin(&writer_) : !writer_.newPage())
-            return false;
-        const double scale = DotsPerInch / PixelsPerInch(pixelsPerMetre);
-        painter_.resetTransform();
-        painter_.scale(scale, scale);
-        vectors.Paint(painter_, background);
-        return true;
+        try {
+            const QSizeF points = Inches(vectors.Surface(), pixelsPerMetre) * PointsPerInch;
+            sizes_.push_back(points);
+            writer_.setPageSize(
+                QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+            if (sizes_.size() == 1 ? !painter_.begin(&writer_) : !writer_.newPage())
+                return false;
+            const double scale = DotsPerInch / PixelsPerInch(pixelsPerMetre);
+            painter_.resetTransform();
+            painter_.scale(scale, scale);
+            vectors.Paint(painter_, background);
+            return true;
+        } catch (const std::bad_alloc &) {
+            Abandon();
+            throw;
+        }
     }
 
     bool Empty() const { return sizes_.empty(); }
 
     bool Finish(QIODevice &out) {
-        if (!painter_.end())
-            return false;
-        QByteArray pdf = std::move(buffer_.buffer());
-        return ExactPageBoxes(pdf, sizes_) && out.write(pdf) == pdf.size();
+        try {
+            if (!painter_.end())
+                return false;
+            QByteArray pdf = std::move(buffer_.buffer());
+            return ExactPageBoxes(pdf, sizes_) && out.write(pdf) == pdf.size();
+        } catch (const std::bad_alloc &) {
+            Abandon();
+            throw;
+        }
     }
 
 private:
+    // Ends a painting that ran out of memory without the engine: ending it would write the
+    // rest of the document, which asks for memory again, and from the painter's destructor
+    // that ends the process. What was written is dropped.
+    void Abandon() noexcept {
+        if (!painter_.isActive())
+            return;
+        writer_.Drop(painter_);
+        buffer_.buffer().clear();
+    }
+
     static constexpr int DotsPerInch = 1200;
     QBuffer buffer_;
-    QPdfWriter writer_;
+    PdfWriter writer_;
     QPainter painter_;
     std::vector<QSizeF> sizes_;
 };
@@ -450,12 +487,19 @@ ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
             pageOptions.findings = i < findings.size() ? findings[i] : options.findings;
             if (!Draw(*script, pageOptions, image, vectors, results[i]))
                 continue;
-            results[i].ok = true;
-            if (!pages.Add(vectors, PageResolution(results[i]),
-                           QColor::fromRgba(options.background))) {
-                book.error = CantWrite(ExportFormat::Pdf);
+            bool added = false;
+            try {
+                added = pages.Add(vectors, PageResolution(results[i]),
+                                  QColor::fromRgba(options.background));
+            } catch (const std::bad_alloc &) {
+                results[i].error = ExportMessage(QT_TRANSLATE_NOOP("Export", "out of memory"));
+                throw;
+            }
+            if (!added) {
+                results[i].error = book.error = CantWrite(ExportFormat::Pdf);
                 return book;
             }
+            results[i].ok = true;
         }
         if (pages.Empty()) {
             book.error =

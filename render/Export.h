@@ -74,8 +74,9 @@ ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options
 // Several loaded scripts as the pages of one PDF, in their order, each at its own physical size;
 // the format in the options is taken as PDF. `results` gets each script's own result: one that
 // makes no picture has no page, and says why. The book fails only when no page can be made or
-// the writing fails. `findings`, when given, holds a sink for each script (or null), which hears
-// that script's run in place of the options' one.
+// the writing fails; a script whose page was being made then says why, and those after it,
+// never reached, have neither `ok` nor an error. `findings`, when given, holds a sink for each
+// script (or null), which hears that script's run in place of the options' one.
 ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
                                 QIODevice &out, std::vector<ExportResult> &results,
                                 std::span<FindingSink *const> findings = {});

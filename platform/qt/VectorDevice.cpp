@@ -17,6 +17,25 @@ namespace korvena {
 
 namespace {
 
+// The painter's state saved for a scope and restored when it ends, also when memory runs out
+// on the way, so that whoever ends the painter then finds it as it was given.
+class SavedState {
+public:
+    explicit SavedState(QPainter &painter) : painter_(painter) { painter_.save(); }
+    ~SavedState() {
+        try {
+            painter_.restore();
+        } catch (...) {
+            // Restoring may ask for memory; a destructor must not throw.
+        }
+    }
+    SavedState(const SavedState &) = delete;
+    SavedState &operator=(const SavedState &) = delete;
+
+private:
+    QPainter &painter_;
+};
+
 // Parameters t0 < t1 of the part of segment a-b inside the rectangle (Liang-Barsky), if any.
 std::optional<std::pair<qreal, qreal>> ClipSegment(QPointF a, QPointF b, const QRectF &r) {
     const qreal dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -396,13 +415,12 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
 
 void VectorDevice::Paint(QPainter &painter, QColor background) const {
     const QRectF surface(QPointF(0, 0), QSizeF(surface_));
-    painter.save();
+    const SavedState saved(painter);
     painter.setClipRect(surface, Qt::IntersectClip);
     if (background.alpha() > 0)
         painter.fillRect(surface, background);
     for (const Operation &op : operations_)
         PaintOperation(painter, op);
-    painter.restore();
 }
 
 void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const {
@@ -508,10 +526,9 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
                 painter.drawText(QPointF(x, baseline), c.text);
                 continue;
             }
-            painter.save();
+            const SavedState saved(painter);
             painter.translate(x, baseline);
             painter.drawText(QPointF(0, 0), c.text);
-            painter.restore();
         }
         return;
     }
@@ -529,7 +546,7 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
             if (g.centreX + reach < 0 || g.centreX - reach > surface.right() ||
                 g.centreY + reach < 0 || g.centreY - reach > surface.bottom())
                 continue;
-            painter.save();
+            const SavedState saved(painter);
             painter.translate(g.centreX, g.centreY);
             painter.rotate(g.angle);
             painter.translate(-static_cast<qreal>(g.cellWidth) / 2, -height / 2);
@@ -538,7 +555,6 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
                 painter.fillPath(g.outline.translated(origin), Colour(op.color));
             else
                 painter.drawText(origin, g.character);
-            painter.restore();
         }
         return;
     }

@@ -13,8 +13,9 @@
 // after a failed write (FileWriterTest); thumbnails of 2 x 400 (ExportTest).
 //
 // Under AddressSanitizer the largest scripts are cut to an eighth (with the sanitizer's memory the
-// largest SVG would not fit the bound), and two rows are left out: the pair of pictures that only
-// fit one at a time, and the SVG that runs out of memory as Qt's engine writes it (see each).
+// largest SVG would not fit the bound), and three rows are left out: the pair of pictures that
+// only fit one at a time, and the SVG and the PDF that run out of memory as they are painted or
+// written (see each).
 
 #include "tests/reliability/BoundedChild.h"
 
@@ -342,6 +343,21 @@ const CommandCase Cases[] = {
      "with the sanitizer's memory the engine runs out while painting, not while writing, and "
      "what it leaves behind then is reported as a leak",
      bounded::MemoryBoundMiB / 5},
+    // And as PDF, with the memory where it runs out as Qt's engine writes the document: ending
+    // the painter then would write the rest and ask for memory again (terminate, exit 134).
+    {"TheMostLinesAScriptMayHaveAsPdfInLessMemoryThanItNeeds",
+     Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes),
+     {"-f", "pdf", "lines.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 1);
+         ExpectErrors(ran, {"korvena-render: lines.pxg: out of memory"});
+         EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"lines.pxg"});
+     },
+     "/dev/null",
+     -1,
+     false,
+     "the sanitizer's own memory moves where the engine runs out",
+     bounded::MemoryBoundMiB * 15 / 64},
     // Twenty-four scripts at the limit as the pages of one PDF: each is read, drawn and painted
     // on its page before the next is read, so the book holds one at a time, where all of them
     // together would take nearly 2 GB.
