@@ -71,10 +71,11 @@ bool WriteBmp(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
             reinterpret_cast<const QRgb *>(picture.constScanLine(static_cast<int>(y)));
         for (uint64_t x = 0; x < width; ++x) {
             QRgb pixel = direct ? line[x] : picture.pixel(static_cast<int>(x), static_cast<int>(y));
-            if (!premultiplied && qAlpha(pixel) != 255)
-                pixel = qPremultiply(pixel);
+            // RGB32's top byte means nothing (Qt leaves it 0xFF, other code need not).
             if (format == QImage::Format_RGB32)
                 pixel |= 0xFF000000u;
+            else if (!premultiplied && qAlpha(pixel) != 255)
+                pixel = qPremultiply(pixel);
             pixel = OverWhite(pixel);
             row[3 * x] = static_cast<unsigned char>(qBlue(pixel));
             row[3 * x + 1] = static_cast<unsigned char>(qGreen(pixel));

@@ -126,6 +126,16 @@ TEST_F(ExportTest, BmpKeepsEveryPixel) {
     const QImage back = QImage::fromData(out.data(), "BMP");
     EXPECT_EQ(back.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(back.pixel(1, 0), qRgb(255, 255, 255));
+    // RGB32's top byte is no alpha, whatever it holds.
+    QImage loose(2, 1, QImage::Format_RGB32);
+    reinterpret_cast<QRgb *>(loose.scanLine(0))[0] = 0x00336699u;
+    reinterpret_cast<QRgb *>(loose.scanLine(0))[1] = 0x80336699u;
+    QBuffer opaque;
+    opaque.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteBmp(loose, 0, opaque));
+    const QImage opaqueBack = QImage::fromData(opaque.data(), "BMP");
+    EXPECT_EQ(opaqueBack.pixel(0, 0), qRgb(0x33, 0x66, 0x99));
+    EXPECT_EQ(opaqueBack.pixel(1, 0), qRgb(0x33, 0x66, 0x99));
     QBuffer none;
     none.open(QIODevice::WriteOnly);
     EXPECT_FALSE(WriteBmp(QImage(), 0, none));
