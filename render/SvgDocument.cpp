@@ -141,6 +141,19 @@ bool RectangleHolding(const QPolygonF &polygon, const QRectF &view) {
     });
 }
 
+// Whether a clip holds the whole view box: one of its parts is a rectangle that does, and no
+// other part reaches into the view box, where it could cut a hole under either fill rule.
+bool ClipHolding(const QList<QPolygonF> &parts, const QRectF &view) {
+    int holding = 0;
+    for (const QPolygonF &part : parts) {
+        if (RectangleHolding(part, view))
+            ++holding;
+        else if (part.boundingRect().intersects(view))
+            return false;
+    }
+    return holding == 1;
+}
+
 } // namespace
 
 std::string SvgNumber(double value) {
@@ -348,9 +361,7 @@ void SvgPaintEngine::updateState(const QPaintEngineState &state) {
         else
             clip = state.clipPath();
         const QRectF view(QPointF(0, 0), QSizeF(document_->viewBox_));
-        const bool holds = std::ranges::any_of(
-            state.transform().map(clip).toSubpathPolygons(),
-            [&](const QPolygonF &part) { return RectangleHolding(part, view); });
+        const bool holds = ClipHolding(state.transform().map(clip).toSubpathPolygons(), view);
         clipHoldsView_ =
             operation == Qt::ReplaceClip || !clipEnabled_ ? holds : clipHoldsView_ && holds;
         clipEnabled_ = true;

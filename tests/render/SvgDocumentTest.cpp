@@ -275,6 +275,24 @@ TEST_F(SvgDocumentTest, RefusesWhatItCantExpress) {
              p.drawLine(QLineF(0, 0, 40, 30));
          },
          false},
+        {"a clip holding the picture with a hole in it",
+         [](QPainter &p) {
+             QPainterPath holed;
+             holed.addRect(QRectF(-10, -10, 60, 50));
+             holed.addRect(QRectF(10, 10, 5, 5));
+             p.setClipPath(holed);
+             p.fillRect(QRectF(0, 0, 40, 30), Qt::red);
+         },
+         false},
+        {"a clip holding the picture with a part beside it",
+         [](QPainter &p) {
+             QPainterPath parts;
+             parts.addRect(QRectF(0, 0, 40, 30));
+             parts.addRect(QRectF(50, 0, 5, 5));
+             p.setClipPath(parts);
+             p.fillRect(QRectF(0, 0, 40, 30), Qt::red);
+         },
+         true},
         {"a gradient",
          [](QPainter &p) { p.fillRect(QRectF(0, 0, 40, 30), QLinearGradient(0, 0, 40, 0)); },
          false},
