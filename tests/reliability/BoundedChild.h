@@ -111,14 +111,19 @@ inline std::string ProgramForNobody(const std::string &program) {
         fs::path folder;
         ~Copies() {
             std::error_code ignored;
-            fs::remove_all(folder, ignored);
+            if (!folder.empty())
+                fs::remove_all(folder, ignored);
         }
     };
-    static Copies copies{fs::temp_directory_path() /
-                         ("korvena-programs-" + std::to_string(getpid()))};
+    // A folder of our own making, so that nothing already there can be run in its place.
+    static Copies copies = [] {
+        std::string pattern = (fs::temp_directory_path() / "korvena-programs-XXXXXX").string();
+        return Copies{mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path()};
+    }();
+    if (copies.folder.empty())
+        return program;
     const fs::path copy = copies.folder / fs::path(program).filename();
     std::error_code error;
-    fs::create_directories(copies.folder, error);
     fs::permissions(copies.folder, fs::perms(0755), error);
     if (!fs::exists(copy))
         fs::copy_file(program, copy, error);
