@@ -234,10 +234,10 @@ void VectorDevice::ThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
     op.x1 = x1;
     op.y1 = y1;
     op.color = stroke.color;
-    op.dashes.assign(stroke.dashes.begin(), stroke.dashes.end());
+    op.dashes = Pattern(stroke.dashes);
     op.paintGaps = stroke.paintGaps && stroke.Styled();
     op.gapColor = stroke.gapColor;
-    operations_.push_back(std::move(op));
+    operations_.push_back(op);
 }
 
 void VectorDevice::WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DevicePen &pen) {
@@ -249,7 +249,7 @@ void VectorDevice::WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, cons
     op.y1 = y1;
     op.width = pen.width;
     op.color = pen.color;
-    operations_.push_back(std::move(op));
+    operations_.push_back(op);
 }
 
 void VectorDevice::Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) {
@@ -264,12 +264,12 @@ void VectorDevice::Shape(const DeviceShape &shape, const DevicePen &pen, const D
     op.width = pen.width;
     op.color = pen.color;
     if (!pen.Wide()) {
-        op.dashes.assign(pen.thin.dashes.begin(), pen.thin.dashes.end());
+        op.dashes = Pattern(pen.thin.dashes);
         op.gapColor = pen.thin.gapColor;
     }
     op.paintGaps = brush.solid;
     op.fill = brush.color;
-    operations_.push_back(std::move(op));
+    operations_.push_back(op);
 }
 
 void VectorDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) {
@@ -280,7 +280,7 @@ void VectorDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bot
     op.x1 = right;
     op.y1 = bottom;
     op.fill = color;
-    operations_.push_back(std::move(op));
+    operations_.push_back(op);
 }
 
 // Each character at the place the canvas laid its glyph: one glyph a character, as a face
@@ -307,7 +307,8 @@ void VectorDevice::Glyphs(const DeviceText &text) {
     op.y1 = text.y + text.ascent + text.descent - 1;
     op.width = static_cast<int>(text.ascent); // the baseline's offset in the cell
     op.color = text.color;
-    op.font = OutputFont(*text.font);
+    Text made;
+    made.font = OutputFont(*text.font);
     const QString &s = *text.text;
     std::vector<qsizetype> starts;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -330,10 +331,10 @@ void VectorDevice::Glyphs(const DeviceText &text) {
                 character.outline = layout.Outline(text.glyphs[c].face, text.glyphs[c].glyph);
                 character.text.clear();
             }
-            op.characters.push_back(std::move(character));
+            made.characters.push_back(std::move(character));
         }
     } else if (Writable(s)) {
-        op.characters.push_back({s, 0, {}});
+        made.characters.push_back({s, 0, {}});
     } else {
         Character outlines;
         for (const PlacedGlyph &glyph : text.glyphs) {
@@ -341,9 +342,9 @@ void VectorDevice::Glyphs(const DeviceText &text) {
                 outlines.outline.addPath(layout.Outline(glyph.face, glyph.glyph)
                                              .translated(static_cast<qreal>(glyph.x), 0));
         }
-        op.characters.push_back(std::move(outlines));
+        made.characters.push_back(std::move(outlines));
     }
-    operations_.push_back(std::move(op));
+    Push(op, std::move(made));
 }
 
 // The font named by the face that really draws it, which viewers then find too: a face name of
@@ -369,8 +370,9 @@ void VectorDevice::Ink(QPainterPath ink, QRgb color) {
     Operation op;
     op.kind = Kind::Ink;
     op.fill = color;
-    op.ink = std::move(ink);
-    operations_.push_back(std::move(op));
+    Text made;
+    made.ink = std::move(ink);
+    Push(op, std::move(made));
 }
 
 QRectF VectorDevice::OutlineWindow() const {
@@ -398,7 +400,8 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     op.x0 = text.ascent;
     op.y0 = text.descent;
     op.color = text.color;
-    op.font = OutputFont(*text.font);
+    Text made;
+    made.font = OutputFont(*text.font);
     for (const TurnedGlyph &g : text.glyphs) {
         Turned turned{g.character, {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
         if (g.character.isEmpty() || !Writable(g.character)) {
@@ -407,10 +410,25 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
                 continue;
             turned.character.clear();
         }
-        op.turned.push_back(std::move(turned));
+        made.turned.push_back(std::move(turned));
     }
-    if (!op.turned.empty())
-        operations_.push_back(std::move(op));
+    if (!made.turned.empty())
+        Push(op, std::move(made));
+}
+
+// The pattern's index, made once for a run of lines in the same pattern.
+uint32_t VectorDevice::Pattern(std::span<const int> dashes) {
+    if (dashes.empty())
+        return 0;
+    if (!std::ranges::equal(patterns_.back(), dashes))
+        patterns_.emplace_back(dashes.begin(), dashes.end());
+    return static_cast<uint32_t>(patterns_.size() - 1);
+}
+
+void VectorDevice::Push(Operation op, Text text) {
+    op.text = static_cast<uint32_t>(texts_.size());
+    texts_.push_back(std::move(text));
+    operations_.push_back(op);
 }
 
 void VectorDevice::Paint(QPainter &painter, QColor background) const {
@@ -449,7 +467,8 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
         dashed.setDashPattern(pattern);
         outlines.Stroke(outline, dashed);
     };
-    QList<qreal> pattern(op.dashes.begin(), op.dashes.end());
+    const std::vector<int> &dashes = patterns_[op.dashes];
+    QList<qreal> pattern(dashes.begin(), dashes.end());
 
     switch (op.kind) {
     case Kind::ThinLine: {
@@ -505,11 +524,12 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
         const QRectF cell(QPointF(op.x0, op.y0), QPointF(op.x1 + 1, op.y1 + 1));
         if (!cell.intersects(surface))
             return;
-        painter.setFont(op.font);
+        const Text &text = texts_[op.text];
+        painter.setFont(text.font);
         painter.setPen(Colour(op.color));
-        const qreal reach = op.font.pixelSize() * 2.0;
+        const qreal reach = text.font.pixelSize() * 2.0;
         const qreal baseline = static_cast<qreal>(op.y0 + op.width);
-        for (const Character &c : op.characters) {
+        for (const Character &c : text.characters) {
             const qreal x = static_cast<qreal>(op.x0 + c.x);
             if (c.text.isEmpty()) {
                 const QPainterPath outline = c.outline.translated(x, baseline);
@@ -533,16 +553,17 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const 
         return;
     }
     case Kind::Ink:
-        painter.fillPath(op.ink, Colour(op.fill));
+        painter.fillPath(texts_[op.text].ink, Colour(op.fill));
         return;
     case Kind::Turned: {
-        painter.setFont(op.font);
+        const Text &text = texts_[op.text];
+        painter.setFont(text.font);
         painter.setPen(Colour(op.color));
         const qreal ascent = static_cast<qreal>(op.x0), height = static_cast<qreal>(op.x0 + op.y0);
-        for (const Turned &g : op.turned) {
+        for (const Turned &g : text.turned) {
             // A glyph whose cell, turned any way, can't reach the surface is left out.
             const qreal reach =
-                std::hypot(static_cast<qreal>(g.cellWidth), height) + op.font.pixelSize() * 2.0;
+                std::hypot(static_cast<qreal>(g.cellWidth), height) + text.font.pixelSize() * 2.0;
             if (g.centreX + reach < 0 || g.centreX - reach > surface.right() ||
                 g.centreY + reach < 0 || g.centreY - reach > surface.bottom())
                 continue;

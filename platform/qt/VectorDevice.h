@@ -15,6 +15,7 @@
 #include <QSize>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -60,26 +61,32 @@ private:
         QPainterPath outline;
     };
 
-    // One drawing operation as the canvas settled it.
-    struct Operation {
-        Kind kind = Kind::Shape;
-        int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // ends of a line; left, top, right, bottom
-        int64_t cornerWidth = 1, cornerHeight = 1;
-        int width = 1;
-        QRgb color = 0;
-        std::vector<int> dashes;
-        bool paintGaps = false; // thin pens: the gaps in gapColor; shapes: a solid brush
-        QRgb gapColor = 0;
-        QRgb fill = 0;
-        // Glyphs: each character (a surrogate pair is one) with its place from x0, the font.
-        std::vector<Character> characters;
+    // What text operations carry beyond their place and colour: the font, and the characters,
+    // turned glyphs or outlines.
+    struct Text {
         QFont font;
-        // Turned glyphs: each with its place; the font's ascent and descent in x0 and y0.
-        std::vector<Turned> turned;
-        // Ink: glyph outlines already cut to the surface, filled in `fill`.
-        QPainterPath ink;
+        std::vector<Character> characters; // upright glyphs
+        std::vector<Turned> turned;        // turned glyphs
+        QPainterPath ink;                  // outlines already cut to the surface
     };
 
+    // One drawing operation as the canvas settled it. Kept small, since a script may draw
+    // hundreds of thousands of them: dash patterns and text lie beside it, named by index.
+    struct Operation {
+        Kind kind = Kind::Shape;
+        bool paintGaps = false; // thin pens: the gaps in gapColor; shapes: a solid brush
+        int width = 1;
+        int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // ends of a line; left, top, right, bottom
+        int64_t cornerWidth = 1, cornerHeight = 1;
+        QRgb color = 0;
+        QRgb gapColor = 0;
+        QRgb fill = 0;
+        uint32_t dashes = 0; // in patterns_; the first is the solid pen's, no pattern
+        uint32_t text = 0;   // in texts_, for glyphs, turned glyphs and ink
+    };
+
+    uint32_t Pattern(std::span<const int> dashes);
+    void Push(Operation op, Text text);
     void PaintOperation(QPainter &painter, const Operation &op) const;
     const QFont &OutputFont(const QFont &font);
     void Ink(QPainterPath ink, QRgb color);
@@ -87,6 +94,8 @@ private:
 
     QSize surface_;
     std::vector<Operation> operations_;
+    std::vector<std::vector<int>> patterns_{{}};
+    std::vector<Text> texts_;
     QFont requestedFont_;
     std::optional<QFont> outputFont_;
 };
