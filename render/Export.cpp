@@ -6,6 +6,7 @@
 #include "platform/qt/Image.h"
 #include "platform/qt/VectorDevice.h"
 #include "render/BmpWriter.h"
+#include "render/DroppablePainting.h"
 #include "render/Graphicscript.h"
 #include "render/PngWriter.h"
 #include "render/SvgDocument.h"
@@ -99,14 +100,11 @@ bool WriteSvg(const VectorDevice &vectors, QColor background, int pixelsPerMetre
     QPainter painter;
     if (!painter.begin(&document))
         return false;
-    // The document is kept in memory until the painting ends. Memory that runs out on the way
-    // drops it first, so that ending the painter asks for no more.
     try {
         vectors.Paint(painter, background);
         return painter.end();
     } catch (const std::bad_alloc &) {
-        document.Abandon();
-        painter.end();
+        document.Abandon(painter);
         throw;
     }
 }
@@ -156,19 +154,6 @@ bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
     }
     return true;
 }
-
-// A PDF writer that can be let go of half-written: see PdfBook::Abandon.
-class PdfWriter : public QPdfWriter {
-public:
-    using QPdfWriter::QPdfWriter;
-    // Lets a painting go without ending its engine, which would write the rest of the document:
-    // the engine stops, and the painter then ends without it.
-    void Drop(QPainter &painter) {
-        paintEngine()->setActive(false);
-        painter.end();
-        painters = 0;
-    }
-};
 
 // PDF: a page of the physical size for each drawing, its pixels scaled onto it. Pages are
 // painted as they come, so a drawing can go once its page is done; the document is kept in
@@ -220,19 +205,15 @@ public:
     }
 
 private:
-    // Ends a painting that ran out of memory without the engine: ending it would write the
-    // rest of the document, which asks for memory again, and from the painter's destructor
-    // that ends the process. What was written is dropped.
+    // Lets a painting that ran out of memory go, and what was written of it.
     void Abandon() noexcept {
-        if (!painter_.isActive())
-            return;
         writer_.Drop(painter_);
         buffer_.buffer().clear();
     }
 
     static constexpr int DotsPerInch = 1200;
     QBuffer buffer_;
-    PdfWriter writer_;
+    Droppable<QPdfWriter> writer_;
     QPainter painter_;
     std::vector<QSizeF> sizes_;
 };

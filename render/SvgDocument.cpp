@@ -597,8 +597,9 @@ QPaintEngine *SvgDocument::paintEngine() const {
     return engine_.get();
 }
 
-void SvgDocument::Abandon() {
+void SvgDocument::Abandon(QPainter &painter) {
     engine_->Abandon();
+    Drop(painter);
 }
 
 int SvgDocument::metric(PaintDeviceMetric metric) const {

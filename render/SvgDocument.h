@@ -4,6 +4,8 @@
 // exact, the shortest text that reads back as the same double and never in exponent form, so a
 // picture of any size keeps its coordinates, its physical size and its turned text to the bit.
 
+#include "render/DroppablePainting.h"
+
 #include <QPaintDevice>
 #include <QSize>
 #include <QSizeF>
@@ -30,7 +32,7 @@ std::string SvgEscaped(const QString &text);
 // physical size is given in millimetres. The document is written to `out` when the painter ends;
 // QPainter::end() is false when the output failed or something was drawn that the writer can't
 // express (see SvgPaintEngine).
-class SvgDocument : public QPaintDevice {
+class SvgDocument : public Droppable<QPaintDevice> {
 public:
     SvgDocument(QIODevice &out, QSize viewBox, QSizeF millimetres, QString title,
                 QString description);
@@ -38,9 +40,9 @@ public:
 
     QPaintEngine *paintEngine() const override;
 
-    // Drops what has been painted so far, freeing its memory: ending the painter then writes
-    // nothing and is false. For a painting that ran out of memory.
-    void Abandon();
+    // Drops what has been painted so far, freeing its memory, and ends the painter without
+    // writing anything. For a painting that ran out of memory.
+    void Abandon(QPainter &painter);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

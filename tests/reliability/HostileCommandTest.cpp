@@ -13,9 +13,9 @@
 // after a failed write (FileWriterTest); thumbnails of 2 x 400 (ExportTest).
 //
 // Under AddressSanitizer the largest scripts are cut to an eighth (with the sanitizer's memory the
-// largest SVG would not fit the bound), and three rows are left out: the pair of pictures that
-// only fit one at a time, and the SVG and the PDF that run out of memory as they are painted or
-// written (see each).
+// largest SVG would not fit the bound), and these rows are left out: the pair of pictures that
+// only fit one at a time, and the sweeps of the largest SVG and PDF through the bounds where
+// they run out of memory (see each).
 
 #include "tests/reliability/BoundedChild.h"
 
@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -55,7 +56,7 @@ struct Ran {
 
 // A run made as one of the table's rows.
 struct CommandCase {
-    const char *name;
+    std::string name;
     std::function<void(const fs::path &folder)> make; // the row's files
     std::vector<std::string> arguments;               // after the program's name
     std::function<void(const Ran &)> check;
@@ -327,37 +328,6 @@ const CommandCase Cases[] = {
          ExpectErrors(ran, {});
          ExpectSvg(ran, "lines.svg");
      }},
-    // The same with a fifth of the memory: the recorded drawing no longer fits, and that is the
-    // script's error, not the end of the process.
-    {"TheMostLinesAScriptMayHaveAsSvgInAFifthOfTheMemory",
-     Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes),
-     {"-f", "svg", "lines.pxg"},
-     [](const Ran &ran) {
-         ExpectStatus(ran, 1);
-         ExpectErrors(ran, {"korvena-render: lines.pxg: out of memory"});
-         EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"lines.pxg"});
-     },
-     "/dev/null",
-     -1,
-     false,
-     "with the sanitizer's memory the engine runs out while painting, not while writing, and "
-     "what it leaves behind then is reported as a leak",
-     bounded::MemoryBoundMiB / 5},
-    // And as PDF, with the memory where it runs out as Qt's engine writes the document: ending
-    // the painter then would write the rest and ask for memory again (terminate, exit 134).
-    {"TheMostLinesAScriptMayHaveAsPdfInLessMemoryThanItNeeds",
-     Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes),
-     {"-f", "pdf", "lines.pxg"},
-     [](const Ran &ran) {
-         ExpectStatus(ran, 1);
-         ExpectErrors(ran, {"korvena-render: lines.pxg: out of memory"});
-         EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"lines.pxg"});
-     },
-     "/dev/null",
-     -1,
-     false,
-     "the sanitizer's own memory moves where the engine runs out",
-     bounded::MemoryBoundMiB * 15 / 64},
     // Twenty-four scripts at the limit as the pages of one PDF: each is read, drawn and painted
     // on its page before the next is read, so the book holds one at a time, where all of them
     // together would take nearly 2 GB.
@@ -665,6 +635,56 @@ const CommandCase Cases[] = {
      true},
 };
 
+// The largest SVG or PDF under bounds from where its drawing can't be had to where it fits:
+// wherever memory runs out, as the drawing is recorded, painted, or written by the document's
+// engine, it is the script's error, said alone, and nothing is written. Ending the painter after
+// the engine ran out would write the rest and ask for memory again (terminate, exit 134), or
+// leave the device painted (Qt's warning); each did so over some 10 to 40 MiB of bounds, so the
+// steps are finer.
+std::vector<CommandCase> MemorySweep(const std::string &format, long long lowest, long long highest,
+                                     long long step) {
+    std::vector<CommandCase> rows;
+    for (long long bound = lowest; bound <= highest; bound += step) {
+        const bool first = bound == lowest, last = bound + step > highest;
+        rows.push_back({"TheMostLinesAScriptMayHaveAs" +
+                            std::string(format == "pdf" ? "Pdf" : "Svg") + "In" +
+                            std::to_string(bound) + "MiB",
+                        Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes),
+                        {"-f", format, "lines.pxg"},
+                        [format, first, last](const Ran &ran) {
+                            // The ends hold the sweep's range: the lowest is too small, the highest
+                            // fits.
+                            if (first)
+                                ExpectStatus(ran, 1);
+                            if (last)
+                                ExpectStatus(ran, 0);
+                            if (ran.status == 0) {
+                                ExpectErrors(ran, {});
+                                if (format == "pdf")
+                                    ExpectPdfPage(ran, "lines.pdf", "20 x 20", "[0 0 20 20]");
+                                else
+                                    ExpectSvg(ran, "lines.svg");
+                                return;
+                            }
+                            ExpectStatus(ran, 1);
+                            ExpectErrors(ran, {"korvena-render: lines.pxg: out of memory"});
+                            EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"lines.pxg"});
+                        },
+                        "/dev/null",
+                        -1,
+                        false,
+                        "the sanitizer's own memory moves the bounds where the drawing runs out",
+                        bound});
+    }
+    return rows;
+}
+
+std::vector<CommandCase> MemorySweeps() {
+    std::vector<CommandCase> rows = MemorySweep("svg", 120, 200, 6);
+    std::ranges::move(MemorySweep("pdf", 150, 270, 8), std::back_inserter(rows));
+    return rows;
+}
+
 class HostileCommandTest : public ::testing::TestWithParam<CommandCase> {
 protected:
     bounded::Folder folder_;
@@ -705,7 +725,11 @@ TEST_P(HostileCommandTest, EndsWithinItsBoundsWithTheExactResult) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, HostileCommandTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<CommandCase> &info) {
-                             return std::string(info.param.name);
+                             return info.param.name;
+                         });
+INSTANTIATE_TEST_SUITE_P(Memory, HostileCommandTest, ::testing::ValuesIn(MemorySweeps()),
+                         [](const ::testing::TestParamInfo<CommandCase> &info) {
+                             return info.param.name;
                          });
 
 } // namespace
