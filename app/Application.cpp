@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <new>
+
 namespace korvena {
 
 bool LoadJapaneseTranslations(QCoreApplication &application) {
@@ -45,6 +47,10 @@ void RunCommand(QWidget *parent, const std::function<void()> &command) {
         command();
     } catch (const EAbort &) {
         // The silent kind: the command has ended and says nothing.
+    } catch (const std::bad_alloc &) {
+        // Its what() is the library's name for it, which tells a user nothing.
+        ShowError(parent, QCoreApplication::translate(
+                              "Editor", "There is not enough memory to finish the command."));
     } catch (const std::exception &error) {
         ShowException(parent, error);
     }

@@ -4,6 +4,11 @@
 <context>
     <name>Editor</name>
     <message>
+        <location filename="../../app/Application.cpp" line="52"/>
+        <source>There is not enough memory to finish the command.</source>
+        <translation>メモリが不足しているため、処理を完了できません。</translation>
+    </message>
+    <message>
         <location filename="../../app/main.cpp" line="22"/>
         <source>Edits Korvena graphic scripts (.pxg) and shows the seal they draw.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を編集し、描かれる印影を表示します。</translation>
@@ -41,61 +46,62 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../../render/Export.cpp" line="346"/>
-        <location filename="../../render/Export.cpp" line="406"/>
+        <location filename="../../render/Export.cpp" line="389"/>
+        <location filename="../../render/Export.cpp" line="453"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="302"/>
-        <location filename="../../render/Export.cpp" line="389"/>
-        <location filename="../../render/Export.cpp" line="435"/>
+        <location filename="../../render/Export.cpp" line="345"/>
+        <location filename="../../render/Export.cpp" line="434"/>
+        <location filename="../../render/Export.cpp" line="476"/>
+        <location filename="../../render/Export.cpp" line="495"/>
         <source>out of memory</source>
         <translation>メモリが不足しています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="307"/>
+        <location filename="../../render/Export.cpp" line="350"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="315"/>
+        <location filename="../../render/Export.cpp" line="358"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="328"/>
+        <location filename="../../render/Export.cpp" line="371"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="384"/>
+        <location filename="../../render/Export.cpp" line="429"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="337"/>
+        <location filename="../../render/Export.cpp" line="380"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="370"/>
+        <location filename="../../render/Export.cpp" line="415"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="427"/>
+        <location filename="../../render/Export.cpp" line="487"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="448"/>
-        <location filename="../../render/Export.cpp" line="461"/>
+        <location filename="../../render/Export.cpp" line="516"/>
+        <location filename="../../render/Export.cpp" line="529"/>
         <source>the script is larger than %1, the most a script may have</source>
         <translation>スクリプトが上限の %1 を超えています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="464"/>
+        <location filename="../../render/Export.cpp" line="532"/>
         <source>can&apos;t read the script: %1</source>
         <translation>スクリプトを読み込めません: %1</translation>
     </message>
@@ -113,12 +119,12 @@ Nothing was written; the text is still in the editor.</source>
         <translation>%1 バイト</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Image.cpp" line="72"/>
+        <location filename="../../platform/qt/Image.cpp" line="73"/>
         <source>Can&apos;t make a picture of %1: it would need %2 bytes, more than the %3 allowed.</source>
         <translation>%1の画像を作成できません: %2 バイトが必要で、上限の %3 を超えます。</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Image.cpp" line="90"/>
+        <location filename="../../platform/qt/Image.cpp" line="91"/>
         <source>Can&apos;t make a picture of %1: out of memory.</source>
         <translation>%1の画像を作成できません: メモリが不足しています。</translation>
     </message>
@@ -552,7 +558,7 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="169"/>
-        <location filename="../../cli/CommandLine.cpp" line="683"/>
+        <location filename="../../cli/CommandLine.cpp" line="704"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -568,7 +574,7 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="229"/>
-        <location filename="../../cli/CommandLine.cpp" line="325"/>
+        <location filename="../../cli/CommandLine.cpp" line="333"/>
         <source>: note: </source>
         <translation>: 注意: </translation>
     </message>
@@ -583,209 +589,209 @@ Examples:
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="346"/>
+        <location filename="../../cli/CommandLine.cpp" line="356"/>
         <location filename="../../cli/Renderer.cpp" line="40"/>
-        <location filename="../../cli/Renderer.cpp" line="168"/>
+        <location filename="../../cli/Renderer.cpp" line="187"/>
         <source>out of memory</source>
         <translation>メモリが不足しています</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="387"/>
+        <location filename="../../cli/CommandLine.cpp" line="397"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="392"/>
+        <location filename="../../cli/CommandLine.cpp" line="402"/>
         <source>Output file; a folder when several scripts are given; - for standard output.</source>
         <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="397"/>
+        <location filename="../../cli/CommandLine.cpp" line="407"/>
         <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
         <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="402"/>
+        <location filename="../../cli/CommandLine.cpp" line="412"/>
         <source>The date the Date command draws, instead of today.</source>
         <translation>Date コマンドが今日の代わりに描く日付。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="407"/>
+        <location filename="../../cli/CommandLine.cpp" line="417"/>
         <source>The surface starts transparent instead of white (png, svg, pdf).</source>
         <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="411"/>
+        <location filename="../../cli/CommandLine.cpp" line="421"/>
         <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
         <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="415"/>
+        <location filename="../../cli/CommandLine.cpp" line="425"/>
         <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
         <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="420"/>
+        <location filename="../../cli/CommandLine.cpp" line="430"/>
         <source>Render N scripts at once (default: the number of cores).</source>
         <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="426"/>
+        <location filename="../../cli/CommandLine.cpp" line="436"/>
         <source>List the command keywords with their arguments.</source>
         <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="430"/>
+        <location filename="../../cli/CommandLine.cpp" line="440"/>
         <source>Don&apos;t print the findings and notes of a render, only errors.</source>
         <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="434"/>
+        <location filename="../../cli/CommandLine.cpp" line="444"/>
         <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
         <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="439"/>
+        <location filename="../../cli/CommandLine.cpp" line="449"/>
         <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
         <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="448"/>
+        <location filename="../../cli/CommandLine.cpp" line="458"/>
         <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
         <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="455"/>
+        <location filename="../../cli/CommandLine.cpp" line="465"/>
         <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
         <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="461"/>
+        <location filename="../../cli/CommandLine.cpp" line="471"/>
         <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
         <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="467"/>
+        <location filename="../../cli/CommandLine.cpp" line="477"/>
         <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
         <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="473"/>
+        <location filename="../../cli/CommandLine.cpp" line="483"/>
         <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
         <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="480"/>
+        <location filename="../../cli/CommandLine.cpp" line="490"/>
         <source>Render the script again whenever its file changes, until stopped.</source>
         <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="488"/>
+        <location filename="../../cli/CommandLine.cpp" line="498"/>
         <source>Script files to render; - for standard input.</source>
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="520"/>
+        <location filename="../../cli/CommandLine.cpp" line="530"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="526"/>
+        <location filename="../../cli/CommandLine.cpp" line="536"/>
         <source>--date needs a real date as YYYY-MM-DD, not &apos;%1&apos;</source>
         <translation>--date には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%1&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="536"/>
+        <location filename="../../cli/CommandLine.cpp" line="546"/>
         <source>unknown input encoding &apos;%1&apos; (cp932 or utf-8)</source>
         <translation>&apos;%1&apos; という文字コードはありません（cp932 または utf-8）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="549"/>
+        <location filename="../../cli/CommandLine.cpp" line="559"/>
         <source>--check renders nothing; --%1 has no use with it</source>
         <translation>--check は描画しないため、--%1 は併用できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="560"/>
+        <location filename="../../cli/CommandLine.cpp" line="570"/>
         <source>-o needs a file or folder name</source>
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="564"/>
+        <location filename="../../cli/CommandLine.cpp" line="574"/>
         <source>unknown format &apos;%1&apos; (png, svg, pdf or bmp)</source>
         <translation>&apos;%1&apos; という形式はありません（png、svg、pdf、bmp）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="581"/>
+        <location filename="../../cli/CommandLine.cpp" line="591"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="598"/>
+        <location filename="../../cli/CommandLine.cpp" line="608"/>
         <source>--transparent needs png, svg or pdf: BMP has no transparency</source>
         <translation>--transparent は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="607"/>
+        <location filename="../../cli/CommandLine.cpp" line="617"/>
         <source>--size needs a whole number of pixels above 0, not &apos;%1&apos;</source>
         <translation>--size には 1 以上のピクセル数（整数）を指定してください（&apos;%1&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="612"/>
+        <location filename="../../cli/CommandLine.cpp" line="622"/>
         <source>--size makes a raster thumbnail: use it with png or bmp</source>
         <translation>--size はラスター形式のサムネイルを作ります。png か bmp と一緒に使ってください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="623"/>
+        <location filename="../../cli/CommandLine.cpp" line="633"/>
         <source>--background needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%1&apos;</source>
         <translation>--background には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%1&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="627"/>
+        <location filename="../../cli/CommandLine.cpp" line="638"/>
         <source>a see-through background needs png, svg or pdf: BMP has no transparency</source>
         <translation>透ける背景は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="635"/>
+        <location filename="../../cli/CommandLine.cpp" line="647"/>
         <source>choose one of --size, --zoom, --dpi and --width/--height</source>
         <translation>--size、--zoom、--dpi、--width/--height のうちひとつだけを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="640"/>
+        <location filename="../../cli/CommandLine.cpp" line="654"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="648"/>
+        <location filename="../../cli/CommandLine.cpp" line="663"/>
         <source>--zoom needs a factor above 0, not &apos;%1&apos;</source>
         <translation>--zoom には 0 より大きい倍率を指定してください（&apos;%1&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="660"/>
+        <location filename="../../cli/CommandLine.cpp" line="677"/>
         <source>--%1 needs a whole number above 0, not &apos;%2&apos;</source>
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="666"/>
+        <location filename="../../cli/CommandLine.cpp" line="685"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="671"/>
+        <location filename="../../cli/CommandLine.cpp" line="690"/>
         <source>--jobs needs a whole number above 0, not &apos;%1&apos;</source>
         <translation>--jobs には 1 以上の整数を指定してください（&apos;%1&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="679"/>
+        <location filename="../../cli/CommandLine.cpp" line="699"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="692"/>
+        <location filename="../../cli/CommandLine.cpp" line="714"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="702"/>
+        <location filename="../../cli/CommandLine.cpp" line="724"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -380,6 +381,8 @@ TEST_F(MainWindowTest, ErrorInACommandIsShownAndTheWindowStaysOpen) {
         {"Exception", [] { throw Exception("Image too large: 70000 x 70000"); },
          "Image too large: 70000 x 70000"},
         {"runtime_error", [] { throw std::runtime_error("disk full"); }, "disk full"},
+        {"bad_alloc", [] { throw std::bad_alloc(); },
+         "There is not enough memory to finish the command."},
         {"Japanese message", [] { throw Exception("画像を作れません"); }, "画像を作れません"},
         {"EAbort", [] { throw EAbort(); }, nullptr},
         {"no error", [] {}, nullptr},
