@@ -74,15 +74,15 @@ private:
     // hundreds of thousands of them: dash patterns and text lie beside it, named by index.
     struct Operation {
         Kind kind = Kind::Shape;
-        bool paintGaps = false; // thin pens: the gaps in gapColor; shapes: a solid brush
         int width = 1;
         int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // ends of a line; left, top, right, bottom
         int64_t cornerWidth = 1, cornerHeight = 1;
         QRgb color = 0;
         QRgb gapColor = 0;
         QRgb fill = 0;
-        uint32_t dashes = 0; // in patterns_; the first is the solid pen's, no pattern
-        uint32_t text = 0;   // in texts_, for glyphs, turned glyphs and ink
+        uint32_t dashes = 0;    // in patterns_; the first is the solid pen's, no pattern
+        uint32_t text = 0;      // in texts_, for glyphs, turned glyphs and ink
+        bool paintGaps = false; // thin pens: the gaps in gapColor; shapes: a solid brush
     };
 
     uint32_t Pattern(std::span<const int> dashes);
