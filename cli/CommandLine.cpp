@@ -23,6 +23,7 @@
 #include <new>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -247,8 +248,16 @@ int RenderAll(const Options &options, const QStringList &outputs) {
 
     const int jobs = std::min(options.jobs, count);
     std::vector<std::thread> workers;
-    for (int i = 1; i < jobs; ++i)
-        workers.emplace_back(work);
+    for (int i = 1; i < jobs; ++i) {
+        // A thread takes memory too: where no more can be started, those there are do the work.
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break;
+        } catch (const std::bad_alloc &) {
+            break;
+        }
+    }
     work();
     for (std::thread &worker : workers)
         worker.join();
@@ -340,16 +349,16 @@ int RenderBook(const Options &options) {
 int CheckAll(const QStringList &scripts, ScriptEncoding encoding) {
     int status = ExitOk;
     for (const QString &fileName : scripts) {
-        CScript script;
-        QString error;
         const QString name = ScriptDisplayName(fileName);
-        if (!LoadScript(fileName, script, error, encoding)) {
-            PrintError(name + QStringLiteral(": ") + error);
-            status = ExitFailed;
-            continue;
-        }
         std::vector<ScriptFinding> findings;
         try {
+            CScript script;
+            QString error;
+            if (!LoadScript(fileName, script, error, encoding)) {
+                PrintError(name + QStringLiteral(": ") + error);
+                status = ExitFailed;
+                continue;
+            }
             findings = CheckGraphicScript(script);
         } catch (const std::bad_alloc &) {
             PrintError(name + QStringLiteral(": ") +

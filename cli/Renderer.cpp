@@ -157,9 +157,18 @@ int Renderer::renderBook(const QStringList &ins, const QString &out, const BookR
             count,
             [&](size_t i, ExportResult &result) -> CScript * {
                 finishCurrent();
-                auto script = std::make_unique<CScript>();
                 QString error;
-                if (!LoadScript(ins[static_cast<qsizetype>(i)], *script, error, encoding_)) {
+                std::unique_ptr<CScript> script;
+                try {
+                    script = std::make_unique<CScript>();
+                    if (!LoadScript(ins[static_cast<qsizetype>(i)], *script, error, encoding_))
+                        script.reset();
+                } catch (const std::bad_alloc &) {
+                    // That script's failure; the book goes on with the next.
+                    script.reset();
+                    error = QCoreApplication::translate("korvena-render", "out of memory");
+                }
+                if (!script) {
                     result.error = error.toStdString();
                     return nullptr;
                 }

@@ -212,8 +212,11 @@ bool WriteChunk(QIODevice &out, const char (&type)[5], const uchar *data, size_t
 class ImageData {
 public:
     explicit ImageData(QIODevice &out) : out_(out), buffer_(IdatBytes) {
-        ok_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8,
-                           CompressionStrategy) == Z_OK;
+        const int made =
+            deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, CompressionStrategy);
+        if (made == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        ok_ = made == Z_OK;
         stream_.next_out = buffer_.data();
         stream_.avail_out = static_cast<uInt>(buffer_.size());
     }

@@ -60,6 +60,7 @@ struct Child {
     bool limitsItsOwnData = false;
     long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, when not negative
     bool asNobody = false;        // when the test runs as root: as nobody, to whom modes apply
+    long long processLimit = -1;  // RLIMIT_NPROC, when not negative: threads count (not for root)
 };
 
 // How it ended, and what it cost.
@@ -207,6 +208,12 @@ inline Ended Run(const Child &child) {
             rlimit size{};
             size.rlim_cur = size.rlim_max = static_cast<rlim_t>(child.fileSizeLimit);
             if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+                _exit(126);
+        }
+        if (child.processLimit >= 0) {
+            rlimit processes{};
+            processes.rlim_cur = processes.rlim_max = static_cast<rlim_t>(child.processLimit);
+            if (setrlimit(RLIMIT_NPROC, &processes) != 0)
                 _exit(126);
         }
         if (dropToNobody &&

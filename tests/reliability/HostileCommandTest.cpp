@@ -14,8 +14,8 @@
 //
 // Under AddressSanitizer the largest scripts are cut to an eighth (with the sanitizer's memory the
 // largest SVG would not fit the bound), and these rows are left out: the pair of pictures that
-// only fit one at a time, and the sweeps of the largest SVG and PDF through the bounds where
-// they run out of memory (see each).
+// only fit one at a time, a batch where no thread can be started, and the sweeps of the largest
+// script through the bounds where it runs out of memory (see each).
 
 #include "tests/reliability/BoundedChild.h"
 
@@ -65,6 +65,7 @@ struct CommandCase {
     bool asNobody = false;               // as root, run as nobody so that modes hold
     const char *skipUnderAsan = nullptr; // why, where the case can't hold under the sanitizers
     long long boundMiB = bounded::MemoryBoundMiB;
+    long long processLimit = -1; // with asNobody: the most processes and threads it may have
 };
 
 void PrintTo(const CommandCase &c, std::ostream *out) {
@@ -395,6 +396,27 @@ const CommandCase Cases[] = {
      -1,
      false,
      "the sanitizer's own memory for two such pictures is beyond the bound"},
+    // No thread can be started beside the program's own (threads take memory and count as
+    // processes): the batch is rendered by the thread there is.
+    {"ABatchWhereNoThreadCanBeStarted",
+     [](const fs::path &folder) {
+         Files({{"a.pxg", Small}, {"b.pxg", Small}})(folder);
+         fs::create_directory(folder / "out");
+         fs::permissions(folder / "out", fs::perms(0777));
+     },
+     {"-j", "2", "-o", "out/", "a.pxg", "b.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPng(ran / "out/a.png", 20, 10);
+         ExpectPng(ran / "out/b.png", 20, 10);
+     },
+     "/dev/null",
+     -1,
+     true,
+     "the leak checker starts a thread of its own",
+     bounded::MemoryBoundMiB,
+     1},
     // Sizes asked on the command line are bounded like Size: by the limit of a picture, then by
     // the memory there is.
     {"AThumbnailOf30000OnAOnePixelPicture",
@@ -635,53 +657,57 @@ const CommandCase Cases[] = {
      true},
 };
 
-// The largest SVG or PDF under bounds from where its drawing can't be had to where it fits:
-// wherever memory runs out, as the drawing is recorded, painted, or written by the document's
-// engine, it is the script's error, said alone, and nothing is written. Ending the painter after
-// the engine ran out would write the rest and ask for memory again (terminate, exit 134), or
-// leave the device painted (Qt's warning); each did so over some 10 to 40 MiB of bounds, so the
-// steps are finer.
-std::vector<CommandCase> MemorySweep(const std::string &format, long long lowest, long long highest,
-                                     long long step) {
+// The largest script of lines under bounds from where it can't be had to where it fits: wherever
+// memory runs out, as the script is read, the drawing recorded or painted, or the document
+// written by its engine, it is the script's error, said alone, and nothing is written. Ending a
+// painter after its engine ran out would write the rest and ask for memory again (terminate,
+// exit 134), or leave the device painted (Qt's warning); the check let a script it couldn't read
+// end the process. Each did so over some 10 to 40 MiB of bounds, so the steps are finer.
+std::vector<CommandCase> MemorySweep(const std::string &what, std::vector<std::string> arguments,
+                                     std::function<void(const Ran &)> fits, long long lowest,
+                                     long long highest, long long step) {
     std::vector<CommandCase> rows;
     for (long long bound = lowest; bound <= highest; bound += step) {
         const bool first = bound == lowest, last = bound + step > highest;
-        rows.push_back({"TheMostLinesAScriptMayHaveAs" +
-                            std::string(format == "pdf" ? "Pdf" : "Svg") + "In" +
-                            std::to_string(bound) + "MiB",
-                        Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes),
-                        {"-f", format, "lines.pxg"},
-                        [format, first, last](const Ran &ran) {
-                            // The ends hold the sweep's range: the lowest is too small, the highest
-                            // fits.
-                            if (first)
-                                ExpectStatus(ran, 1);
-                            if (last)
-                                ExpectStatus(ran, 0);
-                            if (ran.status == 0) {
-                                ExpectErrors(ran, {});
-                                if (format == "pdf")
-                                    ExpectPdfPage(ran, "lines.pdf", "20 x 20", "[0 0 20 20]");
-                                else
-                                    ExpectSvg(ran, "lines.svg");
-                                return;
-                            }
-                            ExpectStatus(ran, 1);
-                            ExpectErrors(ran, {"korvena-render: lines.pxg: out of memory"});
-                            EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"lines.pxg"});
-                        },
-                        "/dev/null",
-                        -1,
-                        false,
-                        "the sanitizer's own memory moves the bounds where the drawing runs out",
-                        bound});
+        rows.push_back(
+            {"TheMostLinesAScriptMayHave" + what + "In" + std::to_string(bound) + "MiB",
+             Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes), arguments,
+             [fits, first, last](const Ran &ran) {
+                 // The ends hold the sweep's range: the lowest is too small, the highest fits.
+                 if (first)
+                     ExpectStatus(ran, 1);
+                 if (last)
+                     ExpectStatus(ran, 0);
+                 if (ran.status == 0) {
+                     ExpectErrors(ran, {});
+                     fits(ran);
+                     return;
+                 }
+                 ExpectStatus(ran, 1);
+                 ExpectErrors(ran, {"korvena-render: lines.pxg: out of memory"});
+                 EXPECT_EQ(ran.out, "");
+                 EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"lines.pxg"});
+             },
+             "/dev/null", -1, false,
+             "the sanitizer's own memory moves the bounds where memory runs out", bound});
     }
     return rows;
 }
 
 std::vector<CommandCase> MemorySweeps() {
-    std::vector<CommandCase> rows = MemorySweep("svg", 120, 200, 6);
-    std::ranges::move(MemorySweep("pdf", 150, 270, 8), std::back_inserter(rows));
+    std::vector<CommandCase> rows = MemorySweep(
+        "Checked", {"--check", "lines.pxg"}, [](const Ran &ran) { EXPECT_EQ(ran.out, ""); }, 76, 96,
+        4);
+    std::ranges::move(MemorySweep(
+                          "AsSvg", {"-f", "svg", "lines.pxg"},
+                          [](const Ran &ran) { ExpectSvg(ran, "lines.svg"); }, 120, 200, 6),
+                      std::back_inserter(rows));
+    std::ranges::move(
+        MemorySweep(
+            "AsPdf", {"-f", "pdf", "lines.pxg"},
+            [](const Ran &ran) { ExpectPdfPage(ran, "lines.pdf", "20 x 20", "[0 0 20 20]"); }, 150,
+            270, 8),
+        std::back_inserter(rows));
     return rows;
 }
 
@@ -710,6 +736,7 @@ TEST_P(HostileCommandTest, EndsWithinItsBoundsWithTheExactResult) {
     child.fileSizeLimit = c.fileSizeLimit;
     child.asNobody = c.asNobody;
     child.boundMiB = c.boundMiB;
+    child.processLimit = c.processLimit;
     // Nobody may enter the folders and read the script, and no more.
     if (c.asNobody) {
         fs::permissions(folder_.Path(), fs::perms(0755));
