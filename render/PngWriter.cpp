@@ -76,13 +76,30 @@ private:
 
 // The picture as 32-bit pixels to take colours from: RGB32 as it is (its alpha byte is always
 // opaque), anything else unpremultiplied. Qt answers a copy it can't allocate with a null image,
-// which would be written as a picture of no pixels: that is out of memory.
+// which would be written as a picture of no pixels: that is out of memory. Converted in bands
+// small enough for Qt to convert in this thread: for a large picture it would hand the bands to
+// threads of its own, and wait for ever where none can be started.
 QImage Pixels(const QImage &picture) {
     if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
         return picture;
-    QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage pixels(picture.size(), QImage::Format_ARGB32);
     if (pixels.isNull() && !picture.isNull())
         throw std::bad_alloc();
+    constexpr qsizetype BandPixels = qsizetype{1} << 16;
+    const int width = picture.width(), height = picture.height();
+    const int bandRows = static_cast<int>(std::max<qsizetype>(1, BandPixels / std::max(width, 1)));
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        QImage band(picture.constScanLine(top), width, rows, picture.bytesPerLine(),
+                    picture.format());
+        band.setColorTable(picture.colorTable());
+        const QImage converted = band.convertToFormat(QImage::Format_ARGB32);
+        if (converted.isNull())
+            throw std::bad_alloc();
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(pixels.scanLine(top + y), converted.constScanLine(y),
+                        static_cast<size_t>(width) * sizeof(QRgb));
+    }
     return pixels;
 }
 

@@ -657,22 +657,29 @@ const CommandCase Cases[] = {
      true},
 };
 
-// The largest script of lines under bounds from where it can't be had to where it fits: wherever
-// memory runs out, as the script is read, the drawing recorded or painted, or the document
-// written by its engine, it is the script's error, said alone, and nothing is written. Ending a
-// painter after its engine ran out would write the rest and ask for memory again (terminate,
-// exit 134), or leave the device painted (Qt's warning); the check let a script it couldn't read
-// end the process. Each did so over some 10 to 40 MiB of bounds, so the steps are finer.
-std::vector<CommandCase> MemorySweep(const std::string &what, std::vector<std::string> arguments,
-                                     std::function<void(const Ran &)> fits, long long lowest,
-                                     long long highest, long long step) {
+// A script under bounds from where its picture can't be had to where it fits: wherever memory
+// runs out, as the script is read, the drawing recorded or painted, the picture converted, or the
+// document written by its engine, it is the script's error, said alone, and nothing is written.
+// Ending a painter after its engine ran out would write the rest and ask for memory again
+// (terminate, exit 134), or leave the device painted (Qt's warning); the check let a script it
+// couldn't read end the process; Qt, converting a large picture in threads it couldn't start,
+// waited for ever. Each did so over some 10 to 40 MiB of bounds, so the steps are finer.
+struct Sweep {
+    std::string what;   // the rows' names: what runs, as "TheMostLinesAScriptMayHaveAsPdf"
+    std::string script; // its name, and its text
+    std::function<void(const fs::path &)> make;
+    std::vector<std::string> arguments;
+    std::function<void(const Ran &)> fits; // checks what it wrote where it fitted
+    long long lowest, highest, step;
+};
+
+std::vector<CommandCase> MemorySweep(const Sweep &sweep) {
     std::vector<CommandCase> rows;
-    for (long long bound = lowest; bound <= highest; bound += step) {
-        const bool first = bound == lowest, last = bound + step > highest;
+    for (long long bound = sweep.lowest; bound <= sweep.highest; bound += sweep.step) {
+        const bool first = bound == sweep.lowest, last = bound + sweep.step > sweep.highest;
         rows.push_back(
-            {"TheMostLinesAScriptMayHave" + what + "In" + std::to_string(bound) + "MiB",
-             Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes), arguments,
-             [fits, first, last](const Ran &ran) {
+            {sweep.what + "In" + std::to_string(bound) + "MiB", sweep.make, sweep.arguments,
+             [sweep, first, last](const Ran &ran) {
                  // The ends hold the sweep's range: the lowest is too small, the highest fits.
                  if (first)
                      ExpectStatus(ran, 1);
@@ -680,13 +687,13 @@ std::vector<CommandCase> MemorySweep(const std::string &what, std::vector<std::s
                      ExpectStatus(ran, 0);
                  if (ran.status == 0) {
                      ExpectErrors(ran, {});
-                     fits(ran);
+                     sweep.fits(ran);
                      return;
                  }
                  ExpectStatus(ran, 1);
-                 ExpectErrors(ran, {"korvena-render: lines.pxg: out of memory"});
+                 ExpectErrors(ran, {"korvena-render: " + sweep.script + ": out of memory"});
                  EXPECT_EQ(ran.out, "");
-                 EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"lines.pxg"});
+                 EXPECT_EQ(Names(ran.folder), std::vector<std::string>{sweep.script});
              },
              "/dev/null", -1, false,
              "the sanitizer's own memory moves the bounds where memory runs out", bound});
@@ -695,19 +702,44 @@ std::vector<CommandCase> MemorySweep(const std::string &what, std::vector<std::s
 }
 
 std::vector<CommandCase> MemorySweeps() {
-    std::vector<CommandCase> rows = MemorySweep(
-        "Checked", {"--check", "lines.pxg"}, [](const Ran &ran) { EXPECT_EQ(ran.out, ""); }, 76, 96,
-        4);
-    std::ranges::move(MemorySweep(
-                          "AsSvg", {"-f", "svg", "lines.pxg"},
-                          [](const Ran &ran) { ExpectSvg(ran, "lines.svg"); }, 120, 200, 6),
-                      std::back_inserter(rows));
-    std::ranges::move(
-        MemorySweep(
-            "AsPdf", {"-f", "pdf", "lines.pxg"},
-            [](const Ran &ran) { ExpectPdfPage(ran, "lines.pdf", "20 x 20", "[0 0 20 20]"); }, 150,
-            270, 8),
-        std::back_inserter(rows));
+    const auto lines = Repeated("lines.pxg", "Size 100 100\n", "Line 0 0 1 1\n", MaxScriptBytes);
+    const Sweep sweeps[] = {
+        {"TheMostLinesAScriptMayHaveChecked",
+         "lines.pxg",
+         lines,
+         {"--check", "lines.pxg"},
+         [](const Ran &ran) { EXPECT_EQ(ran.out, ""); },
+         76,
+         96,
+         4},
+        {"TheMostLinesAScriptMayHaveAsSvg",
+         "lines.pxg",
+         lines,
+         {"-f", "svg", "lines.pxg"},
+         [](const Ran &ran) { ExpectSvg(ran, "lines.svg"); },
+         120,
+         200,
+         6},
+        {"TheMostLinesAScriptMayHaveAsPdf",
+         "lines.pxg",
+         lines,
+         {"-f", "pdf", "lines.pxg"},
+         [](const Ran &ran) { ExpectPdfPage(ran, "lines.pdf", "20 x 20", "[0 0 20 20]"); },
+         150,
+         270,
+         8},
+        {"ALargeSeeThroughPicture",
+         "large.pxg",
+         Files({{"large.pxg", "Size 8000 8000\nLINEWIDTH 5\nCircle 10 10 7990 7990\n"}}),
+         {"-b", "none", "large.pxg"},
+         [](const Ran &ran) { ExpectPng(ran / "large.png", 8000, 8000); },
+         552,
+         648,
+         8},
+    };
+    std::vector<CommandCase> rows;
+    for (const Sweep &sweep : sweeps)
+        std::ranges::move(MemorySweep(sweep), std::back_inserter(rows));
     return rows;
 }
 

@@ -142,6 +142,31 @@ TEST_F(ExportTest, BmpKeepsEveryPixel) {
     EXPECT_TRUE(none.data().isEmpty());
 }
 
+// Pictures larger than the bands they are unpremultiplied in, of a format with a colour table
+// and of see-through pixels, come back pixel for pixel.
+TEST_F(ExportTest, PicturesOfManyBandsKeepEveryPixel) {
+    QImage indexed(300, 700, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 200; ++i)
+        table << qRgb(i, 255 - i, i / 2);
+    indexed.setColorTable(table);
+    QImage seeThrough(300, 700, QImage::Format_ARGB32);
+    for (int y = 0; y < indexed.height(); ++y) {
+        for (int x = 0; x < indexed.width(); ++x) {
+            indexed.setPixel(x, y, static_cast<uint>((x + y) % 200));
+            seeThrough.setPixel(x, y, qRgba(x % 256, y % 256, (x + y) % 256, (x * y) % 256));
+        }
+    }
+    for (const QImage &picture :
+         {indexed, seeThrough.convertToFormat(QImage::Format_ARGB32_Premultiplied)}) {
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(Png(picture, 0), "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32),
+                  picture.convertToFormat(QImage::Format_ARGB32))
+            << picture.format();
+    }
+}
+
 TEST_F(ExportTest, NoDensityForANonPositiveResolution) {
     EXPECT_TRUE(Png(Colours(3), 14173).contains("pHYs"));
     for (int resolution : {0, -14173})
