@@ -6,6 +6,7 @@
 #include "platform/qt/Image.h"
 #include "platform/qt/VectorDevice.h"
 #include "render/BmpWriter.h"
+#include "render/Downscale.h"
 #include "render/DroppablePainting.h"
 #include "render/Graphicscript.h"
 #include "render/PngWriter.h"
@@ -258,14 +259,10 @@ QSize TargetSize(const ExportOptions &options, QSize surface, int pixelsPerMetre
 QImage Resized(QImage picture, QSize target, const VectorDevice &vectors, QRgb background) {
     if (target == picture.size())
         return picture;
+    if (target.width() <= picture.width() && target.height() <= picture.height())
+        return AreaAveraged(picture, target);
     // Qt answers pictures it can't allocate with null ones; those are out of memory, not pictures
     // of no pixels.
-    if (target.width() <= picture.width() && target.height() <= picture.height()) {
-        QImage smaller = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (smaller.isNull())
-            throw std::bad_alloc();
-        return smaller;
-    }
     const QSize surface = picture.size();
     picture = QImage(target, qAlpha(background) == 255 ? QImage::Format_RGB32
                                                        : QImage::Format_ARGB32_Premultiplied);

@@ -83,6 +83,15 @@ Files(std::vector<std::pair<std::string, std::string>> files) {
     };
 }
 
+// The row's files and a folder "out" anyone may write in, for rows run as nobody.
+std::function<void(const fs::path &)> WithOpenFolder(std::function<void(const fs::path &)> make) {
+    return [make](const fs::path &folder) {
+        make(folder);
+        fs::create_directory(folder / "out");
+        fs::permissions(folder / "out", fs::perms(0777));
+    };
+}
+
 // A script written piece by piece, too large to spell out.
 std::function<void(const fs::path &)> Generated(std::string name,
                                                 std::function<void(std::ostream &)> write) {
@@ -399,17 +408,43 @@ const CommandCase Cases[] = {
     // No thread can be started beside the program's own (threads take memory and count as
     // processes): the batch is rendered by the thread there is.
     {"ABatchWhereNoThreadCanBeStarted",
-     [](const fs::path &folder) {
-         Files({{"a.pxg", Small}, {"b.pxg", Small}})(folder);
-         fs::create_directory(folder / "out");
-         fs::permissions(folder / "out", fs::perms(0777));
-     },
+     WithOpenFolder(Files({{"a.pxg", Small}, {"b.pxg", Small}})),
      {"-j", "2", "-o", "out/", "a.pxg", "b.pxg"},
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
          ExpectErrors(ran, {});
          ExpectPng(ran / "out/a.png", 20, 10);
          ExpectPng(ran / "out/b.png", 20, 10);
+     },
+     "/dev/null",
+     -1,
+     true,
+     "the leak checker starts a thread of its own",
+     bounded::MemoryBoundMiB,
+     1},
+    // Nor for Qt, which hands the work on large pictures to threads it starts, and waited for
+    // ever where it couldn't: a thumbnail, and a see-through picture unpremultiplied for PNG.
+    {"AThumbnailWhereNoThreadCanBeStarted",
+     WithOpenFolder(Files({{"large.pxg", "Size 1000 1000\nLine 0 0 1000 1000\n"}})),
+     {"--size", "128", "-o", "out/large.png", "large.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPng(ran / "out/large.png", 128, 128);
+     },
+     "/dev/null",
+     -1,
+     true,
+     "the leak checker starts a thread of its own",
+     bounded::MemoryBoundMiB,
+     1},
+    {"ASeeThroughPictureWhereNoThreadCanBeStarted",
+     WithOpenFolder(Files({{"large.pxg", "Size 1000 1000\nLine 0 0 1000 1000\n"}})),
+     {"-b", "none", "-o", "out/large.png", "large.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPng(ran / "out/large.png", 1000, 1000);
      },
      "/dev/null",
      -1,
