@@ -92,6 +92,23 @@ std::function<void(const fs::path &)> WithOpenFolder(std::function<void(const fs
     };
 }
 
+// A row run as nobody, who may have no process or thread beside the program's own, with a
+// folder "out" to write in.
+CommandCase WithoutThreads(std::string name, std::function<void(const fs::path &)> make,
+                           std::vector<std::string> arguments,
+                           std::function<void(const Ran &)> check) {
+    return {std::move(name),
+            WithOpenFolder(std::move(make)),
+            std::move(arguments),
+            std::move(check),
+            "/dev/null",
+            -1,
+            true,
+            "the leak checker starts a thread of its own",
+            bounded::MemoryBoundMiB,
+            1};
+}
+
 // A script written piece by piece, too large to spell out.
 std::function<void(const fs::path &)> Generated(std::string name,
                                                 std::function<void(std::ostream &)> write) {
@@ -407,51 +424,32 @@ const CommandCase Cases[] = {
      "the sanitizer's own memory for two such pictures is beyond the bound"},
     // No thread can be started beside the program's own (threads take memory and count as
     // processes): the batch is rendered by the thread there is.
-    {"ABatchWhereNoThreadCanBeStarted",
-     WithOpenFolder(Files({{"a.pxg", Small}, {"b.pxg", Small}})),
-     {"-j", "2", "-o", "out/", "a.pxg", "b.pxg"},
-     [](const Ran &ran) {
-         ExpectStatus(ran, 0);
-         ExpectErrors(ran, {});
-         ExpectPng(ran / "out/a.png", 20, 10);
-         ExpectPng(ran / "out/b.png", 20, 10);
-     },
-     "/dev/null",
-     -1,
-     true,
-     "the leak checker starts a thread of its own",
-     bounded::MemoryBoundMiB,
-     1},
+    WithoutThreads("ABatchWhereNoThreadCanBeStarted", Files({{"a.pxg", Small}, {"b.pxg", Small}}),
+                   {"-j", "2", "-o", "out/", "a.pxg", "b.pxg"},
+                   [](const Ran &ran) {
+                       ExpectStatus(ran, 0);
+                       ExpectErrors(ran, {});
+                       ExpectPng(ran / "out/a.png", 20, 10);
+                       ExpectPng(ran / "out/b.png", 20, 10);
+                   }),
     // Nor for Qt, which hands the work on large pictures to threads it starts, and waited for
     // ever where it couldn't: a thumbnail, and a see-through picture unpremultiplied for PNG.
-    {"AThumbnailWhereNoThreadCanBeStarted",
-     WithOpenFolder(Files({{"large.pxg", "Size 1000 1000\nLine 0 0 1000 1000\n"}})),
-     {"--size", "128", "-o", "out/large.png", "large.pxg"},
-     [](const Ran &ran) {
-         ExpectStatus(ran, 0);
-         ExpectErrors(ran, {});
-         ExpectPng(ran / "out/large.png", 128, 128);
-     },
-     "/dev/null",
-     -1,
-     true,
-     "the leak checker starts a thread of its own",
-     bounded::MemoryBoundMiB,
-     1},
-    {"ASeeThroughPictureWhereNoThreadCanBeStarted",
-     WithOpenFolder(Files({{"large.pxg", "Size 1000 1000\nLine 0 0 1000 1000\n"}})),
-     {"-b", "none", "-o", "out/large.png", "large.pxg"},
-     [](const Ran &ran) {
-         ExpectStatus(ran, 0);
-         ExpectErrors(ran, {});
-         ExpectPng(ran / "out/large.png", 1000, 1000);
-     },
-     "/dev/null",
-     -1,
-     true,
-     "the leak checker starts a thread of its own",
-     bounded::MemoryBoundMiB,
-     1},
+    WithoutThreads("AThumbnailWhereNoThreadCanBeStarted",
+                   Files({{"large.pxg", "Size 1000 1000\nLine 0 0 1000 1000\n"}}),
+                   {"--size", "128", "-o", "out/large.png", "large.pxg"},
+                   [](const Ran &ran) {
+                       ExpectStatus(ran, 0);
+                       ExpectErrors(ran, {});
+                       ExpectPng(ran / "out/large.png", 128, 128);
+                   }),
+    WithoutThreads("ASeeThroughPictureWhereNoThreadCanBeStarted",
+                   Files({{"large.pxg", "Size 1000 1000\nLine 0 0 1000 1000\n"}}),
+                   {"-b", "none", "-o", "out/large.png", "large.pxg"},
+                   [](const Ran &ran) {
+                       ExpectStatus(ran, 0);
+                       ExpectErrors(ran, {});
+                       ExpectPng(ran / "out/large.png", 1000, 1000);
+                   }),
     // Sizes asked on the command line are bounded like Size: by the limit of a picture, then by
     // the memory there is.
     {"AThumbnailOf30000OnAOnePixelPicture",
