@@ -1,5 +1,7 @@
 #include "render/BmpWriter.h"
 
+#include "render/PremultipliedPixel.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -62,21 +64,17 @@ bool WriteBmp(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
 
     // Premultiplied pixels over white are their colour plus what alpha leaves of white.
     const QImage::Format format = picture.format();
-    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
-    const bool direct =
-        format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 || premultiplied;
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                        format == QImage::Format_ARGB32_Premultiplied;
     std::vector<unsigned char> row(rowBytes, 0);
     for (uint64_t y = height; y-- > 0;) {
         const auto line =
             reinterpret_cast<const QRgb *>(picture.constScanLine(static_cast<int>(y)));
         for (uint64_t x = 0; x < width; ++x) {
-            QRgb pixel = direct ? line[x] : picture.pixel(static_cast<int>(x), static_cast<int>(y));
-            // RGB32's top byte means nothing (Qt leaves it 0xFF, other code need not).
-            if (format == QImage::Format_RGB32)
-                pixel |= 0xFF000000u;
-            else if (!premultiplied && qAlpha(pixel) != 255)
-                pixel = qPremultiply(pixel);
-            pixel = OverWhite(pixel);
+            // QImage::pixel() gives unpremultiplied ARGB whatever the format.
+            const QRgb pixel = OverWhite(PremultipliedPixel(
+                direct ? line[x] : picture.pixel(static_cast<int>(x), static_cast<int>(y)),
+                direct ? format : QImage::Format_ARGB32));
             row[3 * x] = static_cast<unsigned char>(qBlue(pixel));
             row[3 * x + 1] = static_cast<unsigned char>(qGreen(pixel));
             row[3 * x + 2] = static_cast<unsigned char>(qRed(pixel));
