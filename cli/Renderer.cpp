@@ -2,6 +2,7 @@
 
 #include "cli/ScriptInput.h"
 #include "platform/FileWriter.h"
+#include "platform/SystemReason.h"
 #include "platform/qt/FileNameText.h"
 #include "platform/qt/Translations.h"
 #include "script/Script.h"
@@ -83,7 +84,7 @@ bool Deliver(const QByteArray &bytes, const QString &out, QString &error) {
             written = false;
         if (written)
             return true;
-        reason = std::strerror(error);
+        reason = SystemReason(error);
     } else if (WriteFileAtomicallyNoSync(
                    name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                    reason)) {

@@ -1,5 +1,6 @@
 #include "cli/ScriptInput.h"
 
+#include "platform/SystemReason.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
 #include "platform/qt/FileNameText.h"
@@ -102,7 +103,7 @@ bool LoadScript(const QString &name, CScript &script, QString &error, ScriptEnco
                                             "is larger than %1, the most a script may have")
                     .arg(QLatin1String(TextModeReader::MaxScriptText));
     else
-        error = SystemReasonText(std::strerror(errno));
+        error = SystemReasonText(SystemReason(errno).c_str());
     return false;
 }
 
