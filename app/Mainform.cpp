@@ -6,10 +6,10 @@
 #include "app/ImageView.h"
 #include "platform/FileNames.h"
 #include "platform/FileWriter.h"
+#include "platform/FontSubstitution.h"
 #include "platform/SystemReason.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
-#include "platform/qt/FontSubstitution.h"
 #include "render/Graphicscript.h"
 #include "ui_Mainform.h"
 

@@ -9,9 +9,9 @@
 
 #include "app/Application.h"
 #include "app/Mainform.h"
+#include "draw/Image.h"
 #include "platform/Clock.h"
 #include "platform/qt/Codepage.h"
-#include "platform/qt/Image.h"
 
 #include <QApplication>
 #include <QToolButton>

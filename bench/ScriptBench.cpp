@@ -9,8 +9,9 @@
 //
 //   build/bench/bench/korvena_bench [--benchmark_filter=...] [--benchmark_repetitions=5]
 
+#include "draw/Image.h"
 #include "platform/Clock.h"
-#include "platform/qt/Image.h"
+#include "platform/qt/PictureImage.h"
 #include "render/Graphicscript.h"
 #include "render/PngWriter.h"
 #include "script/Script.h"
@@ -232,7 +233,7 @@ void BM_Draw(benchmark::State &state) {
             state.SkipWithError(("cannot read " + path).c_str());
             return;
         }
-        benchmark::DoNotOptimize(image.Picture().constBits());
+        benchmark::DoNotOptimize(ImageOf(image.Picture()).constBits());
     }
 }
 BENCHMARK(BM_Draw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -243,11 +244,11 @@ void BM_WritePng(benchmark::State &state) {
     state.SetLabel(Workloads[state.range(0)]);
     TImage image;
     const int resolution = DrawGraphicScript(&image, path);
-    if (resolution == 0 || image.Picture().isNull()) {
+    if (resolution == 0 || ImageOf(image.Picture()).isNull()) {
         state.SkipWithError(("cannot draw " + path).c_str());
         return;
     }
-    const QImage picture = image.Picture();
+    const QImage picture = ImageOf(image.Picture());
     int64_t bytes = 0;
     for (auto _ : state) {
         QBuffer buffer;

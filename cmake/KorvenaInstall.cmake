@@ -17,6 +17,7 @@ set(korvena_libraries
     korvena_platform_qt platform_qt
     korvena_script script
     korvena_calendar calendar
+    korvena_draw draw
     korvena_render render)
 while(korvena_libraries)
     list(POP_FRONT korvena_libraries library name)
@@ -30,7 +31,7 @@ while(korvena_libraries)
         LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
 endwhile()
 # Headers keep their folders, as the sources include them: "render/Graphicscript.h".
-foreach(dir platform script calendar render)
+foreach(dir platform script calendar draw render)
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/${dir}/"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/korvena/${dir}"
         FILES_MATCHING PATTERN "*.h")

@@ -4,10 +4,11 @@
 // FuzzPictureBytes here instead of the editor's 1 GiB, so that every input stays quick: the
 // large-surface cases are tested one by one in tests/reliability.
 
+#include "draw/Image.h"
 #include "fuzz/DrawingFuzzer.h"
 #include "fuzz/FuzzFile.h"
 #include "platform/Exceptions.h"
-#include "platform/qt/Image.h"
+#include "platform/qt/PictureImage.h"
 #include "render/Graphicscript.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // The picture is the size it was made at, or null when a side is 0.
     if (image.HasPicture()) {
-        const QImage &picture = image.Picture();
+        const QImage &picture = ImageOf(image.Picture());
         const bool empty = image.PictureWidth() == 0 || image.PictureHeight() == 0;
         if (picture.isNull() != empty || (!empty && (picture.width() != image.PictureWidth() ||
                                                      picture.height() != image.PictureHeight())))

@@ -8,7 +8,7 @@
 // target, so that every input stays quick.
 
 #include "fuzz/DrawingFuzzer.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 #include "render/Export.h"
 #include "render/Graphicscript.h"
 

@@ -4,7 +4,8 @@
 #include "platform/SystemReason.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/GuiApplication.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
+#include "platform/qt/PictureImage.h"
 #include "platform/qt/Translations.h"
 #include "platform/qt/VectorDevice.h"
 #include "render/BmpWriter.h"
@@ -258,7 +259,8 @@ QSize TargetSize(const ExportOptions &options, QSize surface, int pixelsPerMetre
 
 // The picture at the target size: the pixels as drawn, averaged down for a smaller one, or the
 // drawing's shapes painted again (antialiased) for a larger one.
-QImage Resized(QImage picture, QSize target, const VectorDevice &vectors, QRgb background) {
+QImage Resized(const Picture &drawn, QSize target, const VectorDevice &vectors, QRgb background) {
+    QImage picture = ImageOf(drawn);
     if (target == picture.size())
         return picture;
     if (target.width() <= picture.width() && target.height() <= picture.height())
@@ -421,7 +423,7 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
                 const double scale = double(target.width()) / result.surface.width();
                 resolution = std::max(1, static_cast<int>(std::lround(resolution * scale)));
             }
-            const QImage picture = Resized(std::move(image.Picture()), target, vectors, background);
+            const QImage picture = Resized(image.Picture(), target, vectors, background);
             written = WriteRaster(picture, options.format, resolution, out);
             if (resolution <= 0)
                 result.note = ExportMessage(

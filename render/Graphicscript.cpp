@@ -1,7 +1,7 @@
 #include "render/Graphicscript.h"
 
 #include "calendar/Mjd_date.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 #include "render/Functions.h"
 #include "render/ScriptCheck.h"
 #include "script/Script.h"
@@ -268,8 +268,8 @@ void TextVC(const ScriptLine &line) {
     const int x1 = line.Number(2), y1 = line.Number(3);
     const int x2 = line.Number(4), y2 = line.Number(5);
     TCanvas &canvas = line.Canvas();
-    const QSize column = canvas.VerticalExtent(text);
-    canvas.TextVertical(CentredStart(x1, x2, column.width()), CentredStart(y1, y2, column.height()),
+    const CanvasSize column = canvas.VerticalExtent(text);
+    canvas.TextVertical(CentredStart(x1, x2, column.width), CentredStart(y1, y2, column.height),
                         text);
 }
 
@@ -554,9 +554,6 @@ int RunGraphicScript(TImage &image, CScript &script, FindingSink *findings) {
         if (!hadPicture && image.HasPicture())
             PictureMade(line);
     }
-    // Text keeps a painter open on the picture; the caller gets a picture free of it.
-    if (image.HasPicture())
-        image.Canvas().End();
     return run.resolution;
 }
 

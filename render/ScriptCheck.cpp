@@ -1,15 +1,14 @@
 #include "render/ScriptCheck.h"
 
+#include "draw/Canvas.h"
+#include "draw/FontFace.h"
+#include "draw/Image.h"
 #include "platform/AnsiString.h"
+#include "platform/Codepage.h"
+#include "platform/FontSubstitution.h"
 #include "platform/TextModeReader.h"
-#include "platform/qt/Canvas.h"
-#include "platform/qt/Codepage.h"
-#include "platform/qt/FontSubstitution.h"
-#include "platform/qt/Image.h"
 #include "render/Graphicscript.h"
 #include "script/Script.h"
-
-#include <QFontInfo>
 
 #include <fontconfig/fontconfig.h>
 
@@ -23,10 +22,9 @@ namespace {
 
 // Whether an installed font has this family name, in any of its languages, compared as
 // fontconfig compares them (case and blanks ignored): "IPAゴシック" names IPAGothic too.
-bool FamilyInstalled(const QString &family) {
-    const QByteArray name = family.toUtf8();
+bool FamilyInstalled(const std::string &family) {
     FcPattern *pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
     FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
     const bool found = fonts != nullptr && fonts->nfont > 0;
@@ -95,14 +93,16 @@ std::optional<int> Utf8Line(const CScript &script) {
 } // namespace
 
 std::string QuotedScriptText(std::string_view bytes) {
-    constexpr qsizetype MaxShown = 40;
-    QString text = DecodeCp932(bytes);
-    if (text.size() > MaxShown)
-        text = text.left(MaxShown) + u'…';
+    constexpr size_t MaxShown = 40;
+    std::u16string text = DecodeCp932(bytes);
+    if (text.size() > MaxShown) {
+        text.resize(MaxShown);
+        text += u'…';
+    }
     text = ShowEscapedBytes(std::move(text));
     // Appended, not concatenated: GCC 12 at -O3 sees a false overlap in "\"" + std::string.
     std::string quoted(1, '"');
-    quoted += text.toStdString();
+    quoted += ToUtf8(text);
     quoted += '"';
     return quoted;
 }
@@ -135,17 +135,15 @@ std::optional<std::string> NumberProblem(std::string_view token, int readsAs) {
 }
 
 std::optional<std::string> FaceProblem(const AnsiString &face, bool cut) {
-    const QString decoded = DecodeCp932(face);
-    const QString family = SubstituteFaceName(decoded);
+    const std::u16string decoded = DecodeCp932(face);
+    const std::string family = SubstituteFaceName(decoded);
     if (FamilyInstalled(family))
         return std::nullopt;
-    QFont font;
-    font.setFamilies({family});
-    const QString fallback = QFontInfo(font).family();
+    const std::string fallback = MatchFamily(family).family;
     std::string name = QuotedScriptText(face);
-    if (family != decoded)
-        name += " (" + ShowEscapedBytes(family).toStdString() + ")";
-    const std::string drawnIn = "\"" + fallback.toStdString() + "\"";
+    if (family != ToUtf8(decoded))
+        name += " (" + ToUtf8(ShowEscapedBytes(FromUtf8(family))) + ")";
+    const std::string drawnIn = "\"" + fallback + "\"";
     if (cut) {
         return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
                                               "no installed font matches the face name %1, which "

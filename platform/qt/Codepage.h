@@ -1,55 +1,33 @@
 #pragma once
 
-// The one conversion between CP932 bytes (AnsiString) and QString. It is lossless for bytes:
-// EncodeCp932(DecodeCp932(b)) == b for every byte sequence b, valid CP932 or not.
+// The code page at the Qt boundary: CP932 bytes to and from QString, through the one conversion
+// in platform/Codepage.h (QString is UTF-16, so nothing is lost on the way).
 
-#include "platform/AnsiString.h"
+#include "platform/Codepage.h"
 
 #include <QString>
 #include <QStringView>
 
-#include <string_view>
-
 namespace korvena {
 
-// Undecodable bytes (0x80-0xFF that start no character, or whose character would encode to other
-// bytes) decode to U+F700 + byte, i.e. U+F780-U+F7FF: private-use code points that CP932 never
-// produces (its user-defined area is U+E000-U+E757) and that encode back to the byte.
-constexpr char16_t EscapeBase = 0xF700;
-constexpr char16_t EscapeFirst = EscapeBase + 0x80;
-constexpr char16_t EscapeLast = EscapeBase + 0xFF;
+inline QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
+}
 
-// The text of the bytes: valid CP932 characters as glibc's iconv "CP932" decodes them, every
-// other byte as its escape code point.
-QString DecodeCp932(std::string_view bytes);
+inline std::u16string_view FromQString(QStringView text) {
+    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size())};
+}
 
-// The CP932 bytes of the text. Each code point encodes as glibc's iconv "CP932" encodes it, which
-// includes its best-fit choices (U+00A5 YEN SIGN gives 0x5C, U+203E OVERLINE 0x7E); an escape code
-// point gives its byte; a code point CP932 can't represent (unpaired surrogates and characters
-// outside the BMP included) gives one '?', as Windows does by default.
-AnsiString EncodeCp932(QStringView text);
+inline QString DecodeCp932ToQString(std::string_view bytes) {
+    return ToQString(DecodeCp932(bytes));
+}
 
-// The text with each escape code point written as \xNN (its byte in hex), for messages: an
-// undecodable byte is then seen, not an invisible private character.
-QString ShowEscapedBytes(QString text);
+inline AnsiString EncodeCp932(const QString &text) {
+    return EncodeCp932(FromQString(text));
+}
 
-// What UTF-8 makes of some bytes.
-struct Utf8Shape {
-    bool valid = true;      // every byte belongs to a well-formed UTF-8 sequence
-    bool multibyte = false; // some sequence has more than one byte
-    bool wide = false;      // some sequence has three bytes or more (CJK characters have three)
-};
-Utf8Shape ShapeOfUtf8(std::string_view bytes);
-
-// UTF-8 text as CP932 bytes, for scripts written in UTF-8; a leading byte order mark is dropped.
-// Fails on bytes that are not UTF-8 and on a character CP932 has no bytes for, saying where.
-struct Utf8ToCp932 {
-    AnsiString bytes;
-    bool ok = true;
-    int line = 0;             // the failing line, counted from 1
-    char32_t character = 0;   // the character CP932 lacks, or 0 for bytes that are no UTF-8
-    std::string_view invalid; // the bytes that are no UTF-8
-};
-Utf8ToCp932 ConvertUtf8ToCp932(std::string_view utf8);
+inline QString ShowEscapedBytes(const QString &text) {
+    return ToQString(ShowEscapedBytes(std::u16string(FromQString(text))));
+}
 
 } // namespace korvena

@@ -1,8 +1,12 @@
 #include "platform/qt/Translations.h"
 
+#include "platform/Messages.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <string>
 
 namespace korvena {
 
@@ -31,6 +35,13 @@ namespace {
     QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help including Qt specific options."),
 };
 
+// The core's messages looked up in the translators installed on the application.
+const char *QtMessageLookup(const char *context, const char *english) {
+    thread_local std::string found;
+    found = QCoreApplication::translate(context, english).toStdString();
+    return found.c_str();
+}
+
 } // namespace
 
 QString SystemReasonText(const char *reason) {
@@ -48,6 +59,7 @@ bool InstallTranslations(QCoreApplication &application, const QLocale &locale) {
         return false;
     }
     QCoreApplication::installTranslator(own);
+    SetMessageLookup(&QtMessageLookup);
     auto *qt = new QTranslator(&application);
     if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,8 +1,8 @@
 #include "platform/qt/VectorDevice.h"
 
+#include "platform/qt/Codepage.h"
 #include "platform/qt/GlyphOutline.h"
 
-#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -272,7 +272,7 @@ void VectorDevice::Shape(const DeviceShape &shape, const DevicePen &pen, const D
     operations_.push_back(op);
 }
 
-void VectorDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) {
+void VectorDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, Argb color) {
     Operation op;
     op.kind = Kind::Box;
     op.x0 = left;
@@ -283,15 +283,56 @@ void VectorDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bot
     operations_.push_back(op);
 }
 
+namespace {
+
+QPainterPath PainterPathOf(const GlyphPath &glyph) {
+    QPainterPath path;
+    const double *p = glyph.points.data();
+    bool open = false;
+    for (const GlyphPath::Verb verb : glyph.verbs) {
+        switch (verb) {
+        case GlyphPath::Verb::Move:
+            if (open)
+                path.closeSubpath();
+            path.moveTo(p[0], p[1]);
+            open = true;
+            p += 2;
+            break;
+        case GlyphPath::Verb::Line:
+            path.lineTo(p[0], p[1]);
+            p += 2;
+            break;
+        case GlyphPath::Verb::Quad:
+            path.quadTo(p[0], p[1], p[2], p[3]);
+            p += 4;
+            break;
+        case GlyphPath::Verb::Cubic:
+            path.cubicTo(p[0], p[1], p[2], p[3], p[4], p[5]);
+            p += 6;
+            break;
+        }
+    }
+    if (open)
+        path.closeSubpath();
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+QPainterPath OutlineOf(const TextLayout &layout, int face, uint32_t glyph) {
+    return PainterPathOf(layout.Outline(face, glyph));
+}
+
+} // namespace
+
 // Each character at the place the canvas laid its glyph: one glyph a character, as a face
 // without shaping gives them; otherwise (fallback faces) the text as one piece.
 void VectorDevice::Glyphs(const DeviceText &text) {
-    const RasterFont &layout = *text.layout;
+    const TextLayout &layout = *text.layout;
     if (layout.DrawsOutlines()) {
         QPainterPath ink;
         for (const PlacedGlyph &g : text.glyphs) {
             ink.addPath(
-                VisibleOutline(layout.Outline(g.face, g.glyph),
+                VisibleOutline(OutlineOf(layout, g.face, g.glyph),
                                QTransform::fromTranslate(static_cast<double>(text.x + g.x),
                                                          static_cast<double>(text.y + text.ascent)),
                                OutlineWindow()));
@@ -308,15 +349,15 @@ void VectorDevice::Glyphs(const DeviceText &text) {
     op.width = static_cast<int>(text.ascent); // the baseline's offset in the cell
     op.color = text.color;
     Text made;
-    made.font = OutputFont(*text.font);
-    const QString &s = *text.text;
+    made.font = OutputFont(layout);
+    const QString s = ToQString(text.text);
     std::vector<qsizetype> starts;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (!(s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
             starts.push_back(i);
     }
     // Outlines are made only for glyphs that can reach the surface, as text is painted.
-    const double reach = text.font->pixelSize() * 2.0;
+    const double reach = static_cast<double>(layout.Em()) * 2.0;
     const auto visible = [&](const PlacedGlyph &glyph) {
         const auto x = static_cast<double>(text.x + glyph.x);
         return x < surface_.width() && x + reach > 0;
@@ -328,7 +369,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
             if (!Writable(character.text)) {
                 if (!visible(text.glyphs[c]))
                     continue;
-                character.outline = layout.Outline(text.glyphs[c].face, text.glyphs[c].glyph);
+                character.outline = OutlineOf(layout, text.glyphs[c].face, text.glyphs[c].glyph);
                 character.text.clear();
             }
             made.characters.push_back(std::move(character));
@@ -339,7 +380,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
         Character outlines;
         for (const PlacedGlyph &glyph : text.glyphs) {
             if (visible(glyph))
-                outlines.outline.addPath(layout.Outline(glyph.face, glyph.glyph)
+                outlines.outline.addPath(OutlineOf(layout, glyph.face, glyph.glyph)
                                              .translated(static_cast<qreal>(glyph.x), 0));
         }
         made.characters.push_back(std::move(outlines));
@@ -348,22 +389,26 @@ void VectorDevice::Glyphs(const DeviceText &text) {
 }
 
 // The font named by the face that really draws it, which viewers then find too: a face name of
-// the script's own, which may hold any characters, never reaches the output. Asked of the font
-// database once for a run of text in the same font.
-const QFont &VectorDevice::OutputFont(const QFont &font) {
-    if (!outputFont_ || requestedFont_ != font) {
-        requestedFont_ = font;
+// the script's own, which may hold any characters, never reaches the output. Made once for a
+// run of text in the same font.
+const QFont &VectorDevice::OutputFont(const TextLayout &layout) {
+    if (!outputFont_ || !(requestedFont_ == layout.Request())) {
+        requestedFont_ = layout.Request();
+        QFont font;
+        // setFamilies, not the family constructor, which would split a name at its commas.
+        font.setFamilies({QString::fromStdString(layout.Family())});
+        font.setPixelSize(static_cast<int>(std::max<int64_t>(layout.Em(), 1)));
+        font.setWeight(QFont::Normal);
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setHintingPreference(QFont::PreferFullHinting);
+        font.setKerning(false);
         outputFont_ = font;
-        // The face doesn't change with the size; a small one is quick to find.
-        QFont probe = font;
-        probe.setPixelSize(64);
-        outputFont_->setFamilies({QFontInfo(probe).family()});
     }
     return *outputFont_;
 }
 
 // Text too large for a font engine is kept as its outlines, cut to the surface.
-void VectorDevice::Ink(QPainterPath ink, QRgb color) {
+void VectorDevice::Ink(QPainterPath ink, Argb color) {
     if (ink.isEmpty())
         return;
     ink.setFillRule(Qt::WindingFill);
@@ -390,7 +435,7 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
             place.translate(-static_cast<double>(g.cellWidth) / 2, -height / 2);
             place.translate(static_cast<double>(g.penX), static_cast<double>(text.ascent));
             ink.addPath(
-                VisibleOutline(text.layout->Outline(g.face, g.glyph), place, OutlineWindow()));
+                VisibleOutline(OutlineOf(*text.layout, g.face, g.glyph), place, OutlineWindow()));
         }
         Ink(std::move(ink), text.color);
         return;
@@ -401,11 +446,11 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     op.y0 = text.descent;
     op.color = text.color;
     Text made;
-    made.font = OutputFont(*text.font);
+    made.font = OutputFont(*text.layout);
     for (const TurnedGlyph &g : text.glyphs) {
-        Turned turned{g.character, {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
-        if (g.character.isEmpty() || !Writable(g.character)) {
-            turned.outline = text.layout->Outline(g.face, g.glyph);
+        Turned turned{ToQString(g.character), {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
+        if (turned.character.isEmpty() || !Writable(turned.character)) {
+            turned.outline = OutlineOf(*text.layout, g.face, g.glyph);
             if (turned.outline.isEmpty())
                 continue;
             turned.character.clear();

@@ -7,7 +7,7 @@
 // cells and character places. Clipped to the surface, so a huge shape costs no more than one on
 // the surface and no viewer meets coordinates beyond its range.
 
-#include "platform/qt/CanvasDevice.h"
+#include "draw/CanvasDevice.h"
 
 #include <QColor>
 #include <QFont>
@@ -29,7 +29,7 @@ public:
                   const DeviceStroke &stroke) override;
     void WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DevicePen &pen) override;
     void Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) override;
-    void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) override;
+    void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, Argb color) override;
     void Glyphs(const DeviceText &text) override;
     void TurnedGlyphs(const DeviceTurnedText &text) override;
 
@@ -88,15 +88,15 @@ private:
     uint32_t Pattern(std::span<const int> dashes);
     void Push(Operation op, Text text);
     void PaintOperation(QPainter &painter, const Operation &op) const;
-    const QFont &OutputFont(const QFont &font);
-    void Ink(QPainterPath ink, QRgb color);
+    const QFont &OutputFont(const TextLayout &layout);
+    void Ink(QPainterPath ink, Argb color);
     QRectF OutlineWindow() const;
 
     QSize surface_;
     std::vector<Operation> operations_;
     std::vector<std::vector<int>> patterns_{{}};
     std::vector<Text> texts_;
-    QFont requestedFont_;
+    FontRequest requestedFont_;
     std::optional<QFont> outputFont_;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/FileWriter.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 #include "platform/qt/Translations.h"
 #include "tests/app/MessageBoxWatcher.h"
 

@@ -10,8 +10,9 @@
 // before main; elsewhere the test puts a limit on the whole address space before this starts.
 
 #include "platform/Clock.h"
+#include "platform/qt/PictureImage.h"
 #include "platform/Exceptions.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 #include "render/Graphicscript.h"
 #include "tests/reliability/Sanitizer.h"
 
@@ -90,7 +91,7 @@ int main(int argc, char **argv) {
     } else {
         std::printf("picture %d %d\n", image.PictureWidth(), image.PictureHeight());
         std::printf("font %s\n", Hex(image.Canvas().Font().Name()).c_str());
-        if (!image.Picture().isNull() && !WritePixels(argv[2], image.Picture())) {
+        if (!ImageOf(image.Picture()).isNull() && !WritePixels(argv[2], ImageOf(image.Picture()))) {
             std::perror("hostile_render: pixels");
             return 2;
         }

@@ -2,7 +2,7 @@
 // are refused beyond it with its size in the message, and it can never be raised past 1 GiB.
 
 #include "platform/Exceptions.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 
 #include <gtest/gtest.h>
 

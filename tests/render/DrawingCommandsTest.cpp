@@ -1,9 +1,10 @@
 #include "render/Functions.h"
+#include "platform/qt/PictureImage.h"
 #include "render/Graphicscript.h"
 
 #include "platform/Clock.h"
 #include "platform/qt/Codepage.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -24,7 +25,7 @@ using namespace pixels;
 QImage Rendered(std::string_view script) {
     TImage image;
     DrawGraphicScriptBytes(image, script);
-    return image.Picture().copy();
+    return ImageOf(image.Picture()).copy();
 }
 
 // The preamble run as a script, then the drawing made on the canvas directly: what a command's
@@ -33,7 +34,7 @@ QImage Drawn(std::string_view preamble, const std::function<void(TCanvas &)> &dr
     TImage image;
     DrawGraphicScriptBytes(image, preamble);
     draw(image.Canvas());
-    return image.Picture().copy();
+    return ImageOf(image.Picture()).copy();
 }
 
 // A surface whose every kind of pixel shows: red pen of width 1, solid blue brush (fills, text

@@ -1,7 +1,8 @@
 #include "render/Graphicscript.h"
+#include "platform/qt/PictureImage.h"
 
 #include "platform/Clock.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 
 #include "tests/support/GuiTest.h"
 
@@ -66,8 +67,8 @@ TEST_F(Golden, ExamplesDrawAsKept) {
         const QString path = ExamplesDir + u'/' + script;
         EXPECT_NE(DrawGraphicScript(&image, QFile::encodeName(path).toStdString()), 0)
             << script.toStdString();
-        ASSERT_FALSE(image.Picture().isNull()) << script.toStdString();
-        const QImage drawn = image.Picture().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(ImageOf(image.Picture()).isNull()) << script.toStdString();
+        const QImage drawn = ImageOf(image.Picture()).convertToFormat(QImage::Format_RGB32);
         const QString goldenPath = GoldenDir + u'/' + GoldenName(script);
         if (update) {
             QDir().mkpath(GoldenDir);

@@ -1,8 +1,9 @@
 #include "render/Graphicscript.h"
+#include "platform/qt/PictureImage.h"
 
 #include "platform/Exceptions.h"
 #include "platform/qt/Codepage.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 #include "script/Script.h"
 
 #include "tests/support/GuiTest.h"
@@ -189,7 +190,7 @@ TEST(Graphicscript, FirstCanvasRequestFixesTheSurface) {
         ASSERT_TRUE(image.HasPicture()) << c.script;
         EXPECT_EQ(image.PictureWidth(), c.pictureWidth) << c.script;
         EXPECT_EQ(image.PictureHeight(), c.pictureHeight) << c.script;
-        EXPECT_EQ(image.Picture().isNull(), c.pictureWidth == 0 || c.pictureHeight == 0);
+        EXPECT_EQ(ImageOf(image.Picture()).isNull(), c.pictureWidth == 0 || c.pictureHeight == 0);
     }
 }
 
@@ -200,7 +201,7 @@ TEST(Graphicscript, StateCommandsAloneRenderAWhiteSurface) {
                       "LINEWIDTH 5\r\nLINESTYLE DASH\r\nFONTNAME Arial\r\nFONTSIZE 30\r\n"
                       "FONTCOLOR 0 255 0\r\nReso 300\r\n");
     EXPECT_EQ(resolution, 11811);
-    const QImage &picture = image.Picture();
+    const QImage &picture = ImageOf(image.Picture());
     ASSERT_EQ(picture.size(), QSize(40, 30));
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)
@@ -299,7 +300,7 @@ TEST(Graphicscript, RunsAScriptLoadedByTheCaller) {
     TImage image;
     image.Canvas().Pen().SetStyle(psDot);
     EXPECT_EQ(RunGraphicScript(image, script), 4999);
-    EXPECT_EQ(image.Picture().size(), QSize(105, 105));
+    EXPECT_EQ(ImageOf(image.Picture()).size(), QSize(105, 105));
     EXPECT_EQ(image.Canvas().Pen().Width(), 6);
     EXPECT_EQ(image.Canvas().Pen().Style(), psSolid);
 }
@@ -309,7 +310,7 @@ TEST(Graphicscript, ScriptBytesInMemoryRenderLikeAFile) {
     TImage fromMemory, fromFile;
     EXPECT_EQ(DrawGraphicScriptBytes(fromMemory, bytes), 9999);
     EXPECT_EQ(Render(fromFile, bytes), 9999);
-    EXPECT_EQ(fromMemory.Picture().size(), QSize(30, 20));
+    EXPECT_EQ(ImageOf(fromMemory.Picture()).size(), QSize(30, 20));
     EXPECT_EQ(fromMemory.Canvas().Pen().Width(), fromFile.Canvas().Pen().Width());
     EXPECT_EQ(fromMemory.Width(), 30);
 }
@@ -341,7 +342,7 @@ Outcome OutcomeOf(const std::string &bytes) {
     script.LoadFromMemory(bytes);
     TImage image;
     const int resolution = RunGraphicScript(image, script);
-    return {image.Width(), image.Height(), resolution, StateOf(image), image.Picture()};
+    return {image.Width(), image.Height(), resolution, StateOf(image), ImageOf(image.Picture())};
 }
 
 class CommandTable : public GuiTest {};

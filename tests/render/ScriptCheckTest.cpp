@@ -1,7 +1,7 @@
 #include "render/ScriptCheck.h"
 
 #include "platform/qt/Codepage.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 #include "script/Script.h"
 
 #include "tests/support/GuiTest.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/FontSubstitution.h"
+#include "platform/FontSubstitution.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,8 +1,9 @@
 #include "platform/qt/VectorDevice.h"
+#include "platform/qt/PictureImage.h"
 
-#include "platform/qt/Canvas.h"
+#include "draw/Canvas.h"
 #include "platform/qt/Codepage.h"
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -202,7 +203,7 @@ TEST_F(VectorDeviceTest, HugeTextIsItsOutlineCutToTheSurface) {
     int red = 0, differing = 0;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            const bool ink = raster.Picture().pixel(x, y) == 0xFFFF0000;
+            const bool ink = ImageOf(raster.Picture()).pixel(x, y) == 0xFFFF0000;
             red += ink ? 1 : 0;
             differing += ink != (vectors.pixel(x, y) == 0xFFFF0000) ? 1 : 0;
         }

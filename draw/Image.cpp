@@ -1,12 +1,11 @@
-#include "platform/qt/Image.h"
+#include "draw/Image.h"
 
+#include "draw/PictureBudget.h"
 #include "platform/Exceptions.h"
-#include "platform/qt/PictureBudget.h"
-
-#include <QCoreApplication>
-#include <QString>
+#include "platform/Messages.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,18 +13,19 @@ namespace korvena {
 
 namespace {
 
-QString SizeText(int width, int height) {
-    return QCoreApplication::translate("Image", "%1 x %2 pixels").arg(width).arg(height);
+std::string SizeText(int width, int height) {
+    return Message("Image", QT_TRANSLATE_NOOP("Image", "%1 x %2 pixels"), std::to_string(width),
+                   std::to_string(height));
 }
 
 // "1 GiB" for the usual limit; whole mebibytes or bytes for a lowered one.
-QString LimitText(int64_t bytes) {
+std::string LimitText(int64_t bytes) {
     constexpr int64_t MiB = int64_t{1} << 20, GiB = int64_t{1} << 30;
     if (bytes > 0 && bytes % GiB == 0)
-        return QStringLiteral("%1 GiB").arg(bytes / GiB);
+        return std::to_string(bytes / GiB) + " GiB";
     if (bytes > 0 && bytes % MiB == 0)
-        return QStringLiteral("%1 MiB").arg(bytes / MiB);
-    return QCoreApplication::translate("Image", "%1 bytes").arg(bytes);
+        return std::to_string(bytes / MiB) + " MiB";
+    return Message("Image", QT_TRANSLATE_NOOP("Image", "%1 bytes"), std::to_string(bytes));
 }
 
 } // namespace
@@ -51,9 +51,9 @@ TCanvas &TImage::Canvas() {
 TImage::~TImage() {
     // The pixels go before their bytes are given back. Only the image's own device is ended
     // here: one set by the caller may already be gone.
-    raster_.Flush();
     canvas_.SetDevice(nullptr);
-    picture_ = QImage();
+    raster_.SetPicture({});
+    picture_ = korvena::Picture();
     if (budgeted_ > 0)
         PictureBudget::Give(budgeted_);
 }
@@ -70,31 +70,31 @@ void TImage::MakePicture() {
     // A device draws at the same sizes the pixels would have: one limit for every output.
     const bool pixels = pixels_ && (device_ == nullptr || pixelsToo_);
     if (pixels_ && bytes > static_cast<uint64_t>(limit)) {
-        throw Exception(QCoreApplication::translate("Image",
-                                                    "Can't make a picture of %1: it would need "
-                                                    "%2 bytes, more than the %3 allowed.")
-                            .arg(SizeText(width_, height_))
-                            .arg(bytes)
-                            .arg(LimitText(limit))
-                            .toStdString());
+        throw Exception(Message("Image",
+                                QT_TRANSLATE_NOOP("Image", "Can't make a picture of %1: it would "
+                                                           "need %2 bytes, more than the %3 "
+                                                           "allowed."),
+                                SizeText(width_, height_), std::to_string(bytes),
+                                LimitText(limit)));
     }
-    QImage picture;
+    korvena::Picture picture;
     if (pixels && width_ > 0 && height_ > 0) {
         PictureBudget::Take(bytes, static_cast<uint64_t>(limit));
         budgeted_ = bytes;
-        const bool opaque = qAlpha(background_) == 255;
-        picture = QImage(width_, height_,
-                         opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-        if (picture.isNull()) {
+        const bool opaque = AlphaOf(background_) == 255;
+        try {
+            picture = korvena::Picture(
+                width_, height_, opaque ? PictureFormat::Opaque : PictureFormat::Premultiplied,
+                background_);
+        } catch (const std::bad_alloc &) {
             PictureBudget::Give(std::exchange(budgeted_, 0));
-            throw Exception(
-                QCoreApplication::translate("Image", "Can't make a picture of %1: out of memory.")
-                    .arg(SizeText(width_, height_))
-                    .toStdString());
+            throw Exception(Message(
+                "Image", QT_TRANSLATE_NOOP("Image", "Can't make a picture of %1: out of memory."),
+                SizeText(width_, height_)));
         }
-        picture.fill(QColor::fromRgba(background_));
     }
     picture_ = std::move(picture);
+    raster_.SetPicture(picture_.View());
     pictureWidth_ = width_;
     pictureHeight_ = height_;
     hasPicture_ = true;

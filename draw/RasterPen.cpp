@@ -1,6 +1,6 @@
-#include "platform/qt/RasterPen.h"
+#include "draw/RasterPen.h"
 
-#include "platform/qt/IntegerMath.h"
+#include "draw/IntegerMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,23 +4,28 @@
 // with the surface they draw on. The setters keep the rules scripts rely on (a negative pen width
 // is ignored, a clear brush is white, a face name keeps 31 bytes).
 
+#include "draw/CanvasDevice.h"
+#include "draw/TextLayout.h"
 #include "platform/AnsiString.h"
 #include "platform/Graphics.h"
-#include "platform/qt/CanvasDevice.h"
-
-#include <QFont>
-#include <QImage>
-#include <QPoint>
-#include <QRgb>
-#include <QSize>
-#include <QString>
 
 #include <limits>
 #include <memory>
-#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvena {
+
+struct CanvasPoint {
+    int x = 0, y = 0;
+    bool operator==(const CanvasPoint &) const = default;
+};
+
+struct CanvasSize {
+    int width = 0, height = 0;
+    bool operator==(const CanvasSize &) const = default;
+};
 
 // Draws lines and the outlines of shapes. Width is in surface pixels; 0 draws like 1.
 class TPen {
@@ -36,7 +41,7 @@ public:
     void SetMode(TPenMode mode) { mode_ = mode; }
 
     // The pixel the colour draws as.
-    QRgb Rgb() const { return ResolveColor(color_); }
+    Argb Rgb() const { return ResolveColor(color_); }
 
 private:
     TColor color_ = clBlack;
@@ -55,7 +60,7 @@ public:
     // bsClear also turns the colour white.
     void SetStyle(TBrushStyle style);
 
-    QRgb Rgb() const { return ResolveColor(color_); }
+    Argb Rgb() const { return ResolveColor(color_); }
 
 private:
     TColor color_ = clWhite;
@@ -87,7 +92,9 @@ public:
     // inch, kept within MinEmHeight..MaxEmHeight. A negative size counts by its magnitude, which
     // keeps such text about the size Windows gives it; 0 gives the minimum.
     int EmHeight() const;
-    QRgb Rgb() const { return ResolveColor(color_); }
+    Argb Rgb() const { return ResolveColor(color_); }
+    // The font text is laid out in: the face as named, the em height, a normal weight.
+    FontRequest Request() const { return {name_, EmHeight(), 400}; }
 
 private:
     // "ＭＳ Ｐゴシック", the user-interface font of a Japanese system.
@@ -120,18 +127,12 @@ public:
     void SetDevice(CanvasDevice *device);
     CanvasDevice *Device() const { return device_; }
 
-    // The Qt font for the current TFont: the decoded face name through the substitution table,
-    // the em height as pixel size, no antialiasing, full hinting (integer advances as Windows
-    // gives them: "ABC" in IPAGothic at 27 pixels is 42 wide), no kerning. Built again only
-    // after the name or the em height changed. Needs a QGuiApplication.
-    const QFont &QtFont() const;
-
     // Drawing, with the pen, brush and font as they are at the call. Coordinates may be any
-    // 32-bit values: what falls outside the surface is cut off. Text needs a QGuiApplication.
+    // 32-bit values: what falls outside the surface is cut off.
 
     // The current position, where LineTo starts; MoveTo draws nothing.
     void MoveTo(int x, int y);
-    QPoint PenPos() const { return {penX_, penY_}; }
+    CanvasPoint PenPos() const { return {penX_, penY_}; }
     // A line from the current position to (x, y), which becomes the current position. A thin
     // pen paints the start pixel but not the end pixel (nothing for a zero-length line); a wide
     // one includes both ends with round caps. A styled pen paints its gaps with a solid brush.
@@ -151,10 +152,10 @@ public:
     // ascent plus descent, whatever the text.
     int TextWidth(const AnsiString &text);
     int TextHeight(const AnsiString &text);
-    // The same for text already decoded, in a Qt font of the caller's (one with a pixel size)
-    // and colour: what TextOut does once it has decoded the bytes and chosen the font.
-    void DrawText(int x, int y, const QString &text, const QFont &font, QRgb color);
-    QSize TextExtent(const QString &text, const QFont &font);
+    // The same for text already decoded (UTF-16), in a font and colour of the caller's: what
+    // TextOut does once it has decoded the bytes and taken the current font.
+    void DrawText(int x, int y, std::u16string_view text, const FontRequest &font, Argb color);
+    CanvasSize TextExtent(std::u16string_view text, const FontRequest &font);
 
     // Text placed a character at a time (a lead and trail byte pair is one character): glyphs
     // only, in the font's colour, never on a cell background; the current position stays.
@@ -169,11 +170,7 @@ public:
     // half-width ones upright.
     void TextVertical(int x, int y, const AnsiString &text);
     // The column's width and height.
-    QSize VerticalExtent(const AnsiString &text);
-
-    // Ends what the device keeps open between calls (a painter for glyphs), so that its
-    // surface can be copied, moved or painted on by others.
-    void End();
+    CanvasSize VerticalExtent(const AnsiString &text);
 
 private:
     DevicePen PenForDevice() const;
@@ -183,13 +180,13 @@ private:
     // The laid-out text, kept until other text or another font is asked for: centring
     // measures and then draws the same text.
     struct Laid;
-    const Laid &Layout(const QString &text, const QFont &font);
-    RasterFont &LayoutFont(const QFont &font);
-    const QString &Decoded(const AnsiString &text);
+    const Laid &Layout(std::u16string_view text, const FontRequest &font);
+    TextLayout &LayoutFont(const FontRequest &font);
+    const std::u16string &Decoded(const AnsiString &text);
     // The characters of the text, each decoded and laid out on its own.
     struct Character;
-    std::vector<Character> Characters(const AnsiString &text, RasterFont &layout);
-    void DrawTurned(RasterFont &layout, const std::vector<TurnedGlyph> &glyphs);
+    std::vector<Character> Characters(const AnsiString &text, TextLayout &layout);
+    void DrawTurned(TextLayout &layout, const std::vector<TurnedGlyph> &glyphs);
 
     TPen pen_;
     TBrush brush_;
@@ -199,14 +196,9 @@ private:
 
     std::unique_ptr<Laid> laid_;
     AnsiString decodedBytes_;
-    QString decodedText_;
+    std::u16string decodedText_;
     bool decodedValid_ = false;
-    std::vector<std::unique_ptr<RasterFont>> fonts_; // most recently used first
-
-    // The font QtFont() last built, and the name and em height it was built for.
-    mutable std::optional<QFont> qtFont_;
-    mutable AnsiString qtFontName_;
-    mutable int qtFontEmHeight_ = 0;
+    std::vector<std::unique_ptr<TextLayout>> fonts_; // most recently used first
 };
 
 } // namespace korvena

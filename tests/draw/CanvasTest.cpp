@@ -1,9 +1,10 @@
 #include "platform/Exceptions.h"
-#include "platform/qt/CanvasDevice.h"
+#include "platform/qt/PictureImage.h"
+#include "draw/CanvasDevice.h"
 #include "platform/qt/Codepage.h"
-#include "platform/qt/Image.h"
-#include "platform/qt/PictureBudget.h"
-#include "platform/qt/RasterText.h"
+#include "draw/Image.h"
+#include "draw/PictureBudget.h"
+#include "draw/TextLayout.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -11,6 +12,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <atomic>
 #include <chrono>
@@ -29,13 +32,13 @@ TEST(Image, NewImageHasTheInitialStateAndNoPictureUntilAsked) {
     EXPECT_EQ(image.Width(), 105);
     EXPECT_EQ(image.Height(), 105);
     EXPECT_FALSE(image.HasPicture());
-    EXPECT_TRUE(image.Picture().isNull());
+    EXPECT_TRUE(ImageOf(image.Picture()).isNull());
 
     const TCanvas &canvas = image.Canvas();
     ASSERT_TRUE(image.HasPicture());
-    EXPECT_EQ(image.Picture().size(), QSize(105, 105));
-    EXPECT_EQ(image.Picture().format(), QImage::Format_RGB32);
-    EXPECT_TRUE(AllPixels(image.Picture(), 0xFFFFFFFF));
+    EXPECT_EQ(ImageOf(image.Picture()).size(), QSize(105, 105));
+    EXPECT_EQ(ImageOf(image.Picture()).format(), QImage::Format_RGB32);
+    EXPECT_TRUE(AllPixels(ImageOf(image.Picture()), 0xFFFFFFFF));
 
     EXPECT_EQ(canvas.Pen().Color(), clBlack);
     EXPECT_EQ(canvas.Pen().Width(), 1);
@@ -55,14 +58,14 @@ TEST(Image, FirstCanvasRequestFixesThePictureSize) {
     image.SetWidth(40);
     image.SetHeight(30);
     image.Canvas().Pen().SetColor(clRed);
-    EXPECT_EQ(image.Picture().size(), QSize(40, 30));
+    EXPECT_EQ(ImageOf(image.Picture()).size(), QSize(40, 30));
 
     image.SetWidth(400);
     image.SetHeight(300);
     TCanvas &again = image.Canvas();
     EXPECT_EQ(image.Width(), 400);
     EXPECT_EQ(image.Height(), 300);
-    EXPECT_EQ(image.Picture().size(), QSize(40, 30));
+    EXPECT_EQ(ImageOf(image.Picture()).size(), QSize(40, 30));
     EXPECT_EQ(image.PictureWidth(), 40);
     EXPECT_EQ(again.Pen().Color(), clRed) << "the canvas keeps its state";
 }
@@ -73,8 +76,8 @@ TEST(Image, TransparentPictureStartsFullyTransparent) {
     image.SetWidth(3);
     image.SetHeight(2);
     image.Canvas();
-    EXPECT_EQ(image.Picture().format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_TRUE(AllPixels(image.Picture(), 0x00000000));
+    EXPECT_EQ(ImageOf(image.Picture()).format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(AllPixels(ImageOf(image.Picture()), 0x00000000));
 }
 
 TEST(Image, NegativeAndZeroSizesMakeAPictureThatShowsNothing) {
@@ -90,7 +93,7 @@ TEST(Image, NegativeAndZeroSizesMakeAPictureThatShowsNothing) {
         EXPECT_EQ(image.Height(), c.keptHeight);
         image.Canvas().Pen().SetWidth(5);
         EXPECT_TRUE(image.HasPicture());
-        EXPECT_TRUE(image.Picture().isNull());
+        EXPECT_TRUE(ImageOf(image.Picture()).isNull());
         EXPECT_EQ(image.PictureWidth(), c.keptWidth);
         EXPECT_EQ(image.PictureHeight(), c.keptHeight);
         EXPECT_EQ(image.Canvas().Pen().Width(), 5);
@@ -122,7 +125,7 @@ TEST(Image, RefusesAPictureOverOneGibibyteAndNamesItsSize) {
         image.SetHeight(1);
         image.SetWidth(2);
         image.Canvas();
-        EXPECT_EQ(image.Picture().size(), QSize(2, 1));
+        EXPECT_EQ(ImageOf(image.Picture()).size(), QSize(2, 1));
     }
 }
 
@@ -264,7 +267,7 @@ protected:
         image.SetWidth(width);
         image.SetHeight(height);
         TCanvas &canvas = image.Canvas();
-        image.Picture().fill(Green);
+        WritableImageOf(ImageOf(image.Picture())).fill(Green);
         canvas.Pen().SetColor(clRed);
         canvas.Brush().SetStyle(bsClear);
         canvas.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
@@ -277,7 +280,7 @@ protected:
 TEST_F(CanvasDrawing, ShapesTakeThePenAndBrushAsSet) {
     TImage image;
     TCanvas &canvas = Prepare(image, 60, 40);
-    const QImage &picture = image.Picture();
+    const QImage &picture = ImageOf(image.Picture());
 
     // Colour values are 0x00BBGGRR: 0xFF0000 is blue.
     canvas.Brush().SetColor(0xFF0000);
@@ -301,7 +304,7 @@ TEST_F(CanvasDrawing, ShapesTakeThePenAndBrushAsSet) {
 TEST_F(CanvasDrawing, LinesStartAtTheCurrentPosition) {
     TImage image;
     TCanvas &canvas = Prepare(image, 40, 30);
-    const QImage &picture = image.Picture();
+    const QImage &picture = ImageOf(image.Picture());
     canvas.MoveTo(10, 5);
     EXPECT_EQ(canvas.PenPos(), QPoint(10, 5));
     EXPECT_EQ(Count(picture, Red), 0) << "MoveTo draws nothing";
@@ -319,7 +322,7 @@ TEST_F(CanvasDrawing, LinesStartAtTheCurrentPosition) {
 TEST_F(CanvasDrawing, DashGapsTakeASolidBrushAndKeepWhatIsUnderAClearOne) {
     TImage image;
     TCanvas &canvas = Prepare(image, 40, 4);
-    const QImage &picture = image.Picture();
+    const QImage &picture = ImageOf(image.Picture());
     canvas.Pen().SetStyle(psDash);
     canvas.MoveTo(0, 1);
     canvas.LineTo(40, 1);
@@ -356,7 +359,7 @@ TEST_F(CanvasDrawing, ColoursOutsideTheRgbRangeDrawBlack) {
         canvas.Rectangle(0, 0, 10, 10);
         canvas.Brush().SetStyle(bsClear);
         canvas.TextOut(12, 0, "A");
-        const QImage &picture = image.Picture();
+        const QImage &picture = ImageOf(image.Picture());
         const QImage box = picture.copy(0, 0, 12, 12);
         EXPECT_EQ(Row(box, 0, Black), "0..9") << c.pen;
         EXPECT_EQ(Row(box, 5, Black), "0..9") << c.brush;
@@ -369,7 +372,7 @@ TEST_F(CanvasDrawing, ColoursOutsideTheRgbRangeDrawBlack) {
 TEST_F(CanvasDrawing, TextIsMeasuredAndDrawnInTheFontAsSet) {
     TImage image;
     TCanvas &canvas = Prepare(image, 120, 40);
-    const QImage &picture = image.Picture();
+    const QImage &picture = ImageOf(image.Picture());
 
     struct Case {
         AnsiString text;
@@ -423,7 +426,7 @@ TEST_F(CanvasDrawing, EachTextIsDrawnAsItIsAfterAnother) {
     canvas.TextOut(3, 0, "A");
     canvas.TextOut(3, 0, "B");
     only.TextOut(3, 0, "B");
-    EXPECT_EQ(image.Picture(), fresh.Picture());
+    EXPECT_EQ(ImageOf(image.Picture()), ImageOf(fresh.Picture()));
 }
 
 namespace {
@@ -524,7 +527,7 @@ TEST_F(CanvasDrawing, DevicesGetTheGeometrySettled) {
 TEST_F(CanvasDrawing, PictureWithoutPixelsDrawsNothingSafely) {
     TImage image;
     TCanvas &canvas = Prepare(image, 0, 40);
-    ASSERT_TRUE(image.Picture().isNull());
+    ASSERT_TRUE(ImageOf(image.Picture()).isNull());
     canvas.Brush().SetColor(clBlack);
     canvas.Pen().SetStyle(psDot);
     canvas.MoveTo(-5, 7);
@@ -535,27 +538,29 @@ TEST_F(CanvasDrawing, PictureWithoutPixelsDrawsNothingSafely) {
     canvas.TextOut(1, 2, "ABC");
     EXPECT_EQ(canvas.PenPos(), QPoint(43, 2));
     EXPECT_EQ(canvas.TextHeight(""), 29);
-    EXPECT_TRUE(image.Picture().isNull());
+    EXPECT_TRUE(ImageOf(image.Picture()).isNull());
 }
 
-// Text keeps a painter open on the picture. Taking the picture out through TImage must end it
-// first, or the painter would outlive the pixels it paints (a use after free under ASan).
+// Taking the picture out of its image leaves the canvas drawing nowhere, never into pixels that
+// now belong to someone else (a use after free under ASan once they are gone).
 TEST_F(CanvasDrawing, PictureTakenOutAfterTextIsSafeAndTextDrawsAgain) {
     {
         TImage image;
         TCanvas &canvas = Prepare(image, 40, 30);
         canvas.TextOut(0, 0, "A");
-        QImage taken = std::move(image.Picture());
-        EXPECT_GT(Count(taken, Red), 20);
+        std::optional<korvena::Picture> taken = image.TakePicture();
+        const QImage before = ImageOf(*taken).copy();
+        EXPECT_GT(Count(before, Red), 20);
+        taken.reset();
         canvas.TextOut(0, 0, "B");
-        EXPECT_TRUE(image.Picture().isNull());
+        EXPECT_TRUE(image.Picture().Null());
     }
     TImage image;
     TCanvas &canvas = Prepare(image, 60, 30);
     canvas.TextOut(0, 0, "A");
-    const QImage first = image.Picture().copy();
+    const QImage first = ImageOf(image.Picture()).copy();
     canvas.TextOut(30, 0, "A");
-    EXPECT_EQ(Count(image.Picture(), Red), 2 * Count(first, Red)) << "the painter opens again";
+    EXPECT_EQ(Count(ImageOf(image.Picture()), Red), 2 * Count(first, Red));
 }
 
 // Pictures made on several threads share one budget: a picture that doesn't fit beside another

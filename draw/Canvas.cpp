@@ -1,8 +1,6 @@
-#include "platform/qt/Canvas.h"
+#include "draw/Canvas.h"
 
-#include "platform/qt/Codepage.h"
-#include "platform/qt/FontSubstitution.h"
-#include "platform/qt/GuiApplication.h"
+#include "platform/Codepage.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,28 +40,6 @@ int TFont::EmHeight() const {
     return static_cast<int>(std::clamp<int64_t>(pixels, MinEmHeight, MaxEmHeight));
 }
 
-const QFont &TCanvas::QtFont() const {
-    EnsureGuiApplication();
-    const int emHeight = font_.EmHeight();
-    if (!qtFont_ || qtFontEmHeight_ != emHeight || qtFontName_ != font_.Name()) {
-        // setFamilies, not the family constructor, which would split a name at its commas.
-        QFont font;
-        font.setFamilies({SubstituteFaceName(DecodeCp932(font_.Name()))});
-        font.setPixelSize(emHeight);
-        font.setWeight(QFont::Normal);
-        font.setItalic(false);
-        font.setUnderline(false);
-        font.setStrikeOut(false);
-        font.setStyleStrategy(QFont::NoAntialias);
-        font.setHintingPreference(QFont::PreferFullHinting);
-        font.setKerning(false);
-        qtFont_ = font;
-        qtFontName_ = font_.Name();
-        qtFontEmHeight_ = emHeight;
-    }
-    return *qtFont_;
-}
-
 namespace {
 
 // Dash patterns of thin styled pens: pixels along the major axis, alternately on and off.
@@ -96,8 +72,8 @@ int ClampToInt(int64_t v) {
 
 // Text as the current font lays it out.
 struct TCanvas::Laid {
-    RasterFont *font = nullptr;
-    QString text;
+    TextLayout *font = nullptr;
+    std::u16string text;
     std::vector<PlacedGlyph> glyphs;
     int64_t width = 0;
 };
@@ -164,24 +140,37 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     DrawShape(Box(x1, y1, x2, y2));
 }
 
+namespace {
+
+// Corners of cornerWidth x cornerHeight (magnitudes, limited to the box). A box too thin for
+// them, or corners too small to curve, make the shape the rectangle.
+void SetCorners(DeviceShape &box, int64_t cornerWidth, int64_t cornerHeight) {
+    if (box.left > box.right || box.top > box.bottom)
+        return;
+    const int64_t ew = std::clamp<int64_t>(cornerWidth, 1, box.Width());
+    const int64_t eh = std::clamp<int64_t>(cornerHeight, 1, box.Height());
+    if (box.Width() <= 2 || box.Height() <= 2 || ew <= 1 || eh <= 1)
+        return;
+    box.rectangle = false;
+    box.cornerWidth = ew;
+    box.cornerHeight = eh;
+}
+
+} // namespace
+
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
     DeviceShape box = Box(x1, y1, x2, y2);
-    const int64_t cw = std::abs(int64_t{cornerWidth}), ch = std::abs(int64_t{cornerHeight});
-    if (cw > 1 && ch > 1 && box.left <= box.right && box.top <= box.bottom) {
-        box.cornerWidth = std::min(cw, box.Width());
-        box.cornerHeight = std::min(ch, box.Height());
-    }
+    SetCorners(box, std::abs(int64_t{cornerWidth}), std::abs(int64_t{cornerHeight}));
     DrawShape(box);
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     DeviceShape box = Box(x1, y1, x2, y2);
-    box.cornerWidth = std::max<int64_t>(box.Width(), 1);
-    box.cornerHeight = std::max<int64_t>(box.Height(), 1);
+    SetCorners(box, box.Width(), box.Height());
     DrawShape(box);
 }
 
-RasterFont &TCanvas::LayoutFont(const QFont &font) {
+TextLayout &TCanvas::LayoutFont(const FontRequest &font) {
     for (size_t i = 0; i < fonts_.size(); ++i) {
         if (fonts_[i]->Matches(font)) {
             std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -195,11 +184,11 @@ RasterFont &TCanvas::LayoutFont(const QFont &font) {
             laid_.reset();
         fonts_.pop_back();
     }
-    fonts_.insert(fonts_.begin(), std::make_unique<RasterFont>(font));
+    fonts_.insert(fonts_.begin(), std::make_unique<TextLayout>(font));
     return *fonts_.front();
 }
 
-const QString &TCanvas::Decoded(const AnsiString &text) {
+const std::u16string &TCanvas::Decoded(const AnsiString &text) {
     if (!decodedValid_ || decodedBytes_ != text) {
         decodedText_ = DecodeCp932(text);
         decodedBytes_ = text;
@@ -208,29 +197,30 @@ const QString &TCanvas::Decoded(const AnsiString &text) {
     return decodedText_;
 }
 
-const TCanvas::Laid &TCanvas::Layout(const QString &text, const QFont &font) {
-    RasterFont &layout = LayoutFont(font);
+const TCanvas::Laid &TCanvas::Layout(std::u16string_view text, const FontRequest &font) {
+    TextLayout &layout = LayoutFont(font);
     if (!laid_)
         laid_ = std::make_unique<Laid>();
     else if (laid_->font == &layout && laid_->text == text)
         return *laid_;
-    laid_->text = text;
+    laid_->text.assign(text);
     laid_->font = &layout;
     laid_->width = layout.Layout(laid_->text, laid_->glyphs);
     return *laid_;
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString &text) {
-    DrawText(x, y, Decoded(text), QtFont(), font_.Rgb());
+    DrawText(x, y, Decoded(text), font_.Request(), font_.Rgb());
 }
 
-void TCanvas::DrawText(int x, int y, const QString &text, const QFont &font, QRgb color) {
+void TCanvas::DrawText(int x, int y, std::u16string_view text, const FontRequest &font,
+                       Argb color) {
     const Laid &laid = Layout(text, font);
     penX_ = ClampToInt(x + laid.width);
     penY_ = y;
-    if (device_ == nullptr || laid.text.isEmpty())
+    if (device_ == nullptr || laid.text.empty())
         return;
-    RasterFont &layout = *laid.font;
+    TextLayout &layout = *laid.font;
     if (brush_.Style() == bsSolid) {
         device_->FillBox(x, y, x + laid.width - 1, y + layout.Ascent() + layout.Descent() - 1,
                          brush_.Rgb());
@@ -241,35 +231,34 @@ void TCanvas::DrawText(int x, int y, const QString &text, const QFont &font, QRg
     run.width = laid.width;
     run.ascent = layout.Ascent();
     run.descent = layout.Descent();
-    run.text = &laid.text;
-    run.font = &font;
+    run.text = laid.text;
     run.layout = &layout;
     run.glyphs = laid.glyphs;
     run.color = color;
     device_->Glyphs(run);
 }
 
-QSize TCanvas::TextExtent(const QString &text, const QFont &font) {
+CanvasSize TCanvas::TextExtent(std::u16string_view text, const FontRequest &font) {
     const Laid &laid = Layout(text, font);
     return {ClampToInt(laid.width), ClampToInt(laid.font->Ascent() + laid.font->Descent())};
 }
 
 int TCanvas::TextWidth(const AnsiString &text) {
-    return TextExtent(Decoded(text), QtFont()).width();
+    return TextExtent(Decoded(text), font_.Request()).width;
 }
 
 int TCanvas::TextHeight(const AnsiString &text) {
-    return TextExtent(Decoded(text), QtFont()).height();
+    return TextExtent(Decoded(text), font_.Request()).height;
 }
 
 struct TCanvas::Character {
-    QString text;
+    std::u16string text;
     bool wide = false; // a double-byte character
     int64_t width = 0;
     std::vector<PlacedGlyph> glyphs;
 };
 
-std::vector<TCanvas::Character> TCanvas::Characters(const AnsiString &text, RasterFont &layout) {
+std::vector<TCanvas::Character> TCanvas::Characters(const AnsiString &text, TextLayout &layout) {
     std::vector<Character> characters;
     for (size_t i = 0; i < text.size();) {
         const bool wide = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
@@ -284,13 +273,12 @@ std::vector<TCanvas::Character> TCanvas::Characters(const AnsiString &text, Rast
     return characters;
 }
 
-void TCanvas::DrawTurned(RasterFont &layout, const std::vector<TurnedGlyph> &glyphs) {
+void TCanvas::DrawTurned(TextLayout &layout, const std::vector<TurnedGlyph> &glyphs) {
     if (device_ == nullptr || glyphs.empty())
         return;
     DeviceTurnedText run;
     run.ascent = layout.Ascent();
     run.descent = layout.Descent();
-    run.font = &QtFont();
     run.layout = &layout;
     run.glyphs = glyphs;
     run.color = font_.Rgb();
@@ -332,12 +320,19 @@ ArcAngle AngleOnArc(int64_t a1, int64_t a2, int64_t i, int64_t n) {
     return angle;
 }
 
+// The turn of a glyph cell cellWidth x height about its centre, which lands at (x, y).
+Affine TurnAbout(int64_t cellWidth, double height, double x, double y, double sine, double cosine) {
+    const double cx = static_cast<double>(cellWidth) / 2, cy = height / 2;
+    return {
+        cosine, -sine, sine, cosine, x - (cx * cosine - cy * sine), y - (cx * sine + cy * cosine)};
+}
+
 } // namespace
 
 void TCanvas::TextArc(const AnsiString &text, int cx, int cy, int r, int a1, int a2) {
     if (text.empty())
         return;
-    RasterFont &layout = LayoutFont(QtFont());
+    TextLayout &layout = LayoutFont(font_.Request());
     const std::vector<Character> characters = Characters(text, layout);
     const auto n = static_cast<int64_t>(characters.size());
     const double height = static_cast<double>(layout.Ascent() + layout.Descent());
@@ -350,8 +345,11 @@ void TCanvas::TextArc(const AnsiString &text, int cx, int cy, int r, int a1, int
         const double centreX = cx + reach * angle.sine;
         const double centreY = cy - reach * angle.cosine;
         for (size_t g = 0; g < c.glyphs.size(); ++g) {
-            glyphs.push_back({c.glyphs[g].face, c.glyphs[g].glyph, c.glyphs[g].x, c.width, centreX,
-                              centreY, angle.degrees, g == 0 ? c.text : QString()});
+            glyphs.push_back(
+                {c.glyphs[g].face, c.glyphs[g].glyph, c.glyphs[g].x, c.width, centreX, centreY,
+                 angle.degrees,
+                 TurnAbout(c.width, height, centreX, centreY, angle.sine, angle.cosine),
+                 g == 0 ? c.text : std::u16string()});
         }
     }
     DrawTurned(layout, glyphs);
@@ -360,7 +358,7 @@ void TCanvas::TextArc(const AnsiString &text, int cx, int cy, int r, int a1, int
 void TCanvas::TextVertical(int x, int y, const AnsiString &text) {
     if (text.empty())
         return;
-    RasterFont &layout = LayoutFont(QtFont());
+    TextLayout &layout = LayoutFont(font_.Request());
     const std::vector<Character> characters = Characters(text, layout);
     const int64_t column = layout.FullWidth();
     const double height = static_cast<double>(layout.Ascent() + layout.Descent());
@@ -373,28 +371,24 @@ void TCanvas::TextVertical(int x, int y, const AnsiString &text) {
         const double centreY = static_cast<double>(top) + height / 2;
         for (size_t g = 0; g < c.glyphs.size(); ++g) {
             const PlacedGlyph &placed = c.glyphs[g];
-            const quint32 form =
+            const uint32_t form =
                 c.wide ? layout.VerticalForm(placed.face, placed.glyph) : placed.glyph;
             glyphs.push_back({placed.face, form, placed.x, c.width, centreX, centreY, 0,
-                              g == 0 && form == placed.glyph ? c.text : QString()});
+                              TurnAbout(c.width, height, centreX, centreY, 0, 1),
+                              g == 0 && form == placed.glyph ? c.text : std::u16string()});
         }
         top += column;
     }
     DrawTurned(layout, glyphs);
 }
 
-QSize TCanvas::VerticalExtent(const AnsiString &text) {
-    RasterFont &layout = LayoutFont(QtFont());
+CanvasSize TCanvas::VerticalExtent(const AnsiString &text) {
+    TextLayout &layout = LayoutFont(font_.Request());
     int64_t count = 0;
     for (size_t i = 0; i < text.size(); ++count)
         i += IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
     const int64_t column = layout.FullWidth();
     return {ClampToInt(count == 0 ? 0 : column), ClampToInt(count * column)};
-}
-
-void TCanvas::End() {
-    if (device_ != nullptr)
-        device_->Flush();
 }
 
 } // namespace korvena

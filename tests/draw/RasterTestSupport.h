@@ -3,8 +3,8 @@
 // Tiny surfaces and pixel readers for the rasteriser's tests: rows and columns are read back as
 // runs ("9..11 48..50") so a failure shows which pixels differ.
 
-#include "platform/qt/Canvas.h"
-#include "platform/qt/Raster.h"
+#include "draw/Canvas.h"
+#include "draw/Raster.h"
 #include "tests/support/Pixels.h"
 
 #include <QImage>

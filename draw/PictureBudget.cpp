@@ -1,4 +1,4 @@
-#include "platform/qt/PictureBudget.h"
+#include "draw/PictureBudget.h"
 
 #include <condition_variable>
 #include <mutex>

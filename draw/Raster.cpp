@@ -1,12 +1,9 @@
-#include "platform/qt/Raster.h"
+#include "draw/Raster.h"
 
-#include "platform/qt/GlyphOutline.h"
-#include "platform/qt/IntegerMath.h"
-#include "platform/qt/RasterPen.h"
-#include "platform/qt/RasterText.h"
+#include "draw/RasterSurface.h"
 
-#include <QGlyphRun>
-#include <QPainter>
+#include "draw/IntegerMath.h"
+#include "draw/RasterPen.h"
 
 #include <algorithm>
 #include <array>
@@ -23,46 +20,13 @@ namespace korvena {
 
 namespace {
 
-int64_t Sign(int64_t v) {
-    return (v > 0) - (v < 0);
-}
-
-// A double bound turned into a pixel coordinate, kept far from int64 overflow.
-int64_t ToPixel(double v) {
-    constexpr double limit = 4.0e18;
-    return static_cast<int64_t>(std::clamp(v, -limit, limit));
-}
-
 // Pens up to this width paint their pieces as they come: a pixel painted twice costs less than
 // merging spans. Wider ones merge, so a huge pen paints each pixel once.
 constexpr int64_t DirectWidth = 64;
 
-uint32_t Opaque(QRgb color) {
-    return color | 0xFF000000u;
+int64_t Sign(int64_t v) {
+    return (v > 0) - (v < 0);
 }
-
-// The image's pixels during one drawing call.
-struct Surface {
-    uchar *bits = nullptr;
-    qsizetype stride = 0;
-    int64_t width = 0, height = 0;
-
-    void Span(int64_t y, int64_t x0, int64_t x1, uint32_t color) const {
-        if (y < 0 || y >= height)
-            return;
-        x0 = std::max<int64_t>(x0, 0);
-        x1 = std::min(x1, width - 1);
-        if (x0 > x1)
-            return;
-        auto *row = reinterpret_cast<uint32_t *>(bits + y * stride);
-        std::fill(row + x0, row + x1 + 1, color);
-    }
-
-    void Pixel(int64_t x, int64_t y, uint32_t color) const {
-        if (x >= 0 && x < width && y >= 0 && y < height)
-            reinterpret_cast<uint32_t *>(bits + y * stride)[x] = color;
-    }
-};
 
 // How a thin pen paints pixel number i along its path: the dash pattern (one bit per pixel of
 // a period of at most 32, starting "on") and, where asked, the gaps in their colour.
@@ -271,7 +235,8 @@ struct ShapePath {
 
 class RasterDevice::Impl {
 public:
-    explicit Impl(QImage &image) : image_(image) {}
+    explicit Impl(PictureView picture) : picture_(picture) {}
+    void SetPicture(PictureView picture) { picture_ = picture; }
 
     bool Begin(Surface &s);
     void ThinLine(const Surface &s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t phase,
@@ -282,9 +247,6 @@ public:
               const DeviceBrush &brush);
     void Shape(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t cornerWidth,
                int64_t cornerHeight, const DevicePen &pen, const DeviceBrush &brush);
-    void DrawGlyphs(const Surface &s, const DeviceText &text);
-    void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const TurnedGlyph &glyph);
-    void End();
 
 private:
     void Paint(const Surface &s, uint32_t color) const;
@@ -292,11 +254,8 @@ private:
     void PathBrush(const ShapePath &path);
     void PathPen(const ShapePath &path, int64_t width);
     void StyledOutline(const Surface &s, const RoundBox &box, const Stroke &stroke);
-    void Ink(uint32_t color);
 
-    QImage &image_;
-    QPainter painter_;
-    std::optional<uint32_t> painterColor_; // the painter's pen colour, once set
+    PictureView picture_;
     BoxRows thinRows_;
     std::vector<EllipseRow> quadrant_;
     std::vector<int64_t> topBefore_, bottomBefore_;
@@ -331,21 +290,13 @@ private:
 };
 
 bool RasterDevice::Impl::Begin(Surface &s) {
-    switch (image_.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        break;
-    default:
+    if (picture_.Null())
         return false;
-    }
-    if (image_.isNull())
-        return false;
-    s.bits = image_.bits();
-    s.stride = image_.bytesPerLine();
-    s.width = image_.width();
-    s.height = image_.height();
-    return s.bits != nullptr;
+    s.bits = reinterpret_cast<unsigned char *>(picture_.bits);
+    s.stride = picture_.stride * 4;
+    s.width = picture_.width;
+    s.height = picture_.height;
+    return true;
 }
 
 // A thin line paints the pixels a sliding diamond picks: one per step along the major axis,
@@ -903,248 +854,12 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     column(box.right, box.bottom - zone, -1, down, rightEdge);
 }
 
-// Readies the painter text and outlines are drawn with. A new pen makes the paint engine set up
-// its fill again: only when the colour changes.
-void RasterDevice::Impl::Ink(uint32_t color) {
-    if (!painter_.isActive()) {
-        painter_.begin(&image_);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-        painter_.setRenderHint(QPainter::TextAntialiasing, false);
-        painterColor_.reset();
-    }
-    if (painterColor_ != color) {
-        painter_.setPen(QColor::fromRgb(color));
-        painterColor_ = color;
-    }
-}
+RasterDevice::RasterDevice(PictureView picture) : d_(std::make_unique<Impl>(picture)) {}
 
-namespace {
+RasterDevice::~RasterDevice() = default;
 
-// The window outlines are cut to: the surface and a pixel around it, so that no pixel centre
-// lies on the cut.
-QRectF OutlineWindow(int64_t width, int64_t height) {
-    return {-1.0, -1.0, static_cast<double>(width) + 2, static_cast<double>(height) + 2};
-}
-
-} // namespace
-
-// Glyphs are drawn by Qt at whole-pixel pen positions of our own, or, for an em the font engine
-// can't render, filled from their outlines. Only glyphs near the image are handed over, relative
-// to one of them, so Qt's fixed-point positions never overflow.
-void RasterDevice::Impl::DrawGlyphs(const Surface &s, const DeviceText &text) {
-    const RasterFont &font = *text.layout;
-    const int64_t x = text.x, baseline = text.y + text.ascent;
-    const uint32_t color = Opaque(text.color);
-    const int64_t margin = 2 * font.Em() + 16;
-    if (baseline + margin < 0 || baseline - margin >= s.height)
-        return;
-    const std::vector<QRawFont> &faces = font.Faces();
-    int64_t origin = 0;
-    bool haveOrigin = false;
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    int face = -1;
-    const auto flush = [&]() {
-        if (indexes.isEmpty())
-            return;
-        Ink(color);
-        QGlyphRun run;
-        run.setRawFont(faces[static_cast<size_t>(face)]);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        painter_.drawGlyphRun(QPointF(static_cast<double>(origin), static_cast<double>(baseline)),
-                              run);
-        indexes.clear();
-        positions.clear();
-    };
-    for (const PlacedGlyph &g : text.glyphs) {
-        const int64_t gx = x + g.x;
-        const QRawFont &glyphFace = faces[static_cast<size_t>(g.face)];
-        if (gx + margin < 0 || gx - margin >= s.width || !glyphFace.isValid())
-            continue;
-        if (font.DrawsOutlines()) {
-            const QPainterPath ink = VisibleOutline(
-                font.Outline(g.face, g.glyph),
-                QTransform::fromTranslate(static_cast<double>(gx), static_cast<double>(baseline)),
-                OutlineWindow(s.width, s.height));
-            if (!ink.isEmpty()) {
-                Ink(color);
-                painter_.fillPath(ink, QColor::fromRgb(color));
-            }
-            continue;
-        }
-        if (g.face != face) {
-            flush();
-            face = g.face;
-        }
-        if (!haveOrigin) {
-            origin = gx;
-            haveOrigin = true;
-        }
-        indexes.append(g.glyph);
-        positions.append(QPointF(static_cast<double>(gx - origin), 0));
-    }
-    flush();
-}
-
-namespace {
-
-// A turn about a point: the forward map takes cell coordinates (from the cell's top-left) to the
-// surface, the inverse the other way. Quarter turns use exact sines, so that pixel centres map
-// to pixel centres and nearest sampling is an exact rotation.
-struct Turn {
-    double cos = 1, sin = 0;
-    double cellX = 0, cellY = 0;     // the centre in cell coordinates
-    double centreX = 0, centreY = 0; // where it lands
-
-    explicit Turn(const TurnedGlyph &g, double height)
-        : cellX(static_cast<double>(g.cellWidth) / 2), cellY(height / 2), centreX(g.centreX),
-          centreY(g.centreY) {
-        if (g.angle == 0 || g.angle == 90 || g.angle == 180 || g.angle == 270) {
-            constexpr double sines[] = {0, 1, 0, -1};
-            const auto quarter = static_cast<size_t>(g.angle / 90);
-            sin = sines[quarter];
-            cos = sines[(quarter + 1) % 4];
-        } else {
-            constexpr double radiansPerDegree = 3.14159265358979323846 / 180;
-            sin = std::sin(g.angle * radiansPerDegree);
-            cos = std::cos(g.angle * radiansPerDegree);
-        }
-    }
-    QPointF ToSurface(double x, double y) const {
-        const double dx = x - cellX, dy = y - cellY;
-        return {centreX + dx * cos - dy * sin, centreY + dx * sin + dy * cos};
-    }
-    QPointF ToCell(double x, double y) const {
-        const double dx = x - centreX, dy = y - centreY;
-        return {cellX + dx * cos + dy * sin, cellY - dx * sin + dy * cos};
-    }
-};
-
-// The whole pixels covering the points, as [x0, x1) x [y0, y1).
-struct PixelBox {
-    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-
-    static PixelBox Around(std::initializer_list<QPointF> points) {
-        double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-        for (const QPointF &p : points) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-        }
-        return {ToPixel(std::floor(left)), ToPixel(std::floor(top)), ToPixel(std::ceil(right)),
-                ToPixel(std::ceil(bottom))};
-    }
-    PixelBox Within(const PixelBox &o) const {
-        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    }
-    bool Empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-// One tile of the surface: the part of the mask it turns back to is drawn, and each pixel takes
-// the mask pixel under its centre.
-template <typename DrawUpright>
-void SampleTurned(const Surface &s, const Turn &turn, const DrawUpright &drawUpright,
-                  const PixelBox &mask, uint32_t color, const PixelBox &tile) {
-    const auto x0 = static_cast<double>(tile.x0), x1 = static_cast<double>(tile.x1);
-    const auto y0 = static_cast<double>(tile.y0), y1 = static_cast<double>(tile.y1);
-    const PixelBox part = PixelBox::Around({turn.ToCell(x0, y0), turn.ToCell(x1, y0),
-                                            turn.ToCell(x0, y1), turn.ToCell(x1, y1)})
-                              .Within(mask);
-    if (part.Empty())
-        return;
-    QImage ink(static_cast<int>(part.x1 - part.x0), static_cast<int>(part.y1 - part.y0),
-               QImage::Format_ARGB32_Premultiplied);
-    if (ink.isNull())
-        return;
-    ink.fill(Qt::transparent);
-    {
-        QPainter painter(&ink);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setPen(QColor(Qt::black));
-        drawUpright(painter, part.x0, part.y0, ink.size());
-    }
-    for (int64_t y = tile.y0; y < tile.y1; ++y) {
-        for (int64_t x = tile.x0; x < tile.x1; ++x) {
-            const QPointF at =
-                turn.ToCell(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
-            const int64_t ix = ToPixel(std::floor(at.x())) - part.x0;
-            const int64_t iy = ToPixel(std::floor(at.y())) - part.y0;
-            if (ix >= 0 && iy >= 0 && ix < ink.width() && iy < ink.height() &&
-                qAlpha(ink.pixel(static_cast<int>(ix), static_cast<int>(iy))) != 0)
-                s.Pixel(x, y, color);
-        }
-    }
-}
-
-} // namespace
-
-// The glyph is drawn upright by Qt into a mask, as DrawGlyphs would draw it, and each surface
-// pixel it may cover takes the mask pixel under its centre, turned back. Only the part of the
-// mask that lands on the surface is drawn, a tile at a time, so neither a huge font nor
-// a place far away costs more than the pixels it touches.
-void RasterDevice::Impl::DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text,
-                                         const TurnedGlyph &glyph) {
-    const std::vector<QRawFont> &faces = text.layout->Faces();
-    if (glyph.face < 0 || static_cast<size_t>(glyph.face) >= faces.size() ||
-        !faces[static_cast<size_t>(glyph.face)].isValid())
-        return;
-    const double height = static_cast<double>(text.ascent + text.descent);
-    const Turn turn(glyph, height);
-    // Ink may reach past the cell (italic overhangs, marks above the ascent).
-    const int64_t margin = text.layout->Em() / 2 + 2;
-    const PixelBox mask{-margin, -margin, glyph.cellWidth + margin,
-                        text.ascent + text.descent + margin};
-    const auto mx0 = static_cast<double>(mask.x0), my0 = static_cast<double>(mask.y0);
-    const auto mx1 = static_cast<double>(mask.x1), my1 = static_cast<double>(mask.y1);
-    const PixelBox reach = PixelBox::Around({turn.ToSurface(mx0, my0), turn.ToSurface(mx1, my0),
-                                             turn.ToSurface(mx0, my1), turn.ToSurface(mx1, my1)})
-                               .Within({0, 0, s.width, s.height});
-    if (reach.Empty())
-        return;
-
-    const uint32_t color = Opaque(text.color);
-    const QRawFont &face = faces[static_cast<size_t>(glyph.face)];
-    QGlyphRun run;
-    run.setRawFont(face);
-    run.setGlyphIndexes({glyph.glyph});
-    run.setPositions({QPointF(0, 0)});
-    const QPainterPath outline = text.layout->DrawsOutlines()
-                                     ? text.layout->Outline(glyph.face, glyph.glyph)
-                                     : QPainterPath();
-    // Draws the upright glyph into a mask whose top-left pixel is (left, top) of the cell.
-    const auto drawUpright = [&](QPainter &painter, int64_t left, int64_t top, QSize size) {
-        const auto originX = static_cast<double>(glyph.penX - left);
-        const auto originY = static_cast<double>(text.ascent - top);
-        if (!text.layout->DrawsOutlines()) {
-            painter.drawGlyphRun(QPointF(originX, originY), run);
-            return;
-        }
-        const QPainterPath ink =
-            VisibleOutline(outline, QTransform::fromTranslate(originX, originY),
-                           OutlineWindow(size.width(), size.height()));
-        painter.fillPath(ink, QColor(Qt::black));
-    };
-    constexpr int64_t tile = 128;
-    for (int64_t top = reach.y0; top < reach.y1; top += tile) {
-        for (int64_t left = reach.x0; left < reach.x1; left += tile)
-            SampleTurned(
-                s, turn, drawUpright, mask, color,
-                {left, top, std::min(left + tile, reach.x1), std::min(top + tile, reach.y1)});
-    }
-}
-
-void RasterDevice::Impl::End() {
-    if (painter_.isActive())
-        painter_.end();
-}
-
-RasterDevice::RasterDevice(QImage &image) : d_(std::make_unique<Impl>(image)) {}
-
-RasterDevice::~RasterDevice() {
-    d_->End();
+void RasterDevice::SetPicture(PictureView picture) {
+    d_->SetPicture(picture);
 }
 
 void RasterDevice::ThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
@@ -1161,14 +876,14 @@ void RasterDevice::WideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, cons
 }
 
 void RasterDevice::Shape(const DeviceShape &shape, const DevicePen &pen, const DeviceBrush &brush) {
-    if (shape.Square())
+    if (shape.rectangle)
         d_->Rect(shape.left, shape.top, shape.right, shape.bottom, pen, brush);
     else
         d_->Shape(shape.left, shape.top, shape.right, shape.bottom, shape.cornerWidth,
                   shape.cornerHeight, pen, brush);
 }
 
-void RasterDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb color) {
+void RasterDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, Argb color) {
     Surface s;
     if (!d_->Begin(s))
         return;
@@ -1180,7 +895,7 @@ void RasterDevice::FillBox(int64_t left, int64_t top, int64_t right, int64_t bot
 void RasterDevice::Glyphs(const DeviceText &text) {
     Surface s;
     if (d_->Begin(s))
-        d_->DrawGlyphs(s, text);
+        DrawGlyphs(s, text);
 }
 
 void RasterDevice::TurnedGlyphs(const DeviceTurnedText &text) {
@@ -1188,11 +903,7 @@ void RasterDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     if (!d_->Begin(s))
         return;
     for (const TurnedGlyph &glyph : text.glyphs)
-        d_->DrawTurnedGlyph(s, text, glyph);
-}
-
-void RasterDevice::Flush() {
-    d_->End();
+        DrawTurnedGlyph(s, text, glyph);
 }
 
 } // namespace korvena

@@ -3,8 +3,9 @@
 // nothing but glyph pixels changes.
 
 #include "platform/qt/Codepage.h"
-#include "platform/qt/Image.h"
-#include "platform/qt/RasterText.h"
+#include "platform/qt/PictureImage.h"
+#include "draw/Image.h"
+#include "draw/TextLayout.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -72,7 +73,7 @@ TEST_F(TurnedText, QuarterTurnsAreTheUprightGlyphTurnedExactly) {
         const AnsiString bytes = EncodeCp932(text);
         TImage upright;
         Prepare(upright, 120, 120, false).TextArc(bytes, cx, cy, r, 0, 0);
-        const auto ink = Ink(upright.Picture());
+        const auto ink = Ink(ImageOf(upright.Picture()));
         ASSERT_FALSE(ink.empty());
         struct Case {
             int angle;
@@ -95,7 +96,7 @@ TEST_F(TurnedText, QuarterTurnsAreTheUprightGlyphTurnedExactly) {
             std::sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
                 return std::pair(a.second, a.first) < std::pair(b.second, b.first);
             });
-            EXPECT_EQ(Ink(turned.Picture()), expected)
+            EXPECT_EQ(Ink(ImageOf(turned.Picture())), expected)
                 << QString::fromUtf16(text).toStdString() << " at " << c.angle;
         }
     }
@@ -108,7 +109,7 @@ TEST_F(TurnedText, OtherAnglesTurnTheGlyphAboutItsCentre) {
     TImage upright, turned;
     Prepare(upright, 160, 160, false).TextArc(bar, 80, 80, 60, 0, 0);
     Prepare(turned, 160, 160, false).TextArc(bar, 80, 80, 60, 30, 30);
-    const auto before = Ink(upright.Picture()), after = Ink(turned.Picture());
+    const auto before = Ink(ImageOf(upright.Picture())), after = Ink(ImageOf(turned.Picture()));
     ASSERT_FALSE(before.empty());
     EXPECT_NEAR(static_cast<double>(after.size()), static_cast<double>(before.size()),
                 static_cast<double>(before.size()) * 0.25);
@@ -143,9 +144,9 @@ TEST_F(TurnedText, UprightCharactersInAColumnAreTextsGlyphs) {
             TCanvas &canvas = Prepare(line, 60, 80, false);
             canvas.TextOut(10 + 7, 5 + 28, "A");
             canvas.TextOut(10 + c.inset, 5 + 2 * 28, bytes);
-            EXPECT_EQ(column.Picture(), line.Picture())
+            EXPECT_EQ(ImageOf(column.Picture()), ImageOf(line.Picture()))
                 << QString::fromUtf16(c.text).toStdString() << (solid ? " solid brush" : "");
-            EXPECT_EQ(Count(column.Picture(), Blue), 0);
+            EXPECT_EQ(Count(ImageOf(column.Picture()), Blue), 0);
         }
     }
 }
@@ -162,7 +163,7 @@ TEST_F(TurnedText, ColumnsTakeVerticalForms) {
         TImage column, line;
         Prepare(column, 60, 60, false).TextVertical(10, 10, bytes);
         Prepare(line, 60, 60, false).TextOut(10, 10, bytes);
-        const QRect inColumn = Bounds(column.Picture()), inLine = Bounds(line.Picture());
+        const QRect inColumn = Bounds(ImageOf(column.Picture())), inLine = Bounds(ImageOf(line.Picture()));
         const std::string what = QString::fromUtf16(c.text).toStdString();
         ASSERT_FALSE(inColumn.isEmpty()) << what;
         EXPECT_EQ(inLine.height() > inLine.width(), c.tallInLine) << what;
@@ -225,7 +226,7 @@ TEST_F(TurnedText, GlyphsBeyondTheFontEngineKeepTheirShape) {
                 canvas.TextVertical(0, y, text);
             else
                 canvas.TextArc(text, 0, y, em, c.angle, c.angle);
-            const QImage &picture = image.Picture();
+            const QImage &picture = ImageOf(image.Picture());
             for (int x = 1; x < picture.width(); ++x) {
                 if ((picture.pixel(x, 0) == Red) != (picture.pixel(x - 1, 0) == Red))
                     edges[points - 49151].push_back(x);

@@ -3,10 +3,9 @@
 // The image control scripts draw on, without a widget: its size, and a picture made the first
 // time its canvas is asked for. The editor shows it through a widget of its own.
 
-#include "platform/qt/Canvas.h"
-#include "platform/qt/Raster.h"
-
-#include <QImage>
+#include "draw/Canvas.h"
+#include "draw/Picture.h"
+#include "draw/Raster.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,9 +39,9 @@ public:
     // The colour a new picture starts in (0xAARRGGBB), white unless set: an opaque one makes an
     // RGB32 picture, any other an ARGB32 premultiplied one. Only a picture made after the call
     // is affected. Transparent: fully transparent instead of white.
-    QRgb Background() const { return background_; }
-    void SetBackground(QRgb background) { background_ = background; }
-    bool Transparent() const { return qAlpha(background_) < 255; }
+    Argb Background() const { return background_; }
+    void SetBackground(Argb background) { background_ = background; }
+    bool Transparent() const { return AlphaOf(background_) < 255; }
     void SetTransparent(bool transparent) { background_ = transparent ? 0u : 0xFFFFFFFFu; }
 
     // Drawing goes to this device instead of the picture's pixels: the picture is then made at
@@ -75,13 +74,16 @@ public:
     TCanvas &Canvas();
 
     // Whether the picture was made. A picture with a side of 0 is made but shows nothing: then
-    // Picture() is a null QImage, while PictureWidth() and PictureHeight() keep its size.
+    // Picture() is a null picture, while PictureWidth() and PictureHeight() keep its size.
     bool HasPicture() const { return hasPicture_; }
-    const QImage &Picture() const { return picture_; }
-    // Ends the canvas's text drawing first, so the picture may be moved out or painted on.
-    QImage &Picture() {
-        canvas_.End();
-        return picture_;
+    const korvena::Picture &Picture() const { return picture_; }
+    // For changing pixels in place; moving them out is TakePicture's.
+    korvena::Picture &Picture() { return picture_; }
+    // The picture moved out: the image keeps its size but no pixels, and drawing on it from now
+    // on changes nothing.
+    korvena::Picture TakePicture() {
+        raster_.SetPicture({});
+        return std::move(picture_);
     }
     int PictureWidth() const { return pictureWidth_; }
     int PictureHeight() const { return pictureHeight_; }
@@ -93,7 +95,7 @@ private:
 
     int width_ = DefaultSize;
     int height_ = DefaultSize;
-    QRgb background_ = 0xFFFFFFFF;
+    Argb background_ = 0xFFFFFFFF;
     bool pixels_ = true;
     uint64_t budgeted_ = 0; // bytes taken from the PictureBudget
     CanvasDevice *device_ = nullptr;
@@ -102,8 +104,8 @@ private:
     bool hasPicture_ = false;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
-    QImage picture_;
-    RasterDevice raster_{picture_};
+    korvena::Picture picture_;
+    RasterDevice raster_;
     TCanvas canvas_;
 };
 

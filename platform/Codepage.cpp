@@ -1,4 +1,4 @@
-#include "platform/qt/Codepage.h"
+#include "platform/Codepage.h"
 
 #include <cstdint>
 
@@ -63,17 +63,71 @@ size_t Utf8Sequence(std::string_view bytes, char32_t &code) {
 
 } // namespace
 
-QString ShowEscapedBytes(QString text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
+std::u16string ShowEscapedBytes(std::u16string text) {
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
         if (unit >= EscapeFirst && unit <= EscapeLast) {
-            const QString shown =
-                QStringLiteral("\\x") + QString::number(unit - EscapeBase, 16).toUpper();
-            text.replace(i, 1, shown);
-            i += shown.size() - 1;
+            const unsigned byte = unit - EscapeBase;
+            const char16_t shown[] = {u'\\', u'x', digits[byte >> 4], digits[byte & 0xF]};
+            text.replace(i, 1, shown, 4);
+            i += 3;
         }
     }
     return text;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string FromUtf8(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t code = 0;
+        const size_t length = Utf8Sequence(utf8.substr(i), code);
+        if (length == 0) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += length;
+        if (code >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+    }
+    return out;
 }
 
 Utf8Shape ShapeOfUtf8(std::string_view bytes) {
@@ -134,11 +188,11 @@ Utf8ToCp932 ConvertUtf8ToCp932(std::string_view utf8) {
     return result;
 }
 
-QString DecodeCp932(std::string_view bytes) {
+std::u16string DecodeCp932(std::string_view bytes) {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const size_t length = bytes.size();
-    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    std::u16string text(length, u'\0');
+    char16_t *out = text.data();
     char16_t *const start = out;
 
     size_t i = 0;
@@ -166,13 +220,13 @@ QString DecodeCp932(std::string_view bytes) {
         *out++ = static_cast<char16_t>(EscapeBase + byte);
         ++i;
     }
-    text.truncate(out - start);
+    text.resize(static_cast<size_t>(out - start));
     return text;
 }
 
-AnsiString EncodeCp932(QStringView text) {
-    const char16_t *in = text.utf16();
-    const size_t length = static_cast<size_t>(text.size());
+AnsiString EncodeCp932(std::u16string_view text) {
+    const char16_t *in = text.data();
+    const size_t length = text.size();
     AnsiString bytes(length * 2, '\0');
     char *out = bytes.data();
     char *const start = out;
@@ -184,7 +238,7 @@ AnsiString EncodeCp932(QStringView text) {
             *out++ = static_cast<char>(unit);
             continue;
         }
-        if (QChar::isHighSurrogate(unit) && i < length && QChar::isLowSurrogate(in[i])) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i < length && in[i] >= 0xDC00 && in[i] <= 0xDFFF) {
             *out++ = '?';
             ++i;
             continue;
