@@ -1,5 +1,7 @@
 #include "app/ImageView.h"
 
+#include "platform/qt/PictureImage.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -17,7 +19,7 @@ void ImageView::FollowImage() {
 }
 
 void ImageView::paintEvent(QPaintEvent *event) {
-    const QImage &picture = image_.Picture();
+    const QImage picture = ImageOf(image_.Picture());
     // Only what is exposed: a picture may be far larger than the screen.
     const QRect exposed = event->rect() & picture.rect();
     if (exposed.isEmpty())

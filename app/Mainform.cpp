@@ -108,7 +108,7 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner) {
     SaveDialog = MakeScriptDialog(this, "SaveDialog", QFileDialog::AcceptSave);
 
     // The window's font, inherited by every part of it; the layout is measured in its pixels.
-    QFont font(SubstituteFaceName(QStringLiteral("ＭＳ Ｐゴシック")));
+    QFont font(QString::fromStdString(SubstituteFaceName(u"ＭＳ Ｐゴシック")));
     font.setPixelSize(12);
     setFont(font);
 

@@ -2,10 +2,7 @@
 
 #include "draw/FontFace.h"
 #include "draw/IntegerMath.h"
-#if __has_include("draw/GlyphFill.h")
 #include "draw/GlyphFill.h"
-#define KORVENA_HAVE_FILL 1
-#endif
 #include "platform/Codepage.h"
 #include "platform/FontSubstitution.h"
 
@@ -289,12 +286,8 @@ void TextLayout::FillGlyph(int face, uint32_t glyph, int64_t originX, int64_t or
     FontFace *f = Face(face);
     if (f == nullptr)
         return;
-#ifdef KORVENA_HAVE_FILL
     const GlyphOutline outline = LoadGlyphOutline(f->Handle(), glyph, request_.em);
     FillOutline(outline, originX, originY, 0, 0, clipWidth, clipHeight, sink);
-#else
-    (void)glyph, (void)originX, (void)originY, (void)clipWidth, (void)clipHeight, (void)sink;
-#endif
 }
 
 } // namespace korvena

@@ -26,4 +26,18 @@ inline QImage WritableImageOf(Picture &picture) {
                   picture.Opaque() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 
+// A QImage's pixels for the rasteriser to draw on (RGB32 as opaque, premultiplied ARGB32 as
+// see-through); a null view for any other format.
+inline PictureView ViewOf(QImage &image) {
+    PictureFormat format;
+    if (image.format() == QImage::Format_RGB32)
+        format = PictureFormat::Opaque;
+    else if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        format = PictureFormat::Premultiplied;
+    else
+        return {};
+    return {reinterpret_cast<uint32_t *>(image.bits()), image.bytesPerLine() / 4, image.width(),
+            image.height(), format};
+}
+
 } // namespace korvena

@@ -6,6 +6,7 @@
 #include "app/ImageView.h"
 #include "app/Mainform.h"
 #include "platform/FileWriter.h"
+#include "platform/qt/PictureImage.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
 #include "draw/Image.h"
@@ -222,8 +223,8 @@ TEST_F(FileCommandsTest, RefreshReplacesThePreviewImageWithANewOne) {
     EXPECT_EQ(first->parentWidget(), form->ScrollBox->widget());
     EXPECT_EQ(form->ScrollBox->widget()->size(), QSize(50, 40)); // what the scroll bars cover
     ASSERT_TRUE(PreviewImage->HasPicture());
-    EXPECT_EQ(PreviewImage->Picture().size(), QSize(40, 30));
-    EXPECT_EQ(PreviewImage->Picture().pixel(39, 29), qRgb(255, 255, 255));
+    EXPECT_EQ(ImageOf(PreviewImage->Picture()).size(), QSize(40, 30));
+    EXPECT_EQ(ImageOf(PreviewImage->Picture()).pixel(39, 29), qRgb(255, 255, 255));
 
     // An empty editor: the old picture goes, and the new image shows nothing at its first size.
     form->SetMemoText(QString());
@@ -247,10 +248,10 @@ TEST_F(FileCommandsTest, PreviewShowsThePictureAndTheBackgroundWhereItDoesNotRea
     ASSERT_TRUE(Refresh().empty());
     ImageView *view = View();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(PreviewImage->Picture().size(), QSize(50, 40));
+    ASSERT_EQ(ImageOf(PreviewImage->Picture()).size(), QSize(50, 40));
     EXPECT_EQ(view->size(), QSize(80, 60));
 
-    PreviewImage->Picture().setPixel(49, 39, qRgb(255, 0, 0));
+    WritableImageOf(PreviewImage->Picture()).setPixel(49, 39, qRgb(255, 0, 0));
     QWidget *area = form->ScrollBox->widget();
     const QImage shown = area->grab().toImage();
     const QRgb background = area->palette().color(QPalette::Window).rgb();

@@ -9,11 +9,10 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 
 #include <atomic>
 #include <chrono>
@@ -208,33 +207,34 @@ TEST(Canvas, FontSizeGivesRoundedEmHeightWithinBounds) {
 
 class CanvasFont : public GuiTest {};
 
-TEST_F(CanvasFont, QtFontFollowsNameAndSize) {
+TEST_F(CanvasFont, RequestFollowsNameAndSize) {
     TImage image;
     TCanvas &canvas = image.Canvas();
-    QFont font = canvas.QtFont();
-    EXPECT_EQ(QFontInfo(font).family(), u"IPAPGothic");
-    EXPECT_EQ(font.pixelSize(), 12);
-    EXPECT_TRUE(font.styleStrategy() & QFont::NoAntialias);
+    FontRequest request = canvas.Font().Request();
+    EXPECT_EQ(TextLayout(request).Family(), "IPAPGothic");
+    EXPECT_EQ(request.em, 12);
 
     canvas.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
     canvas.Font().SetSize(20);
-    font = canvas.QtFont();
-    EXPECT_EQ(QFontInfo(font).family(), u"IPAGothic");
-    EXPECT_EQ(font.pixelSize(), 27);
+    request = canvas.Font().Request();
+    EXPECT_EQ(request.face, EncodeCp932(u"ＭＳゴシック")) << "the face as the script names it";
+    EXPECT_EQ(request.em, 27);
 
     // The metrics text drawing is measured against.
-    const QFontMetrics metrics(font);
-    EXPECT_EQ(metrics.ascent(), 24);
-    EXPECT_EQ(metrics.descent(), 5);
-    EXPECT_EQ(metrics.horizontalAdvance(u"ABC"_qs), 42);
-    EXPECT_EQ(metrics.horizontalAdvance(u"00.02.06"_qs), 112);
+    TextLayout layout(request);
+    EXPECT_EQ(layout.Family(), "IPAGothic");
+    EXPECT_EQ(layout.Ascent(), 24);
+    EXPECT_EQ(layout.Descent(), 5);
+    std::vector<PlacedGlyph> glyphs;
+    EXPECT_EQ(layout.Layout(u"ABC", glyphs), 42);
+    EXPECT_EQ(layout.Layout(u"00.02.06", glyphs), 112);
 
     canvas.Font().SetColor(clRed);
-    EXPECT_EQ(canvas.QtFont(), font);
+    EXPECT_EQ(canvas.Font().Request(), request);
     canvas.Font().SetSize(-9);
-    EXPECT_EQ(canvas.QtFont().pixelSize(), 12);
+    EXPECT_EQ(canvas.Font().Request().em, 12);
     canvas.Font().SetName("Korvena Unknown Face");
-    EXPECT_EQ(canvas.QtFont().families(), QStringList{u"Korvena Unknown Face"_qs});
+    EXPECT_EQ(canvas.Font().Request().face, "Korvena Unknown Face");
 }
 
 TEST_F(CanvasFont, HugeAndTinyFontsStayUsable) {
@@ -243,9 +243,9 @@ TEST_F(CanvasFont, HugeAndTinyFontsStayUsable) {
     canvas.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
     for (const int points : {INT_MAX, INT_MIN, 0, 49152}) {
         canvas.Font().SetSize(points);
-        RasterFont layout(canvas.QtFont());
-        ASSERT_FALSE(layout.Faces().empty());
-        EXPECT_EQ(layout.Faces().front().familyName(), u"IPAGothic") << points;
+        TextLayout layout(canvas.Font().Request());
+        ASSERT_GT(layout.FaceCount(), 0u);
+        EXPECT_EQ(layout.Family(), "IPAGothic") << points;
         EXPECT_EQ(layout.Em(), canvas.Font().EmHeight()) << points;
         EXPECT_GT(layout.Ascent(), 0) << points;
         EXPECT_GE(layout.Descent(), 0) << points;
@@ -267,7 +267,7 @@ protected:
         image.SetWidth(width);
         image.SetHeight(height);
         TCanvas &canvas = image.Canvas();
-        WritableImageOf(ImageOf(image.Picture())).fill(Green);
+        WritableImageOf(image.Picture()).fill(Green);
         canvas.Pen().SetColor(clRed);
         canvas.Brush().SetStyle(bsClear);
         canvas.Font().SetName(EncodeCp932(u"ＭＳゴシック"));
@@ -306,17 +306,17 @@ TEST_F(CanvasDrawing, LinesStartAtTheCurrentPosition) {
     TCanvas &canvas = Prepare(image, 40, 30);
     const QImage &picture = ImageOf(image.Picture());
     canvas.MoveTo(10, 5);
-    EXPECT_EQ(canvas.PenPos(), QPoint(10, 5));
+    EXPECT_EQ(canvas.PenPos(), (CanvasPoint{10, 5}));
     EXPECT_EQ(Count(picture, Red), 0) << "MoveTo draws nothing";
     canvas.LineTo(30, 5);
     canvas.LineTo(30, 20);
-    EXPECT_EQ(canvas.PenPos(), QPoint(30, 20));
+    EXPECT_EQ(canvas.PenPos(), (CanvasPoint{30, 20}));
     EXPECT_EQ(Row(picture, 5), "10..30");
     EXPECT_EQ(Column(picture, 30), "5..19") << "the end pixel is left out";
 
     // Text moves the position to the end of its cell.
     canvas.TextOut(2, 6, "AB");
-    EXPECT_EQ(canvas.PenPos(), QPoint(2 + 28, 6));
+    EXPECT_EQ(canvas.PenPos(), (CanvasPoint{2 + 28, 6}));
 }
 
 TEST_F(CanvasDrawing, DashGapsTakeASolidBrushAndKeepWhatIsUnderAClearOne) {
@@ -386,8 +386,8 @@ TEST_F(CanvasDrawing, TextIsMeasuredAndDrawnInTheFontAsSet) {
         {"", 0},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(canvas.TextWidth(c.text), c.width) << DecodeCp932(c.text).toStdString();
-        EXPECT_EQ(canvas.TextHeight(c.text), 29) << DecodeCp932(c.text).toStdString();
+        EXPECT_EQ(canvas.TextWidth(c.text), c.width) << ToUtf8(DecodeCp932(c.text));
+        EXPECT_EQ(canvas.TextHeight(c.text), 29) << ToUtf8(DecodeCp932(c.text));
     }
     canvas.Font().SetSize(9);
     EXPECT_EQ(canvas.TextWidth("ABC"), 18) << "the size as it is at the call";
@@ -432,6 +432,12 @@ TEST_F(CanvasDrawing, EachTextIsDrawnAsItIsAfterAnother) {
 namespace {
 
 // A device that writes down what the canvas settled, one line an operation.
+std::string Number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
 class Recorder : public CanvasDevice {
 public:
     void Begin(int width, int height) override {
@@ -451,20 +457,18 @@ public:
             {shape.left, shape.top, shape.right, shape.bottom, shape.cornerWidth,
              shape.cornerHeight, pen.width, int64_t{pen.thin.Styled()}, int64_t{brush.solid}});
     }
-    void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb) override {
+    void FillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, Argb) override {
         Add("Box", {left, top, right, bottom});
     }
     void Glyphs(const DeviceText &text) override {
-        Add("Glyphs '" + text.text->toStdString() + "'",
+        Add("Glyphs '" + ToUtf8(text.text) + "'",
             {text.x, text.y, text.width, text.ascent, text.descent,
              static_cast<int64_t>(text.glyphs.size())});
     }
     void TurnedGlyphs(const DeviceTurnedText &text) override {
         for (const TurnedGlyph &g : text.glyphs) {
-            operations.push_back("Turned '" + g.character.toStdString() + "' " +
-                                 QString::number(g.centreX).toStdString() + " " +
-                                 QString::number(g.centreY).toStdString() + " " +
-                                 QString::number(g.angle).toStdString());
+            operations.push_back("Turned '" + ToUtf8(g.character) + "' " + Number(g.centreX) +
+                                 " " + Number(g.centreY) + " " + Number(g.angle));
             turned.push_back(g);
         }
     }
@@ -536,7 +540,7 @@ TEST_F(CanvasDrawing, PictureWithoutPixelsDrawsNothingSafely) {
     canvas.RoundRect(0, 0, 10, 10, 4, 4);
     canvas.Ellipse(0, 0, 10, 10);
     canvas.TextOut(1, 2, "ABC");
-    EXPECT_EQ(canvas.PenPos(), QPoint(43, 2));
+    EXPECT_EQ(canvas.PenPos(), (CanvasPoint{43, 2}));
     EXPECT_EQ(canvas.TextHeight(""), 29);
     EXPECT_TRUE(ImageOf(image.Picture()).isNull());
 }
@@ -656,7 +660,7 @@ TEST_F(CanvasDrawing, RingTextPlacesEachCharacterOnItsAngle) {
         canvas.Brush().SetColor(static_cast<TColor>(0xFF0000));
         canvas.MoveTo(7, 8);
         canvas.TextArc(c.text, 200, 300, 100, c.a1, c.a2);
-        EXPECT_EQ(canvas.PenPos(), QPoint(7, 8)) << c.what;
+        EXPECT_EQ(canvas.PenPos(), (CanvasPoint{7, 8})) << c.what;
         ASSERT_EQ(recorder.turned.size(), c.expected.size()) << c.what;
         // Glyphs only: no cell background whatever the brush.
         for (const std::string &op : recorder.operations)
@@ -664,7 +668,7 @@ TEST_F(CanvasDrawing, RingTextPlacesEachCharacterOnItsAngle) {
         for (size_t i = 0; i < c.expected.size(); ++i) {
             const TurnedGlyph &g = recorder.turned[i];
             const Placed &e = c.expected[i];
-            EXPECT_EQ(g.character.toStdString(), e.character) << c.what << " #" << i;
+            EXPECT_EQ(ToUtf8(g.character), e.character) << c.what << " #" << i;
             EXPECT_NEAR(g.angle, e.angle, 1e-9) << c.what << " #" << i;
             EXPECT_NEAR(g.centreX, e.x, 1e-9) << c.what << " #" << i;
             EXPECT_NEAR(g.centreY, e.y, 1e-9) << c.what << " #" << i;
@@ -691,8 +695,8 @@ TEST_F(CanvasDrawing, ColumnTextAdvancesByTheFullWidthAndCentresEachCharacter) {
     image.SetDevice(&recorder);
     TCanvas &canvas = Prepare(image, 200, 200);
     const AnsiString text = EncodeCp932(u"漢A「ー");
-    EXPECT_EQ(canvas.VerticalExtent(text), QSize(28, 4 * 28));
-    EXPECT_EQ(canvas.VerticalExtent(""), QSize(0, 0));
+    EXPECT_EQ(canvas.VerticalExtent(text), (CanvasSize{28, 4 * 28}));
+    EXPECT_EQ(canvas.VerticalExtent(""), (CanvasSize{0, 0}));
     canvas.TextVertical(10, 20, text);
     ASSERT_EQ(recorder.turned.size(), 4u);
     struct Expected {
@@ -707,16 +711,16 @@ TEST_F(CanvasDrawing, ColumnTextAdvancesByTheFullWidthAndCentresEachCharacter) {
         {"", 28, 24, 118.5, true},
     };
     const char16_t *const characters[] = {u"漢", u"A", u"「", u"ー"};
-    RasterFont font(canvas.QtFont());
+    TextLayout font(canvas.Font().Request());
     for (size_t i = 0; i < std::size(expected); ++i) {
         const TurnedGlyph &g = recorder.turned[i];
-        EXPECT_EQ(g.character.toStdString(), expected[i].character) << i;
+        EXPECT_EQ(ToUtf8(g.character), expected[i].character) << i;
         EXPECT_EQ(g.cellWidth, expected[i].cellWidth) << i;
         EXPECT_EQ(g.centreX, expected[i].x) << i;
         EXPECT_EQ(g.centreY, expected[i].y) << i;
         EXPECT_EQ(g.angle, 0.0) << i;
         std::vector<PlacedGlyph> horizontal;
-        font.Layout(QString::fromUtf16(characters[i]), horizontal);
+        font.Layout(characters[i], horizontal);
         ASSERT_EQ(horizontal.size(), 1u) << i;
         EXPECT_EQ(g.glyph != horizontal[0].glyph, expected[i].verticalForm) << i;
     }

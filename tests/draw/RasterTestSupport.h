@@ -5,8 +5,11 @@
 
 #include "draw/Canvas.h"
 #include "draw/Raster.h"
+#include "platform/qt/Codepage.h"
+#include "platform/qt/PictureImage.h"
 #include "tests/support/Pixels.h"
 
+#include <QFont>
 #include <QImage>
 
 #include <climits>
@@ -47,15 +50,23 @@ inline TColor ColorOf(QRgb pixel) {
     return static_cast<TColor>(qBlue(pixel) << 16 | qGreen(pixel) << 8 | qRed(pixel));
 }
 
+// What the canvas asks of the text layout for a QFont the tests describe text with.
+inline FontRequest RequestOf(const QFont &font) {
+    return {EncodeCp932(font.family()), font.pixelSize(), font.bold() ? 700 : 400};
+}
+
 // A canvas drawing into a bare image through the raster device, with the pen and brush given at
 // each call: what the tests draw takes the canvas's rules and the device's pixels, as a script's
 // drawing does.
 class Rasterizer {
 public:
-    explicit Rasterizer(QImage &image) : device_(image) { canvas_.SetDevice(&device_); }
+    explicit Rasterizer(QImage &image) : device_(ViewOf(image)) { canvas_.SetDevice(&device_); }
 
     void MoveTo(int x, int y) { canvas_.MoveTo(x, y); }
-    QPoint PenPos() const { return canvas_.PenPos(); }
+    QPoint PenPos() const {
+        const CanvasPoint p = canvas_.PenPos();
+        return {p.x, p.y};
+    }
     void LineTo(int x, int y, const RasterPen &pen, const RasterBrush &brush) {
         Use(pen, brush);
         canvas_.LineTo(x, y);
@@ -76,12 +87,12 @@ public:
     void TextOut(int x, int y, const QString &text, const QFont &font, QRgb color,
                  const RasterBrush &brush) {
         Use(RasterPen{}, brush);
-        canvas_.DrawText(x, y, text, font, color);
+        canvas_.DrawText(x, y, FromQString(text), RequestOf(font), color);
     }
     QSize TextExtent(const QString &text, const QFont &font) {
-        return canvas_.TextExtent(text, font);
+        const CanvasSize size = canvas_.TextExtent(FromQString(text), RequestOf(font));
+        return {size.width, size.height};
     }
-    void End() { canvas_.End(); }
 
 private:
     void Use(const RasterPen &pen, const RasterBrush &brush) {

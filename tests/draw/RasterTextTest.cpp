@@ -91,7 +91,6 @@ TEST_F(RasterText, GlyphsSitOnTheBaselineAtYPlusAscent) {
         QImage ours = Blank(50, 50), qt = Blank(50, 50);
         Rasterizer r(ours);
         r.TextOut(10, 5, ch, font, Red, Clear());
-        r.End();
         QPainter painter(&qt);
         painter.setPen(QColor::fromRgb(Red));
         painter.setFont(font);
@@ -113,7 +112,6 @@ TEST_F(RasterText, SolidBrushPaintsTheWholeCellFirst) {
     QImage image = Blank(60, 40, Green);
     Rasterizer r(image);
     r.TextOut(3, 4, u"A印"_qs, font, Red, Solid(Blue));
-    r.End();
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 60; ++x) {
             const bool inCell = x >= 3 && x <= 3 + 42 - 1 && y >= 4 && y <= 4 + 29 - 1;
@@ -130,7 +128,6 @@ TEST_F(RasterText, SolidBrushPaintsTheWholeCellFirst) {
     QImage clear = Blank(60, 40, Green);
     Rasterizer c(clear);
     c.TextOut(3, 4, u"A印"_qs, font, Red, Clear());
-    c.End();
     EXPECT_EQ(Colours(clear), (std::set<QRgb>{Green, Red}));
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 60; ++x)
@@ -144,14 +141,12 @@ TEST_F(RasterText, GlyphPixelsAreExactlyTheTextColour) {
         QImage image = Blank(300, 160);
         Rasterizer r(image);
         r.TextOut(2, 2, u"あA印g"_qs, Font(u"IPAMincho"_qs, em), colour, Clear());
-        r.End();
         EXPECT_EQ(Colours(image), (std::set<QRgb>{White, colour})) << em;
 
         QImage transparent(300, 160, QImage::Format_ARGB32_Premultiplied);
         transparent.fill(Qt::transparent);
         Rasterizer t(transparent);
         t.TextOut(2, 2, u"あA印g"_qs, Font(u"IPAMincho"_qs, em), colour, Clear());
-        t.End();
         EXPECT_EQ(Colours(transparent), (std::set<QRgb>{0u, colour})) << em;
     }
 }
@@ -164,8 +159,6 @@ TEST_F(RasterText, FullWidthCharactersAdvanceTwiceTheHalfWidth) {
     a.TextOut(5, 5, u"印"_qs, font, Red, Clear());
     a.TextOut(5 + 28, 5, u"A"_qs, font, Red, Clear());
     a.TextOut(5 + 28 + 14, 5, u"鑑"_qs, font, Red, Clear());
-    t.End();
-    a.End();
     EXPECT_EQ(together, apart);
 }
 
@@ -189,12 +182,10 @@ TEST_F(RasterText, HugeCoordinatesClipTheCell) {
     for (const QPoint p : {QPoint(INT_MAX - 5, 3), QPoint(INT_MIN, 3), QPoint(3, INT_MIN),
                            QPoint(3, INT_MAX), QPoint(INT_MIN, INT_MIN)})
         r.TextOut(p.x(), p.y(), u"ABC印"_qs, font, Red, Solid(Blue));
-    r.End();
     EXPECT_EQ(Count(image, White), 40 * 40);
 
     // Partly visible: the cell from x = -20 ends at x = 21.
     r.TextOut(-20, 2, u"ABC"_qs, font, Red, Solid(Blue));
-    r.End();
     for (int y = 2; y < 31; ++y)
         EXPECT_EQ(Row(image, y, White), "22..39") << y;
     EXPECT_EQ(Row(image, 31, White), "0..39");
@@ -213,7 +204,6 @@ TEST_F(RasterText, HugeFontsKeepTheirCell) {
     QImage big = Blank(40, 40);
     Rasterizer b(big);
     b.TextOut(-3000, -6000, u"■"_qs, Font(u"IPAGothic"_qs, 12000), Red, Clear());
-    b.End();
     EXPECT_EQ(Count(big, Red), 40 * 40);
 }
 
@@ -225,7 +215,6 @@ TEST_F(RasterText, CharactersTheFaceLacksComeFromAnotherFace) {
     EXPECT_GT(armenian, 0);
     EXPECT_EQ(r.TextExtent(u"AԱB"_qs, font), QSize(14 + armenian + 14, 29));
     r.TextOut(0, 0, u"AԱB"_qs, font, Red, Clear());
-    r.End();
     int inkOfFallback = 0;
     for (int x = 14; x < 14 + armenian; ++x)
         inkOfFallback += static_cast<int>(Column(image, x).size());
@@ -272,7 +261,6 @@ TEST_F(RasterText, TextBeyondTheFontEngineIsDrawnFromItsOutline) {
             Rasterizer r(image);
             r.TextOut(static_cast<int>(line.x * em), static_cast<int>(line.y * em), u"印"_qs,
                       Font(u"IPAGothic"_qs, em), Red, Clear());
-            r.End();
             edges[em - 65535] = Edges(image, Red);
         }
         ASSERT_GE(edges[0].size(), 2u) << line.name;
@@ -295,7 +283,6 @@ TEST_F(RasterText, TheLargestEmDrawsItsGlyphToScale) {
     const int64_t left = expected - width / 2;
     r.TextOut(static_cast<int>(-left), static_cast<int>(-em / 2), u"印"_qs,
               Font(u"IPAGothic"_qs, static_cast<int>(em)), Red, Clear());
-    r.End();
     const std::vector<int> edges = Edges(image, Red);
     ASSERT_EQ(edges.size(), 1u);
     EXPECT_LE(std::abs(left + edges.front() - expected), static_cast<int64_t>(scale) + 1);

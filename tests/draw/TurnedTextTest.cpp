@@ -177,10 +177,7 @@ TEST_F(TurnedText, ColumnsTakeVerticalForms) {
 // Both IPA faces carry vertical alternates; characters without one keep their glyph.
 TEST_F(TurnedText, FacesGiveVerticalFormsOfPunctuationOnly) {
     for (const char *family : {"IPAGothic", "IPAMincho"}) {
-        QFont qfont(QString::fromLatin1(family));
-        qfont.setPixelSize(27);
-        qfont.setStyleStrategy(QFont::NoAntialias);
-        RasterFont font(qfont);
+        TextLayout font(FontRequest{family, 27, 400});
         const struct {
             const char16_t *text;
             bool changes;
@@ -188,11 +185,11 @@ TEST_F(TurnedText, FacesGiveVerticalFormsOfPunctuationOnly) {
                      {u"。", true}, {u"（", true}, {u"漢", false}, {u"A", false}};
         for (const auto &c : cases) {
             std::vector<PlacedGlyph> glyphs;
-            font.Layout(QString::fromUtf16(c.text), glyphs);
+            font.Layout(c.text, glyphs);
             ASSERT_EQ(glyphs.size(), 1u);
-            const quint32 form = font.VerticalForm(glyphs[0].face, glyphs[0].glyph);
+            const uint32_t form = font.VerticalForm(glyphs[0].face, glyphs[0].glyph);
             EXPECT_EQ(form != glyphs[0].glyph, c.changes)
-                << family << " " << QString::fromUtf16(c.text).toStdString();
+                << family << " " << ToUtf8(c.text);
         }
         EXPECT_EQ(font.VerticalForm(-1, 5), 5u);
         EXPECT_EQ(font.VerticalForm(99, 5), 5u);

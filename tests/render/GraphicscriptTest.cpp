@@ -42,7 +42,7 @@ struct State {
 std::ostream &operator<<(std::ostream &out, const State &s) {
     return out << "pen " << s.penColor << "/" << s.penWidth << "/" << s.penStyle << ", brush "
                << s.brushColor << "/" << s.brushStyle << ", font "
-               << DecodeCp932(s.fontName).toStdString() << "/" << s.fontSize << "/" << s.fontColor;
+               << ToUtf8(DecodeCp932(s.fontName)) << "/" << s.fontSize << "/" << s.fontColor;
 }
 
 State StateOf(TImage &image) {
@@ -342,7 +342,8 @@ Outcome OutcomeOf(const std::string &bytes) {
     script.LoadFromMemory(bytes);
     TImage image;
     const int resolution = RunGraphicScript(image, script);
-    return {image.Width(), image.Height(), resolution, StateOf(image), ImageOf(image.Picture())};
+    return {image.Width(), image.Height(), resolution, StateOf(image),
+            ImageOf(image.Picture()).copy()};
 }
 
 class CommandTable : public GuiTest {};

@@ -10,18 +10,19 @@ TEST(FontSubstitution, MapsWindowsFacesToInstalledIpaFonts) {
     int argc = 0;
     QGuiApplication app(argc, nullptr);
     struct Case {
-        QString face, family;
+        std::u16string face;
+        std::string family;
     } const cases[] = {
-        {u"ＭＳゴシック"_qs, u"IPAGothic"_qs},     {u"ＭＳ ゴシック"_qs, u"IPAGothic"_qs},
-        {u"ＭＳ Ｐゴシック"_qs, u"IPAPGothic"_qs}, {u"MS UI Gothic"_qs, u"IPAPGothic"_qs},
-        {u"ＭＳ 明朝"_qs, u"IPAMincho"_qs},        {u"ＭＳ Ｐ明朝"_qs, u"IPAPMincho"_qs},
-        {u"Unknown Face"_qs, u"Unknown Face"_qs},
+        {u"ＭＳゴシック", "IPAGothic"},     {u"ＭＳ ゴシック", "IPAGothic"},
+        {u"ＭＳ Ｐゴシック", "IPAPGothic"}, {u"MS UI Gothic", "IPAPGothic"},
+        {u"ＭＳ 明朝", "IPAMincho"},        {u"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {u"Unknown Face", "Unknown Face"},
     };
     const QStringList installed = QFontDatabase::families();
     for (const auto &c : cases) {
-        EXPECT_EQ(SubstituteFaceName(c.face), c.family) << c.face.toStdString();
-        if (c.family.startsWith(u"IPA")) {
-            EXPECT_TRUE(installed.contains(c.family)) << c.family.toStdString();
+        EXPECT_EQ(SubstituteFaceName(c.face), c.family) << c.family;
+        if (c.family.starts_with("IPA")) {
+            EXPECT_TRUE(installed.contains(QString::fromStdString(c.family))) << c.family;
         }
     }
 }

@@ -1,9 +1,10 @@
-#include "platform/qt/Codepage.h"
+#include "platform/Codepage.h"
 
 #include <gtest/gtest.h>
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -20,11 +21,6 @@ std::string Hex(std::string_view bytes) {
         text += part;
     }
     return text;
-}
-
-std::u16string Units(const QString &text) {
-    return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()),
-                          static_cast<size_t>(text.size()));
 }
 
 bool IsEscape(char16_t unit) {
@@ -67,14 +63,14 @@ TEST(Codepage, TablesAgreeWithIconv) {
         if ((unit >= 0xD800 && unit <= 0xDFFF) || IsEscape(static_cast<char16_t>(unit)))
             continue;
         const auto bytes = Iconv("CP932", "UTF-16LE", Utf16Le(static_cast<char16_t>(unit)));
-        ASSERT_EQ(EncodeCp932(QString(QChar(unit))), bytes.value_or("?")) << std::hex << unit;
+        ASSERT_EQ(EncodeCp932(std::u16string(1, static_cast<char16_t>(unit))), bytes.value_or("?")) << std::hex << unit;
     }
     // A byte that decodes alone is a character of its own; any other starts a pair.
     const auto check = [](const std::string &bytes) {
         const auto decoded = Iconv("UTF-16LE", "CP932", bytes);
         const bool kept =
             decoded && decoded->size() == 2 && Iconv("CP932", "UTF-16LE", *decoded) == bytes;
-        const std::u16string text = Units(DecodeCp932(bytes));
+        const std::u16string text = (DecodeCp932(bytes));
         if (kept) {
             const auto low = static_cast<unsigned char>((*decoded)[0]);
             const auto high = static_cast<unsigned char>((*decoded)[1]);
@@ -106,12 +102,12 @@ TEST(Codepage, EveryOneAndTwoByteSequenceRoundTrips) {
         for (int second = 0; second < 256; ++second) {
             bytes[0] = static_cast<char>(first);
             bytes[1] = static_cast<char>(second);
-            const QString text = DecodeCp932(bytes);
+            const std::u16string text = DecodeCp932(bytes);
             ASSERT_EQ(EncodeCp932(text), bytes) << Hex(bytes);
             // A pair is one character or starts with its own first byte: an escape (or an
             // ASCII or single-byte character), never a character made of other bytes.
             if (text.size() == 2) {
-                ASSERT_EQ(DecodeCp932(bytes.substr(0, 1)), text.left(1)) << Hex(bytes);
+                ASSERT_EQ(DecodeCp932(bytes.substr(0, 1)), text.substr(0, 1)) << Hex(bytes);
             }
         }
     }
@@ -155,7 +151,7 @@ TEST(Codepage, DecodesCharacters) {
         {"\x85\x40", u"\uF785@"}, // unassigned row
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Units(DecodeCp932(c.bytes)), c.text) << Hex(c.bytes);
+        EXPECT_EQ((DecodeCp932(c.bytes)), c.text) << Hex(c.bytes);
 }
 
 // Where several byte pairs decode to one character, only the pair iconv encodes it to decodes;
@@ -172,15 +168,15 @@ TEST(Codepage, EscapesTheDuplicatesOfManyToOneMappings) {
         {"\xFA\x54", "\x81\xCA"},
     };
     for (const auto &c : cases) {
-        const QString kept = DecodeCp932(c.kept);
+        const std::u16string kept = DecodeCp932(c.kept);
         ASSERT_EQ(kept.size(), 1) << Hex(c.kept);
-        EXPECT_FALSE(IsEscape(kept[0].unicode())) << Hex(c.kept);
+        EXPECT_FALSE(IsEscape(kept[0])) << Hex(c.kept);
         EXPECT_EQ(EncodeCp932(kept), c.kept);
 
-        const QString duplicate = DecodeCp932(c.duplicate);
-        ASSERT_FALSE(duplicate.isEmpty());
-        EXPECT_TRUE(IsEscape(duplicate[0].unicode())) << Hex(c.duplicate);
-        EXPECT_FALSE(duplicate.contains(kept)) << Hex(c.duplicate);
+        const std::u16string duplicate = DecodeCp932(c.duplicate);
+        ASSERT_FALSE(duplicate.empty());
+        EXPECT_TRUE(IsEscape(duplicate[0])) << Hex(c.duplicate);
+        EXPECT_FALSE(duplicate.find(kept) != std::u16string::npos) << Hex(c.duplicate);
         EXPECT_EQ(EncodeCp932(duplicate), c.duplicate);
     }
 }
@@ -202,7 +198,7 @@ TEST(Codepage, EncodesTypedTextCp932CannotHoldAsQuestionMarks) {
         {std::u16string(u"\0", 1), std::string("\0", 1)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(EncodeCp932(QString::fromStdU16String(c.text)), c.bytes) << Hex(c.bytes);
+        EXPECT_EQ(EncodeCp932(c.text), c.bytes) << Hex(c.bytes);
 }
 
 // The editor's text goes through whole: a long mixed text must come back as it was.
@@ -210,9 +206,9 @@ TEST(Codepage, LongTextRoundTrips) {
     std::string bytes;
     for (int i = 0; i < 10000; ++i)
         bytes += "Text \x82\xA0\x8A\xBF 10 20\r\n\x81";
-    const QString text = DecodeCp932(bytes);
+    const std::u16string text = DecodeCp932(bytes);
     EXPECT_EQ(EncodeCp932(text), bytes);
-    EXPECT_EQ(text.count(u'あ'), 10000);
+    EXPECT_EQ(std::count(text.begin(), text.end(), u'あ'), 10000);
 }
 
 TEST(Codepage, ShowsUndecodableBytesAsHex) {
