@@ -5,9 +5,11 @@
 #include "platform/SystemReason.h"
 #include "platform/qt/FileNameText.h"
 #include "platform/qt/Translations.h"
+#include "render/qt/SinkDevice.h"
 #include "script/Script.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -109,12 +111,13 @@ int Renderer::renderOrThrow(const QString &in, const QString &out, QString *mess
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     ExportOptions options = options_;
-    options.title = TitleOf(in);
+    options.title = TitleOf(in).toStdString();
     // The findings come from the rendering run itself: no second run of the script.
     FindingCollector collector;
     if (findings != nullptr)
         options.findings = &collector;
-    const ExportResult result = ExportScript(script, options, buffer);
+    DeviceSink sink(buffer);
+    const ExportResult result = ExportScript(script, options, sink);
     if (findings != nullptr)
         *findings = collector.Finish(script);
     if (message != nullptr)
@@ -136,8 +139,9 @@ int Renderer::renderBook(const QStringList &ins, const QString &out, const BookR
     try {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
+        DeviceSink sink(buffer);
         ExportOptions options = options_;
-        options.title = TitleOf(out);
+        options.title = TitleOf(out).toStdString();
         std::vector<ExportResult> results;
         // Each page's findings come from its own run, as a single script's do, and are taken
         // while its script is still at hand: scripts are loaded one at a time, as their pages
@@ -177,7 +181,7 @@ int Renderer::renderBook(const QStringList &ins, const QString &out, const BookR
                 currentIndex = i;
                 return current.get();
             },
-            options, buffer, results, sinks);
+            options, sink, results, sinks);
         finishCurrent();
         for (size_t i = 0; i < results.size(); ++i) {
             const ExportResult &result = results[i];

@@ -8,6 +8,7 @@
 #include "render/Export.h"
 #include "render/ScriptCheck.h"
 
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 

@@ -11,10 +11,15 @@ if(TARGET korvena)
     install(TARGETS korvena RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endif()
 
-# The libraries, exported as korvena::<layer>.
+# The vector output module, where the core looks for it beside an installed program.
+install(TARGETS korvena-vector-outputs LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/korvena")
+if(BUILD_SHARED_LIBS)
+    set_target_properties(korvena-vector-outputs PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+endif()
+
+# The core libraries, exported as korvena::<layer>: no Qt among them.
 set(korvena_libraries
     korvena_platform platform
-    korvena_platform_qt platform_qt
     korvena_script script
     korvena_calendar calendar
     korvena_draw draw
@@ -34,7 +39,8 @@ endwhile()
 foreach(dir platform script calendar draw render)
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/${dir}/"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/korvena/${dir}"
-        FILES_MATCHING PATTERN "*.h")
+        FILES_MATCHING PATTERN "*.h"
+        PATTERN qt EXCLUDE PATTERN tools EXCLUDE)
 endforeach()
 
 install(EXPORT KorvenaTargets NAMESPACE korvena:: DESTINATION "${KORVENA_CMAKE_DIR}")

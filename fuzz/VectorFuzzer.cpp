@@ -12,7 +12,6 @@
 #include "render/Export.h"
 #include "render/Graphicscript.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QList>
 #include <QXmlStreamReader>
@@ -54,24 +53,24 @@ bool Near(double value, double expected, double tolerance) {
 
 // Runs the export into memory; the result's claims are checked against what was written.
 QByteArray Export(std::string_view script, ExportFormat format, ExportResult &result) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    StringSink sink;
     ExportOptions options;
     options.format = format;
     // Titles are file names, which may hold any characters.
-    options.title = QStringLiteral("fuzz <&\"'>") + QChar(0x01) + QChar(0xFFFF) + QChar(0xD800);
-    result = ExportScriptBytes(script, options, buffer);
-    const QByteArray &bytes = buffer.data();
+    // (U+0001, U+FFFF, a lone surrogate's bytes and a stray continuation byte: not all UTF-8.)
+    options.title = "fuzz <&\"'>\x01\xEF\xBF\xBF\xED\xA0\x80\x80";
+    result = ExportScriptBytes(script, options, sink);
+    const QByteArray bytes = QByteArray::fromStdString(sink.bytes);
     if (!result.ok) {
         Check(!result.error.empty(), "a failed export gives no reason");
         // Only a failing write may leave part of an output; a missing picture leaves none.
-        if (result.surface.isEmpty())
+        if ((result.width <= 0 || result.height <= 0))
             Check(bytes.isEmpty(), "an export without a picture wrote something");
         return {};
     }
     Check(result.error.empty(), "a written export carries an error");
-    Check(!result.surface.isEmpty(), "a written export has no pixels");
-    Check(TImage::PictureAllowed(result.surface.width(), result.surface.height()),
+    Check(result.width > 0 && result.height > 0, "a written export has no pixels");
+    Check(TImage::PictureAllowed(result.width, result.height),
           "a written export is larger than a picture may be");
     Check(!bytes.isEmpty(), "a written export is empty");
     return bytes;
@@ -97,8 +96,8 @@ void CheckSvg(const QByteArray &svg, const ExportResult &result) {
         const QXmlStreamAttributes attributes = xml.attributes();
         const QList<QStringView> box = attributes.value(QStringLiteral("viewBox")).split(u' ');
         Check(box.size() == 4, "the SVG's view box is not four numbers");
-        const double expected[4] = {0, 0, double(result.surface.width()),
-                                    double(result.surface.height())};
+        const double expected[4] = {0, 0, double(result.width),
+                                    double(result.height)};
         for (qsizetype i = 0; i < 4; ++i) {
             bool ok = false;
             Check(box[i].toDouble(&ok) == expected[i] && ok,
@@ -106,8 +105,8 @@ void CheckSvg(const QByteArray &svg, const ExportResult &result) {
         }
         const double perInch =
             PixelsPerInch(result.resolution > 0 ? result.resolution : DefaultResolution);
-        const double inches[2] = {result.surface.width() / perInch,
-                                  result.surface.height() / perInch};
+        const double inches[2] = {result.width / perInch,
+                                  result.height / perInch};
         const double widths[2] = {Millimetres(attributes.value(QStringLiteral("width"))),
                                   Millimetres(attributes.value(QStringLiteral("height")))};
         for (int i = 0; i < 2; ++i) {
@@ -180,8 +179,8 @@ void CheckPdf(const QByteArray &pdf, const ExportResult &result) {
     const double perInch =
         PixelsPerInch(result.resolution > 0 ? result.resolution : DefaultResolution);
     const double sizes[2] = {corners[2] - corners[0], corners[3] - corners[1]};
-    const double expected[2] = {result.surface.width() / perInch * 72,
-                                result.surface.height() / perInch * 72};
+    const double expected[2] = {result.width / perInch * 72,
+                                result.height / perInch * 72};
     for (int i = 0; i < 2; ++i) {
         Check(sizes[i] > 0, "the MediaBox is not positive in size");
         // Four decimals on each side of the box, more for a tiny page: six significant digits.
@@ -205,7 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray svg = Export(script, ExportFormat::Svg, svgResult);
     const QByteArray pdf = Export(script, ExportFormat::Pdf, pdfResult);
     // One script makes one picture, whatever it is written as.
-    Check(svgResult.ok == pdfResult.ok && svgResult.surface == pdfResult.surface &&
+    Check(svgResult.ok == pdfResult.ok && svgResult.width == pdfResult.width &&
+              svgResult.height == pdfResult.height &&
               svgResult.resolution == pdfResult.resolution,
           "SVG and PDF disagree on the picture");
     if (svgResult.ok)

@@ -69,7 +69,27 @@ bool ParseIsoDate(const char *text, int &year, int &month, int &day) {
     return true;
 }
 
+namespace {
+
+// The date of the render this thread is running, where its caller gave one.
+thread_local unsigned threadDateWord = 0;
+
+} // namespace
+
+ScopedThreadDate::ScopedThreadDate(std::optional<Date> date) : previous_(threadDateWord) {
+    if (date && IsValidDate(date->Year, date->Month, date->Day))
+        threadDateWord = Pack(date->Year, date->Month, date->Day);
+}
+
+ScopedThreadDate::~ScopedThreadDate() {
+    threadDateWord = previous_;
+}
+
 bool LocalDate(Date &date) {
+    if (threadDateWord != 0) {
+        date = Unpack(threadDateWord);
+        return true;
+    }
     if (const unsigned word = overrideWord.load(std::memory_order_acquire); word != 0) {
         date = Unpack(word);
         return true;

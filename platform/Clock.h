@@ -9,6 +9,7 @@
 // is one atomic word, so a reader sees either the whole old or the whole new date, never a mix.
 
 #include <cstddef>
+#include <optional>
 
 namespace korvena {
 
@@ -49,6 +50,20 @@ void ClearDateOverride();
 
 // True with the date when an override is set.
 bool DateOverride(Date &date);
+
+// Makes LocalDate and LocalDateText answer `date` in this thread only, for the life of the
+// object, ahead of the process-wide override: the date of one render, given with it, so that
+// threads can render different dates. An empty or invalid date changes nothing. Scopes nest.
+class ScopedThreadDate {
+public:
+    explicit ScopedThreadDate(std::optional<Date> date);
+    ~ScopedThreadDate();
+    ScopedThreadDate(const ScopedThreadDate &) = delete;
+    ScopedThreadDate &operator=(const ScopedThreadDate &) = delete;
+
+private:
+    unsigned previous_;
+};
 
 // Sets the override for the life of the object and then restores whatever was there before
 // (another override or none). For tests; scopes nest. IsSet() is false when the date was

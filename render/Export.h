@@ -3,12 +3,13 @@
 // From a script to a written picture in one call: the script runs once, on the device its format
 // needs, and the result goes out as PNG (a palette where exact, with the resolution as density),
 // BMP, SVG or PDF (vectors at the physical size the resolution gives). For the command-line
-// renderer, the editor and any program that links the library.
+// renderer, the editor and any program that links the library. PNG and BMP at the drawn size or
+// smaller need nothing beyond the core; SVG, PDF and enlargements load the vector output module
+// (see VectorOutputs.h) when first asked for.
 
-#include <QIODevice>
-#include <QRgb>
-#include <QSize>
-#include <QString>
+#include "draw/Picture.h"
+#include "platform/Clock.h"
+#include "render/ByteSink.h"
 
 #include <functional>
 #include <optional>
@@ -24,7 +25,21 @@ class FindingSink;
 
 enum class ExportFormat { Png, Bmp, Svg, Pdf };
 
-// "png", "bmp", "svg", "pdf" in any case; nothing for another name.
+// What a format is and can do, declared once for everyone who offers formats.
+struct ExportFormatInfo {
+    ExportFormat format;
+    std::string_view name;                   // lower case: "png"
+    std::span<const std::string_view> extensions; // without the dot, the usual one first
+    bool vector;       // shapes at the physical size, not pixels
+    bool transparency; // a see-through background stays see-through
+    bool pages;        // several scripts can make one document, a page each
+};
+
+// Every format, in the order they are offered.
+std::span<const ExportFormatInfo> ExportFormats();
+const ExportFormatInfo &FormatInfo(ExportFormat format);
+
+// A format's name or one of its extensions, in any case; nothing for another name.
 std::optional<ExportFormat> ExportFormatFromName(std::string_view name);
 // The lower-case name, which is also the file extension.
 std::string_view ExportFormatName(ExportFormat format);
@@ -34,7 +49,7 @@ struct ExportOptions {
     ExportFormat format = ExportFormat::Png;
     // What the picture starts as (0xAARRGGBB): white unless set; transparent is 0. BMP has no
     // transparency and writes a transparent background as white.
-    QRgb background = 0xFFFFFFFF;
+    Argb background = 0xFFFFFFFF;
     // Raster formats: the size of the written picture. At most one of these is used, in this
     // order: fitSize, to fit fitSize x fitSize (a thumbnail); width and height in pixels (one of
     // them: the other side in proportion; both: to fit inside them); dpi, the density wanted
@@ -45,8 +60,11 @@ struct ExportOptions {
     int width = 0, height = 0;
     int dpi = 0;
     double zoom = 1;
-    // Vector formats: the document's title.
-    QString title;
+    // The day the script's Date commands write: today where none is given. It holds for this
+    // call alone, so threads may render different days at once.
+    std::optional<Clock::Date> date;
+    // Vector formats: the document's title (UTF-8).
+    std::string title;
     // Hears what the run finds questionable in the script (a FindingCollector), as a check
     // would; none looks for nothing.
     FindingSink *findings = nullptr;
@@ -58,18 +76,18 @@ struct ExportResult {
     std::string error; // why nothing was written
     std::string note;  // a remark on a written picture (empty when there is nothing to say)
     int resolution = 0;
-    QSize surface; // the picture's size in pixels as the script made it
+    int width = 0, height = 0; // the picture's size in pixels as the script made it
 };
 
 // Runs the loaded script (its lines as read) once and writes the picture to `out`. A script that
 // makes no picture, or one without pixels, writes nothing and fails; so does a picture too large
-// to make, or a write that fails. Needs a QGuiApplication (see EnsureGuiApplication).
-ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevice &out);
+// to make, or a write that fails.
+ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSink &out);
 // The same for script bytes at hand, read exactly as a file would be.
 ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options,
-                               QIODevice &out);
+                               ByteSink &out);
 // The same for a script file (the file system's bytes as its name).
-ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options, QIODevice &out);
+ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options, ByteSink &out);
 
 // Several loaded scripts as the pages of one PDF, in their order, each at its own physical size;
 // the format in the options is taken as PDF. `results` gets each script's own result: one that
@@ -78,7 +96,7 @@ ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options
 // never reached, have neither `ok` nor an error. `findings`, when given, holds a sink for each
 // script (or null), which hears that script's run in place of the options' one.
 ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
-                                QIODevice &out, std::vector<ExportResult> &results,
+                                ByteSink &out, std::vector<ExportResult> &results,
                                 std::span<FindingSink *const> findings = {});
 
 // Gives script `index` when its page is due, or null with the reason in `result.error` when it
@@ -88,7 +106,7 @@ using ScriptSource = std::function<CScript *(size_t index, ExportResult &result)
 // The same for `count` scripts had one at a time: each page is painted as its script is drawn,
 // so the book holds one drawing at a time, and a caller may load each script only when asked.
 ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
-                                const ExportOptions &options, QIODevice &out,
+                                const ExportOptions &options, ByteSink &out,
                                 std::vector<ExportResult> &results,
                                 std::span<FindingSink *const> findings = {});
 

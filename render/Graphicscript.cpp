@@ -6,7 +6,6 @@
 #include "render/ScriptCheck.h"
 #include "script/Script.h"
 
-#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>

@@ -83,8 +83,8 @@ std::optional<int> Utf8Line(const CScript &script) {
             continue;
         if (!first)
             first = static_cast<int>(index);
-        notCp932 = notCp932 || shape.wide || std::ranges::any_of(DecodeCp932(line), [](QChar c) {
-                       return c.unicode() >= EscapeFirst && c.unicode() <= EscapeLast;
+        notCp932 = notCp932 || shape.wide || std::ranges::any_of(DecodeCp932(line), [](char16_t c) {
+                       return c >= EscapeFirst && c <= EscapeLast;
                    });
     }
     return notCp932 ? first : std::nullopt;

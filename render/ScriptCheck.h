@@ -8,8 +8,7 @@
 #include "platform/AnsiString.h"
 #include "render/Graphicscript.h"
 
-#include <QCoreApplication>
-#include <QString>
+#include "platform/Messages.h"
 
 #include <optional>
 #include <string>
@@ -43,7 +42,7 @@ private:
 };
 
 // Checks a loaded script and returns the findings in line order. Face names are looked up
-// through fontconfig and Qt's fonts, so a QGuiApplication must exist. Messages are UTF-8.
+// through fontconfig. Messages are UTF-8.
 std::vector<ScriptFinding> CheckGraphicScript(CScript &script);
 
 // The same for script bytes held in memory, read by the same rules as a file.
@@ -54,11 +53,7 @@ std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes);
 // A message in the program's language: the English text (marked with
 // QT_TRANSLATE_NOOP("ScriptCheck", ...)) translated, the arguments put in for %1, %2 ... (UTF-8).
 template <typename... Args> std::string CheckMessage(const char *english, const Args &...args) {
-    const QString text = QCoreApplication::translate("ScriptCheck", english);
-    if constexpr (sizeof...(Args) == 0)
-        return text.toStdString();
-    else
-        return text.arg(QString::fromUtf8(std::string_view(args))...).toStdString();
+    return Message("ScriptCheck", english, args...);
 }
 
 // Script text for a message: decoded from CP932, in quotes, long words shortened.

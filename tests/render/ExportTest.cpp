@@ -1,6 +1,7 @@
 // Export from a script to a written picture, in process.
 
 #include "render/Export.h"
+#include "tests/support/ExportToDevice.h"
 #include "render/BmpWriter.h"
 #include "render/PngWriter.h"
 #include "script/Script.h"

@@ -3,6 +3,7 @@
 // whatever the output.
 
 #include "render/Export.h"
+#include "tests/support/ExportToDevice.h"
 
 #include "platform/Clock.h"
 
@@ -35,7 +36,7 @@ QByteArray Export(const std::string &script, ExportFormat format, ExportResult &
     out.open(QIODevice::WriteOnly);
     ExportOptions options;
     options.format = format;
-    options.title = title;
+    options.title = title.toStdString();
     result = ExportScriptBytes(script, options, out);
     return out.data();
 }

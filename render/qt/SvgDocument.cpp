@@ -1,4 +1,4 @@
-#include "render/SvgDocument.h"
+#include "render/qt/SvgDocument.h"
 
 #include <QIODevice>
 #include <QPaintEngine>

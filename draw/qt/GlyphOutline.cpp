@@ -1,4 +1,4 @@
-#include "platform/qt/GlyphOutline.h"
+#include "draw/qt/GlyphOutline.h"
 
 #include <QPolygonF>
 

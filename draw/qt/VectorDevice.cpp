@@ -1,7 +1,7 @@
-#include "platform/qt/VectorDevice.h"
+#include "draw/qt/VectorDevice.h"
 
 #include "platform/qt/Codepage.h"
-#include "platform/qt/GlyphOutline.h"
+#include "draw/qt/GlyphOutline.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "platform/qt/VectorDevice.h"
+#include "draw/qt/VectorDevice.h"
 #include "platform/qt/PictureImage.h"
 
 #include "draw/Canvas.h"

@@ -1,0 +1,101 @@
+#include "render/qt/QtVectorOutputs.h"
+
+#include "draw/qt/VectorDevice.h"
+#include "platform/qt/GuiApplication.h"
+#include "platform/qt/PictureImage.h"
+#include "render/PageSize.h"
+#include "render/qt/PdfBook.h"
+#include "render/qt/SinkDevice.h"
+#include "render/qt/SvgDocument.h"
+
+#include <QPainter>
+
+#include <new>
+
+namespace korvena {
+
+namespace {
+
+class Recording : public VectorRecording {
+public:
+    CanvasDevice &Device() override { return device; }
+    int Width() const override { return device.Surface().width(); }
+    int Height() const override { return device.Surface().height(); }
+
+    VectorDevice device;
+};
+
+const VectorDevice &Vectors(const VectorRecording &drawing) {
+    return static_cast<const Recording &>(drawing).device;
+}
+
+class Pages : public PdfPages {
+public:
+    explicit Pages(const std::string &title) : book_(QString::fromStdString(title)) {}
+    bool Add(const VectorRecording &drawing, int pixelsPerMetre, Argb background) override {
+        return book_.Add(Vectors(drawing), pixelsPerMetre, background);
+    }
+    bool Empty() const override { return book_.Empty(); }
+    bool Finish(ByteSink &out) override { return book_.Finish(out); }
+
+private:
+    PdfBook book_;
+};
+
+bool Prepare() {
+    return EnsureGuiApplication();
+}
+
+std::unique_ptr<VectorRecording> Record() {
+    return std::make_unique<Recording>();
+}
+
+bool WriteSvg(const VectorRecording &drawing, Argb background, int pixelsPerMetre,
+              const std::string &title, ByteSink &out) {
+    const VectorDevice &vectors = Vectors(drawing);
+    const QSize surface = vectors.Surface();
+    const PhysicalSize size = Millimetres(surface.width(), surface.height(), pixelsPerMetre);
+    SinkDevice device(out);
+    SvgDocument document(device, surface, QSizeF(size.width, size.height),
+                         QString::fromStdString(title), QStringLiteral("Rendered by Korvena"));
+    QPainter painter;
+    if (!painter.begin(&document))
+        return false;
+    try {
+        vectors.Paint(painter, QColor::fromRgba(background));
+        return painter.end();
+    } catch (const std::bad_alloc &) {
+        document.Abandon(painter);
+        throw;
+    }
+}
+
+std::unique_ptr<PdfPages> Pdf(const std::string &title) {
+    return std::make_unique<Pages>(title);
+}
+
+Picture Enlarge(const VectorRecording &drawing, int width, int height, Argb background) {
+    const VectorDevice &vectors = Vectors(drawing);
+    const QSize surface = vectors.Surface();
+    Picture picture(width, height,
+                    AlphaOf(background) == 255 ? PictureFormat::Opaque
+                                               : PictureFormat::Premultiplied,
+                    0);
+    QImage image = WritableImageOf(picture);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(double(width) / surface.width(), double(height) / surface.height());
+    vectors.Paint(painter, QColor::fromRgba(background));
+    return picture;
+}
+
+} // namespace
+
+const VectorOutputs &QtVectorOutputs() {
+    static const VectorOutputs outputs{Prepare, Record, WriteSvg, Pdf, Enlarge};
+    return outputs;
+}
+
+} // namespace korvena
