@@ -83,7 +83,7 @@ bool Deliver(const QByteArray &bytes, const QString &out, QString &error) {
             written = false;
         if (written)
             return true;
-        reason = std::strerror(error);
+        reason = SystemReason(error);
     } else if (WriteFileAtomicallyNoSync(
                    name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                    reason)) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <string>
 
 namespace korvena {
@@ -102,8 +103,13 @@ bool LoadScript(const QString &name, CScript &script, QString &error, ScriptEnco
                                             "is larger than %1, the most a script may have")
                     .arg(QLatin1String(TextModeReader::MaxScriptText));
     else
-        error = SystemReasonText(std::strerror(errno));
+        error = SystemReasonText(SystemReason(errno));
     return false;
+}
+
+const char *SystemReason(int error) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return c == locale_t{} ? std::strerror(error) : strerror_l(error, c);
 }
 
 QString ScriptDisplayName(const QString &name) {
