@@ -466,7 +466,7 @@ Nothing was written; the text is still in the editor.</source>
 </translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="296"/>
+        <location filename="../../cli/OptionTable.cpp" line="293"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -558,7 +558,7 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="124"/>
-        <location filename="../../cli/CommandLine.cpp" line="432"/>
+        <location filename="../../cli/CommandLine.cpp" line="431"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -578,17 +578,17 @@ Examples:
         <translation>: 注意: </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="229"/>
+        <location filename="../../cli/CommandLine.cpp" line="228"/>
         <source>: drawn into %1</source>
         <translation>: %1 に描画しました</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="249"/>
+        <location filename="../../cli/CommandLine.cpp" line="248"/>
         <source>: watching for changes; stop with Ctrl+C</source>
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="289"/>
+        <location filename="../../cli/CommandLine.cpp" line="288"/>
         <location filename="../../cli/Renderer.cpp" line="40"/>
         <location filename="../../cli/Renderer.cpp" line="169"/>
         <location filename="../../cli/Renderer.cpp" line="196"/>
@@ -596,7 +596,7 @@ Examples:
         <translation>メモリが不足しています</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="292"/>
+        <location filename="../../cli/OptionTable.cpp" line="289"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
@@ -616,12 +616,12 @@ Examples:
         <translation>&apos;%2&apos; という形式はありません（png、svg、pdf、bmp）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="61"/>
+        <location filename="../../cli/OptionTable.cpp" line="62"/>
         <source>The date the Date command draws, instead of today.</source>
         <translation>Date コマンドが今日の代わりに描く日付。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="64"/>
+        <location filename="../../cli/OptionTable.cpp" line="65"/>
         <source>--%1 needs a real date as YYYY-MM-DD, not &apos;%2&apos;</source>
         <translation>--%1 には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
@@ -656,87 +656,87 @@ Examples:
         <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="132"/>
+        <location filename="../../cli/OptionTable.cpp" line="131"/>
         <source>Don&apos;t print the findings and notes of a render, only errors.</source>
         <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="138"/>
+        <location filename="../../cli/OptionTable.cpp" line="137"/>
         <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
         <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="146"/>
+        <location filename="../../cli/OptionTable.cpp" line="145"/>
         <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
         <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="152"/>
+        <location filename="../../cli/OptionTable.cpp" line="150"/>
         <source>unknown input encoding &apos;%2&apos; (cp932 or utf-8)</source>
         <translation>&apos;%2&apos; という文字コードはありません（cp932 または utf-8）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="163"/>
+        <location filename="../../cli/OptionTable.cpp" line="161"/>
         <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
         <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="167"/>
+        <location filename="../../cli/OptionTable.cpp" line="165"/>
         <source>--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%2&apos;</source>
         <translation>--%1 には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="180"/>
+        <location filename="../../cli/OptionTable.cpp" line="177"/>
         <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
         <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="185"/>
+        <location filename="../../cli/OptionTable.cpp" line="182"/>
         <source>--%1 needs a factor above 0, not &apos;%2&apos;</source>
         <translation>--%1 には 0 より大きい倍率を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="194"/>
+        <location filename="../../cli/OptionTable.cpp" line="191"/>
         <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
         <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="208"/>
+        <location filename="../../cli/OptionTable.cpp" line="205"/>
         <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
         <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="220"/>
+        <location filename="../../cli/OptionTable.cpp" line="217"/>
         <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
         <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="239"/>
+        <location filename="../../cli/OptionTable.cpp" line="236"/>
         <source>Render the script again whenever its file changes, until stopped.</source>
         <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="249"/>
+        <location filename="../../cli/OptionTable.cpp" line="246"/>
         <source>Displays help on commandline options.</source>
         <translation>コマンドラインオプションのヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="254"/>
+        <location filename="../../cli/OptionTable.cpp" line="251"/>
         <source>Displays help including Qt specific options.</source>
         <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="260"/>
+        <location filename="../../cli/OptionTable.cpp" line="257"/>
         <source>Displays version information.</source>
         <translation>バージョン情報を表示する。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="277"/>
+        <location filename="../../cli/OptionTable.cpp" line="274"/>
         <source>Script files to render; - for standard input.</source>
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="349"/>
+        <location filename="../../cli/CommandLine.cpp" line="348"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
@@ -746,12 +746,12 @@ Examples:
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="390"/>
+        <location filename="../../cli/CommandLine.cpp" line="389"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="16"/>
+        <location filename="../../cli/OptionTable.cpp" line="17"/>
         <source>choose one of --size, --zoom, --dpi and --width/--height</source>
         <translation>--size、--zoom、--dpi、--width/--height のうちひとつだけを指定してください</translation>
     </message>
@@ -766,22 +766,22 @@ Examples:
         <translation>&apos;%1&apos; の後の値が欠けています。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="230"/>
+        <location filename="../../cli/OptionParser.cpp" line="233"/>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; は未知のオプションです。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="232"/>
+        <location filename="../../cli/OptionParser.cpp" line="237"/>
         <source>Unknown options: %1.</source>
         <translation>未知のオプション: %1.</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="274"/>
+        <location filename="../../cli/OptionParser.cpp" line="280"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="280"/>
+        <location filename="../../cli/OptionParser.cpp" line="286"/>
         <source>--%1 needs png, svg or pdf: BMP has no transparency</source>
         <translation>--%1 は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
@@ -791,22 +791,22 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="423"/>
+        <location filename="../../cli/CommandLine.cpp" line="422"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="427"/>
+        <location filename="../../cli/CommandLine.cpp" line="426"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="442"/>
+        <location filename="../../cli/CommandLine.cpp" line="441"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="452"/>
+        <location filename="../../cli/CommandLine.cpp" line="451"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
@@ -821,22 +821,22 @@ Examples:
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="52"/>
+        <location filename="../../cli/ScriptInput.cpp" line="53"/>
         <source>line %1: CP932 has no character %2 (U+%3)</source>
         <translation>%1 行目: 文字 %2（U+%3）は CP932 にありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="64"/>
+        <location filename="../../cli/ScriptInput.cpp" line="65"/>
         <source>line %1: %2 is not UTF-8</source>
         <translation>%1 行目: %2 は UTF-8 ではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="99"/>
+        <location filename="../../cli/ScriptInput.cpp" line="100"/>
         <source>is a folder, not a script</source>
         <translation>はフォルダです。スクリプトではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="101"/>
+        <location filename="../../cli/ScriptInput.cpp" line="102"/>
         <source>is larger than %1, the most a script may have</source>
         <translation>はスクリプトの上限 %1 を超えています</translation>
     </message>
