@@ -22,7 +22,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <set>
 #include <sys/stat.h>

@@ -204,9 +204,11 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
     std::reverse(words.begin(), words.end());
     try {
         reader.parse(words);
-    } catch (const CLI::ParseError &) {
+    } catch (const CLI::ArgumentMismatch &mismatch) {
         // The word it stopped at: a switch given a value, or an option its value is missing.
-        const std::string &word = arguments[origin.at(count - words.size() - 1)];
+        if (words.size() >= count)
+            return mismatch.what();
+        const std::string &word = arguments[origin[count - words.size() - 1]];
         const size_t equals = word.find('=');
         if (word.starts_with("--") && equals != std::string::npos)
             return Substitute(
@@ -218,14 +220,12 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
                           {word});
     }
 
+    // Only the first "--" is the mark; those after it are scripts.
     std::vector<std::string> unknown;
-    bool positional = false;
     for (const auto &[kind, word] : reader.leftOver()) {
-        if (kind == CLI::detail::Classifier::POSITIONAL_MARK && !positional)
-            positional = true;
-        else if (kind == CLI::detail::Classifier::LONG || kind == CLI::detail::Classifier::SHORT)
+        if (kind == CLI::detail::Classifier::LONG || kind == CLI::detail::Classifier::SHORT)
             AddUnknownNames(word, unknown);
-        else
+        else if (kind != CLI::detail::Classifier::POSITIONAL_MARK)
             given.scripts.push_back(word);
     }
     if (unknown.size() == 1)
