@@ -154,10 +154,10 @@ std::string ZshCompletion() {
                                            : " ";
             value = ":" + std::string(row.valueName) + ":" + action;
         }
-        const std::string spec = "[" + help + "]" + value;
+        const std::string described = "[" + help + "]" + value;
         specs += "    " + ShellQuoted("(" + Joined(exclusions, " ") + ")") +
                  (names.size() > 1 ? "{" + Joined(names, ",") + "}" : names.front()) +
-                 ShellQuoted(spec) + " \\\n";
+                 ShellQuoted(described) + " \\\n";
     }
     return "#compdef korvena-render\n"
            "# zsh completion for korvena-render, written from its option table\n"
