@@ -6,6 +6,7 @@
 #include "app/ImageView.h"
 #include "platform/FileNames.h"
 #include "platform/FileWriter.h"
+#include "platform/SystemReason.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
 #include "platform/qt/FontSubstitution.h"
@@ -189,7 +190,7 @@ bool TForm1::OpenScript(const QString &fileName, std::string &reason) {
         }
         Memo1->setPlainText(text);
     } else {
-        reason = std::strerror(errno);
+        reason = SystemReason(errno);
     }
     RenderPreview();
     return opened;

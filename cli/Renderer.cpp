@@ -2,6 +2,7 @@
 
 #include "cli/ScriptInput.h"
 #include "platform/FileWriter.h"
+#include "platform/SystemReason.h"
 #include "platform/qt/FileNameText.h"
 #include "platform/qt/Translations.h"
 #include "script/Script.h"

@@ -1,5 +1,6 @@
 #include "cli/ScriptInput.h"
 
+#include "platform/SystemReason.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/Codepage.h"
 #include "platform/qt/FileNameText.h"
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 namespace korvena {
@@ -103,13 +103,8 @@ bool LoadScript(const QString &name, CScript &script, QString &error, ScriptEnco
                                             "is larger than %1, the most a script may have")
                     .arg(QLatin1String(TextModeReader::MaxScriptText));
     else
-        error = SystemReasonText(SystemReason(errno));
+        error = SystemReasonText(SystemReason(errno).c_str());
     return false;
-}
-
-const char *SystemReason(int error) {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return c == locale_t{} ? std::strerror(error) : strerror_l(error, c);
 }
 
 QString ScriptDisplayName(const QString &name) {

@@ -25,10 +25,6 @@ std::optional<ScriptEncoding> ScriptEncodingFromName(const QString &name);
 bool LoadScript(const QString &name, CScript &script, QString &error,
                 ScriptEncoding encoding = ScriptEncoding::Cp932);
 
-// The system's reason for the error number `error` in its own (C locale) words, which the
-// translations know whatever language the system speaks.
-const char *SystemReason(int error);
-
 // How a script is named in messages: its name as given, "<stdin>" for "-".
 QString ScriptDisplayName(const QString &name);
 

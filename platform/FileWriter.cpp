@@ -1,4 +1,5 @@
 #include "platform/FileWriter.h"
+#include "platform/SystemReason.h"
 
 #include <cerrno>
 #include <climits>
@@ -15,7 +16,7 @@ namespace korvena {
 namespace {
 
 bool Fail(std::string &reason, int error) {
-    reason = std::strerror(error);
+    reason = SystemReason(error);
     return false;
 }
 

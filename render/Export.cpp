@@ -1,9 +1,11 @@
 #include "render/Export.h"
 
 #include "platform/Exceptions.h"
+#include "platform/SystemReason.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/Image.h"
+#include "platform/qt/Translations.h"
 #include "platform/qt/VectorDevice.h"
 #include "render/BmpWriter.h"
 #include "render/Downscale.h"
@@ -527,7 +529,7 @@ ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options
                                                             "most a script may have"),
                                 QString::fromLatin1(TextModeReader::MaxScriptText))
                 : ExportMessage(QT_TRANSLATE_NOOP("Export", "can't read the script: %1"),
-                                QString::fromLocal8Bit(std::strerror(errno)));
+                                SystemReasonText(SystemReason(errno).c_str()));
         return result;
     }
     return ExportScript(script, options, out);
