@@ -459,14 +459,14 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>korvena-render</name>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="56"/>
+        <location filename="../../cli/CommandLine.cpp" line="43"/>
         <source>Try &apos;korvena-render --help&apos;.
 </source>
         <translation>詳しくは &apos;korvena-render --help&apos; を参照してください。
 </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="60"/>
+        <location filename="../../cli/OptionTable.cpp" line="293"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -547,251 +547,266 @@ Examples:
 </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="154"/>
+        <location filename="../../cli/CommandLine.cpp" line="109"/>
         <source>several scripts can&apos;t all go to standard output; give a folder</source>
         <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="159"/>
+        <location filename="../../cli/CommandLine.cpp" line="114"/>
         <source>%1 is not a folder; several scripts need one</source>
         <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="169"/>
-        <location filename="../../cli/CommandLine.cpp" line="704"/>
+        <location filename="../../cli/CommandLine.cpp" line="124"/>
+        <location filename="../../cli/CommandLine.cpp" line="431"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="188"/>
+        <location filename="../../cli/CommandLine.cpp" line="143"/>
         <source>%1: the output would replace the script itself</source>
         <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="195"/>
+        <location filename="../../cli/CommandLine.cpp" line="150"/>
         <source>two scripts would both write %1</source>
         <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="229"/>
-        <location filename="../../cli/CommandLine.cpp" line="333"/>
+        <location filename="../../cli/Reporter.cpp" line="34"/>
         <source>: note: </source>
         <translation>: 注意: </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="285"/>
+        <location filename="../../cli/CommandLine.cpp" line="228"/>
         <source>: drawn into %1</source>
         <translation>: %1 に描画しました</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="308"/>
+        <location filename="../../cli/CommandLine.cpp" line="248"/>
         <source>: watching for changes; stop with Ctrl+C</source>
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="356"/>
+        <location filename="../../cli/CommandLine.cpp" line="288"/>
         <location filename="../../cli/Renderer.cpp" line="40"/>
-        <location filename="../../cli/Renderer.cpp" line="187"/>
+        <location filename="../../cli/Renderer.cpp" line="169"/>
+        <location filename="../../cli/Renderer.cpp" line="196"/>
         <source>out of memory</source>
         <translation>メモリが不足しています</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="397"/>
+        <location filename="../../cli/OptionTable.cpp" line="289"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="402"/>
+        <location filename="../../cli/OptionTable.cpp" line="33"/>
         <source>Output file; a folder when several scripts are given; - for standard output.</source>
         <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="407"/>
+        <location filename="../../cli/OptionTable.cpp" line="50"/>
         <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
         <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="412"/>
+        <location filename="../../cli/OptionTable.cpp" line="54"/>
+        <source>unknown format &apos;%2&apos; (png, svg, pdf or bmp)</source>
+        <translation>&apos;%2&apos; という形式はありません（png、svg、pdf、bmp）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="62"/>
         <source>The date the Date command draws, instead of today.</source>
         <translation>Date コマンドが今日の代わりに描く日付。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="417"/>
+        <location filename="../../cli/OptionTable.cpp" line="65"/>
+        <source>--%1 needs a real date as YYYY-MM-DD, not &apos;%2&apos;</source>
+        <translation>--%1 には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="70"/>
         <source>The surface starts transparent instead of white (png, svg, pdf).</source>
         <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="421"/>
+        <location filename="../../cli/OptionTable.cpp" line="79"/>
         <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
         <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="425"/>
+        <location filename="../../cli/OptionTable.cpp" line="93"/>
         <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
         <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="430"/>
+        <location filename="../../cli/OptionTable.cpp" line="97"/>
+        <source>--%1 renders nothing; --%2 has no use with it</source>
+        <translation>--%1 は描画しないため、--%2 は併用できません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="114"/>
         <source>Render N scripts at once (default: the number of cores).</source>
         <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="436"/>
+        <location filename="../../cli/OptionTable.cpp" line="123"/>
         <source>List the command keywords with their arguments.</source>
         <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="440"/>
+        <location filename="../../cli/OptionTable.cpp" line="131"/>
         <source>Don&apos;t print the findings and notes of a render, only errors.</source>
         <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="444"/>
+        <location filename="../../cli/OptionTable.cpp" line="137"/>
         <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
         <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="449"/>
+        <location filename="../../cli/OptionTable.cpp" line="145"/>
         <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
         <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="458"/>
+        <location filename="../../cli/OptionTable.cpp" line="150"/>
+        <source>unknown input encoding &apos;%2&apos; (cp932 or utf-8)</source>
+        <translation>&apos;%2&apos; という文字コードはありません（cp932 または utf-8）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="161"/>
         <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
         <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="465"/>
+        <location filename="../../cli/OptionTable.cpp" line="165"/>
+        <source>--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%2&apos;</source>
+        <translation>--%1 には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="177"/>
         <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
         <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="471"/>
+        <location filename="../../cli/OptionTable.cpp" line="182"/>
+        <source>--%1 needs a factor above 0, not &apos;%2&apos;</source>
+        <translation>--%1 には 0 より大きい倍率を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="191"/>
         <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
         <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="477"/>
+        <location filename="../../cli/OptionTable.cpp" line="205"/>
         <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
         <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="483"/>
+        <location filename="../../cli/OptionTable.cpp" line="217"/>
         <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
         <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="490"/>
+        <location filename="../../cli/OptionTable.cpp" line="236"/>
         <source>Render the script again whenever its file changes, until stopped.</source>
         <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="498"/>
+        <location filename="../../cli/OptionTable.cpp" line="246"/>
+        <source>Displays help on commandline options.</source>
+        <translation>コマンドラインオプションのヘルプを表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="251"/>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="257"/>
+        <source>Displays version information.</source>
+        <translation>バージョン情報を表示する。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="274"/>
         <source>Script files to render; - for standard input.</source>
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="530"/>
+        <location filename="../../cli/CommandLine.cpp" line="348"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="536"/>
-        <source>--date needs a real date as YYYY-MM-DD, not &apos;%1&apos;</source>
-        <translation>--date には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%1&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="546"/>
-        <source>unknown input encoding &apos;%1&apos; (cp932 or utf-8)</source>
-        <translation>&apos;%1&apos; という文字コードはありません（cp932 または utf-8）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="559"/>
-        <source>--check renders nothing; --%1 has no use with it</source>
-        <translation>--check は描画しないため、--%1 は併用できません</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="570"/>
+        <location filename="../../cli/OptionTable.cpp" line="36"/>
         <source>-o needs a file or folder name</source>
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="574"/>
-        <source>unknown format &apos;%1&apos; (png, svg, pdf or bmp)</source>
-        <translation>&apos;%1&apos; という形式はありません（png、svg、pdf、bmp）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="591"/>
+        <location filename="../../cli/CommandLine.cpp" line="389"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="608"/>
-        <source>--transparent needs png, svg or pdf: BMP has no transparency</source>
-        <translation>--transparent は png、svg、pdf で使えます。BMP には透明色がありません</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="617"/>
-        <source>--size needs a whole number of pixels above 0, not &apos;%1&apos;</source>
-        <translation>--size には 1 以上のピクセル数（整数）を指定してください（&apos;%1&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="622"/>
-        <source>--size makes a raster thumbnail: use it with png or bmp</source>
-        <translation>--size はラスター形式のサムネイルを作ります。png か bmp と一緒に使ってください</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="633"/>
-        <source>--background needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%1&apos;</source>
-        <translation>--background には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%1&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="638"/>
-        <source>a see-through background needs png, svg or pdf: BMP has no transparency</source>
-        <translation>透ける背景は png、svg、pdf で使えます。BMP には透明色がありません</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="647"/>
+        <location filename="../../cli/OptionTable.cpp" line="17"/>
         <source>choose one of --size, --zoom, --dpi and --width/--height</source>
         <translation>--size、--zoom、--dpi、--width/--height のうちひとつだけを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="654"/>
+        <location filename="../../cli/OptionParser.cpp" line="214"/>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>&apos;%1&apos; の後が予期せぬ値です。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionParser.cpp" line="216"/>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>&apos;%1&apos; の後の値が欠けています。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionParser.cpp" line="233"/>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>&apos;%1&apos; は未知のオプションです。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionParser.cpp" line="237"/>
+        <source>Unknown options: %1.</source>
+        <translation>未知のオプション: %1.</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionParser.cpp" line="280"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="663"/>
-        <source>--zoom needs a factor above 0, not &apos;%1&apos;</source>
-        <translation>--zoom には 0 より大きい倍率を指定してください（&apos;%1&apos; は使えません）</translation>
+        <location filename="../../cli/OptionParser.cpp" line="286"/>
+        <source>--%1 needs png, svg or pdf: BMP has no transparency</source>
+        <translation>--%1 は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="677"/>
+        <location filename="../../cli/OptionTable.cpp" line="15"/>
         <source>--%1 needs a whole number above 0, not &apos;%2&apos;</source>
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="685"/>
+        <location filename="../../cli/CommandLine.cpp" line="422"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="690"/>
-        <source>--jobs needs a whole number above 0, not &apos;%1&apos;</source>
-        <translation>--jobs には 1 以上の整数を指定してください（&apos;%1&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="699"/>
+        <location filename="../../cli/CommandLine.cpp" line="426"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="714"/>
+        <location filename="../../cli/CommandLine.cpp" line="441"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="724"/>
+        <location filename="../../cli/CommandLine.cpp" line="451"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
@@ -806,24 +821,44 @@ Examples:
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="52"/>
+        <location filename="../../cli/ScriptInput.cpp" line="53"/>
         <source>line %1: CP932 has no character %2 (U+%3)</source>
         <translation>%1 行目: 文字 %2（U+%3）は CP932 にありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="64"/>
+        <location filename="../../cli/ScriptInput.cpp" line="65"/>
         <source>line %1: %2 is not UTF-8</source>
         <translation>%1 行目: %2 は UTF-8 ではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="99"/>
+        <location filename="../../cli/ScriptInput.cpp" line="100"/>
         <source>is a folder, not a script</source>
         <translation>はフォルダです。スクリプトではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="101"/>
+        <location filename="../../cli/ScriptInput.cpp" line="102"/>
         <source>is larger than %1, the most a script may have</source>
         <translation>はスクリプトの上限 %1 を超えています</translation>
+    </message>
+    <message>
+        <location filename="../../cli/HelpText.cpp" line="114"/>
+        <source>Usage: %1</source>
+        <translation>使い方: %1</translation>
+    </message>
+    <message>
+        <location filename="../../cli/HelpText.cpp" line="116"/>
+        <source>[options]</source>
+        <translation>[オプション]</translation>
+    </message>
+    <message>
+        <location filename="../../cli/HelpText.cpp" line="120"/>
+        <source>Options:</source>
+        <translation>オプション:</translation>
+    </message>
+    <message>
+        <location filename="../../cli/HelpText.cpp" line="128"/>
+        <source>Arguments:</source>
+        <translation>引数:</translation>
     </message>
 </context>
 </TS>

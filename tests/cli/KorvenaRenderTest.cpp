@@ -110,7 +110,7 @@ TEST_F(KorvenaRenderTest, BadUsageExitsTwoAndSaysWhy) {
         {{QStringLiteral("--size"), QStringLiteral("0"), script}, QStringLiteral("--size needs")},
         {{QStringLiteral("--size"), QStringLiteral("64"), QStringLiteral("-f"),
           QStringLiteral("svg"), script},
-         QStringLiteral("raster thumbnail")},
+         QStringLiteral("sizes a raster picture")},
         {{QStringLiteral("-j"), QStringLiteral("x"), script}, QStringLiteral("--jobs needs")},
         {{QStringLiteral("--transparent"), QStringLiteral("-f"), QStringLiteral("bmp"), script},
          QStringLiteral("BMP has no transparency")},

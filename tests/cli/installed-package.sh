@@ -14,7 +14,9 @@ for file in bin/korvena-render share/applications/korvena.desktop \
         share/mime/packages/korvena.xml share/thumbnailers/korvena.thumbnailer \
         share/icons/hicolor/32x32/apps/korvena.png share/icons/hicolor/256x256/apps/korvena.png \
         share/icons/hicolor/scalable/apps/korvena.svg share/metainfo/org.korvena.Korvena.metainfo.xml share/man/man1/korvena.1 \
-        share/man/man1/korvena-render.1 include/korvena/render/Graphicscript.h include/korvena/render/Export.h \
+        share/man/man1/korvena-render.1 share/bash-completion/completions/korvena-render \
+        share/zsh/vendor-completions/_korvena-render \
+        include/korvena/render/Graphicscript.h include/korvena/render/Export.h \
         lib/cmake/Korvena/KorvenaConfig.cmake; do
     [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
@@ -34,6 +36,13 @@ for size in 16 24 32 48 64 128 256; do
     file "$icon" | grep -q "PNG image data, $size x $size" || { file "$icon" >&2; exit 1; }
 done
 grep -q '^Exec=korvena-render .*--size %s' "$prefix/share/thumbnailers/korvena.thumbnailer"
+# The installed completions name korvena-render and the shells read them.
+grep -q '^complete .* korvena-render$' "$prefix/share/bash-completion/completions/korvena-render"
+bash -n "$prefix/share/bash-completion/completions/korvena-render"
+grep -q '^#compdef korvena-render$' "$prefix/share/zsh/vendor-completions/_korvena-render"
+if command -v zsh >/dev/null; then
+    zsh -n "$prefix/share/zsh/vendor-completions/_korvena-render"
+fi
 
 cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" \

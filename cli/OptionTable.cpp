@@ -1,0 +1,397 @@
+#include "cli/OptionTable.h"
+
+#include "cli/Translate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+namespace korvena {
+
+namespace {
+
+// Shared by the rows they concern, so each is said one way.
+constexpr const char *NeedsCount =
+    QT_TRANSLATE_NOOP("korvena-render", "--%1 needs a whole number above 0, not '%2'");
+constexpr const char *ChooseOneSizing =
+    QT_TRANSLATE_NOOP("korvena-render", "choose one of --size, --zoom, --dpi and --width/--height");
+
+constexpr double MostInt = INT_MAX;
+constexpr OptionSet Sizings = Bit(Option::Size) | Bit(Option::Zoom) | Bit(Option::Dpi) |
+                              Bit(Option::Width) | Bit(Option::Height);
+// What only a render has a use for.
+constexpr OptionSet Rendering = Bit(Option::Output) | Bit(Option::Format) |
+                                Bit(Option::Transparent) | Bit(Option::Size) | Bit(Option::Quiet) |
+                                Bit(Option::Background) | Sizings | Bit(Option::Watch);
+
+// In the order --help lists them.
+constexpr OptionRow Rows[] = {
+    {.id = Option::Output,
+     .shortName = 'o',
+     .longNames = {"output"},
+     .valueName = "PATH",
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Output file; a folder when several scripts "
+                                                 "are given; - for standard output."),
+     .kind = ValueKind::Path,
+     .refused = QT_TRANSLATE_NOOP("korvena-render", "-o needs a file or folder name"),
+     .lands = &Request::output,
+     .man = R"(The output file, or \fB\-\fR for standard output.
+With several scripts, a folder that receives one file for each script; it is
+made when missing.
+A single script also goes into a folder when \fIPATH\fR is an existing folder
+or ends in \fB/\fR.
+Several scripts and a \fIPATH\fR ending in \fB.pdf\fR make one PDF with a page
+for each script.
+A device or pipe (\fI/dev/null\fR, \fI/dev/stdout\fR) is written directly.)"},
+    {.id = Option::Format,
+     .shortName = 'f',
+     .longNames = {"format"},
+     .valueName = "FMT",
+     .help = QT_TRANSLATE_NOOP("korvena-render", "png (default), svg, pdf or bmp; otherwise "
+                                                 "taken from the output's extension."),
+     .kind = ValueKind::Choice,
+     .choices = "png svg pdf bmp",
+     .refused = QT_TRANSLATE_NOOP("korvena-render", "unknown format '%2' (png, svg, pdf or bmp)"),
+     .lands = &Request::format,
+     .man = R"(\fBpng\fR (the default), \fBsvg\fR, \fBpdf\fR or \fBbmp\fR.
+Without it the format comes from the extension of the \fB\-o\fR file.)"},
+    {.id = Option::Date,
+     .longNames = {"date"},
+     .valueName = "YYYY-MM-DD",
+     .help =
+         QT_TRANSLATE_NOOP("korvena-render", "The date the Date command draws, instead of today."),
+     .kind = ValueKind::Date,
+     .refused =
+         QT_TRANSLATE_NOOP("korvena-render", "--%1 needs a real date as YYYY-MM-DD, not '%2'"),
+     .lands = &Request::date,
+     .man = R"(The date the \fBDate\fR command draws, instead of today.)"},
+    {.id = Option::Transparent,
+     .longNames = {"transparent"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "The surface starts transparent instead of white (png, svg, pdf)."),
+     .fits = Fits::SeeThrough,
+     .lands = &Request::transparent,
+     .man = R"(The surface starts transparent instead of white, so only the drawn pixels
+are painted (png, svg, pdf).)"},
+    {.id = Option::Size,
+     .longNames = {"size"},
+     .valueName = "N",
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Scale the picture to fit N x N pixels, for "
+                                                 "thumbnails (png, bmp)."),
+     .kind = ValueKind::Count,
+     .most = MostInt,
+     .refused = NeedsCount,
+     .fits = Fits::Raster,
+     .excludes = Sizings & ~Bit(Option::Size),
+     .excluded = ChooseOneSizing,
+     .lands = &Request::size,
+     .man = R"(Scale the picture to fit \fIN\fR\~\(mu\~\fIN\fR pixels, keeping its
+proportions (png, bmp).
+Used by the desktop's thumbnailer.)"},
+    {.id = Option::Check,
+     .longNames = {"check"},
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Render nothing; report findings as "
+                                                 "FILE:LINE: warning: MESSAGE."),
+     .excludes = Rendering,
+     .excluded =
+         QT_TRANSLATE_NOOP("korvena-render", "--%1 renders nothing; --%2 has no use with it"),
+     .lands = &Request::check,
+     .man = R"(Render nothing; report lines that do something other than what they seem to,
+one a line, as \fIFILE\fB:\fILINE\fB: warning: \fIMESSAGE\fR on standard
+output: words that name no command, missing or non-numeric arguments, a
+drawing before the first \fBSize\fR, a \fBSize\fR after the picture exists,
+an unknown \fBLINESTYLE\fR word, a \fB;\fR after leading blanks (not a
+comment), lines longer than 1023 bytes, NUL and control-Z bytes that cut the
+reading short, and face names that no installed font matches.
+\fILINE\fR is the line of the file, comments and blank lines counted.
+A script saved as UTF-8 gets one finding that says so and how to convert it.
+Bytes that are not CP932 are shown as \fB\\x\fINN\fR.
+A render prints the same findings on standard error while it renders.)"},
+    {.id = Option::Jobs,
+     .shortName = 'j',
+     .longNames = {"jobs"},
+     .valueName = "N",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Render N scripts at once (default: the number of cores)."),
+     .kind = ValueKind::Count,
+     .most = MostInt,
+     .refused = NeedsCount,
+     .lands = &Request::jobs,
+     .man = R"(Render \fIN\fR scripts at once; the default is the number of cores.)"},
+    {.id = Option::ListCommands,
+     .longNames = {"list-commands"},
+     .help = QT_TRANSLATE_NOOP("korvena-render", "List the command keywords with their arguments."),
+     .lands = &Request::listCommands,
+     .man = R"(List the command keywords with their arguments and what each does; the
+additions below are marked, since other programs that read \fI.pxg\fR files
+ignore their lines.)"},
+    {.id = Option::Quiet,
+     .shortName = 'q',
+     .longNames = {"quiet"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Don't print the findings and notes of a render, only errors."),
+     .lands = &Request::quiet,
+     .man = R"(Don't print the findings and notes of a render; errors are still printed.)"},
+    {.id = Option::Strict,
+     .longNames = {"strict"},
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Exit with status 1 when a rendered script has "
+                                                 "findings (the picture is still written)."),
+     .lands = &Request::strict,
+     .man = R"(Exit with status 1 when a rendered script has findings.
+The picture is still written.)"},
+    {.id = Option::InputEncoding,
+     .longNames = {"input-encoding"},
+     .valueName = "ENC",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "What the scripts are written in: cp932 (the default, as the "
+                               "editor saves them) or utf-8."),
+     .kind = ValueKind::Choice,
+     .choices = "cp932 utf-8 shift_jis sjis utf8",
+     .refused = QT_TRANSLATE_NOOP("korvena-render", "unknown input encoding '%2' (cp932 or utf-8)"),
+     .lands = &Request::inputEncoding,
+     .man = R"(What the scripts are written in: \fBcp932\fR (the default, what the editor
+saves) or \fButf\-8\fR, which is converted to CP932 as the script is read.
+A character CP932 lacks, or bytes that are not UTF-8, are an error that names
+the line and the character.)"},
+    // Named as rsvg-convert names them.
+    {.id = Option::Background,
+     .shortName = 'b',
+     .longNames = {"background-color", "background"},
+     .valueName = "COLOR",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, "
+                               "or none (transparent; png, svg, pdf). Default white."),
+     .kind = ValueKind::Colour,
+     .refused = QT_TRANSLATE_NOOP(
+         "korvena-render", "--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not '%2'"),
+     .fits = Fits::SeeThrough,
+     .fitsWhen = SeeThroughColour,
+     .lands = &Request::background,
+     .man = R"(The colour the surface starts in: a colour name, \fB#RRGGBB\fR,
+\fB#AARRGGBB\fR, or \fBnone\fR for transparent (png, svg, pdf).
+White by default.)"},
+    {.id = Option::Zoom,
+     .shortName = 'z',
+     .longNames = {"zoom"},
+     .valueName = "FACTOR",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Enlarge (or reduce) the picture by FACTOR; enlarged shapes are "
+                               "drawn again, sharp (png, bmp)."),
+     .kind = ValueKind::Factor,
+     .most = 1e6,
+     .refused = QT_TRANSLATE_NOOP("korvena-render", "--%1 needs a factor above 0, not '%2'"),
+     .fits = Fits::Raster,
+     .excludes = Sizings & ~Bit(Option::Zoom),
+     .excluded = ChooseOneSizing,
+     .lands = &Request::zoom},
+    {.id = Option::Dpi,
+     .shortName = 'd',
+     .longNames = {"dpi"},
+     .valueName = "N",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Write the picture at N dots per inch instead of the script's "
+                               "resolution (png, bmp)."),
+     .kind = ValueKind::Count,
+     .most = MostInt,
+     .refused = NeedsCount,
+     .fits = Fits::Raster,
+     .excludes = Sizings & ~Bit(Option::Dpi),
+     .excluded = ChooseOneSizing,
+     .lands = &Request::dpi},
+    {.id = Option::Width,
+     .shortName = 'w',
+     .longNames = {"width"},
+     .valueName = "N",
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Write the picture N pixels wide, its height "
+                                                 "in proportion (png, bmp)."),
+     .kind = ValueKind::Count,
+     .most = MostInt,
+     .refused = NeedsCount,
+     .fits = Fits::Raster,
+     .excludes = Sizings & ~(Bit(Option::Width) | Bit(Option::Height)),
+     .excluded = ChooseOneSizing,
+     .lands = &Request::width},
+    {.id = Option::Height,
+     .longNames = {"height"},
+     .valueName = "N",
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Write the picture N pixels high; with "
+                                                 "--width, to fit inside both (png, bmp)."),
+     .kind = ValueKind::Count,
+     .most = MostInt,
+     .refused = NeedsCount,
+     .fits = Fits::Raster,
+     .excludes = Sizings & ~(Bit(Option::Width) | Bit(Option::Height)),
+     .excluded = ChooseOneSizing,
+     .lands = &Request::height,
+     .man = R"(Write the picture larger or smaller: by a factor, at \fIN\fR dots per inch
+instead of the script's resolution, or \fIN\fR pixels wide or high (the other
+side in proportion; both: to fit inside) (png, bmp).
+An enlarged picture draws the script's shapes again at its size, so its edges
+stay sharp, and its density says the size it has; \fB\-\-size\fR does the
+same when it enlarges.
+At most one of these and \fB\-\-size\fR; the picture is bounded like any
+other (1\~GiB).)"},
+    {.id = Option::Watch,
+     .longNames = {"watch"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Render the script again whenever its file changes, until "
+                               "stopped."),
+     .lands = &Request::watch,
+     .man = R"(Render the one script given, then again whenever its file changes \(em also
+when an editor saves by writing a new file and renaming it over the old one
+\(em until stopped with Ctrl+C: a live preview beside an editor of one's own.)"},
+    {.id = Option::Help,
+     .shortName = 'h',
+     .longNames = {"help"},
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Displays help on commandline options."),
+     .lands = &Request::help},
+    // Once Qt's name for help with its own options; this program has none to add.
+    {.id = Option::HelpAll,
+     .longNames = {"help-all"},
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Displays help including Qt specific options."),
+     .lands = &Request::helpAll,
+     .man = R"(Show the options, output naming and exit statuses.)"},
+    {.id = Option::Version,
+     .shortName = 'v',
+     .longNames = {"version"},
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Displays version information."),
+     .lands = &Request::version,
+     .man = R"(Show the version.)"},
+};
+
+static_assert(std::size(Rows) == OptionCount);
+
+constexpr bool InTableOrder() {
+    for (int i = 0; i < OptionCount; ++i) {
+        if (Rows[i].id != static_cast<Option>(i))
+            return false;
+    }
+    return true;
+}
+
+const ArgumentRow Scripts = {
+    "SCRIPT", "SCRIPT...",
+    QT_TRANSLATE_NOOP("korvena-render", "Script files to render; - for standard input.")};
+
+bool IsHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
+const char *const ProgramDescription = QT_TRANSLATE_NOOP(
+    "korvena-render",
+    "Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.");
+
+const char *const HelpEpilogue = QT_TRANSLATE_NOOP("korvena-render", R"(
+Output files:
+  One script without -o writes beside the script, its extension replaced by the
+  format's (seal.pxg -> seal.png); standard input without -o writes to standard
+  output. -o names the file, or a folder (an existing one, or a name ending in
+  "/") that receives SCRIPT-NAME.EXT. Several scripts write beside each script,
+  or into the folder -o names (made when missing). A file is replaced only once
+  its new content is complete, and never the script itself.
+
+Formats:
+  png  the picture with the script's resolution as its density (pHYs); a
+       palette PNG when it has at most 256 colours
+  bmp  the picture, 24 bits a pixel, with its density
+  svg  vectors (shapes as paths, text as text) at the physical size the
+       resolution gives: 400 pixels at 14173 pixels per metre are 28.22 mm
+  pdf  the same vectors on a page of that size
+  A script that makes no picture (no line asks for the canvas), or one without
+  pixels (Size 0 100), is an error: there is nothing to write.
+
+Findings:
+  While rendering, what a script seems to get wrong (a word that names no
+  command, an argument that reads as 0, text in another encoding) is printed
+  on standard error as FILE:LINE: warning: MESSAGE, the same findings --check
+  prints on standard output. The picture is still written; -q silences them.
+
+Exit status:
+  0  every script rendered (with --check: no findings)
+  1  a script could not be read or rendered (with --check or --strict:
+     findings); the others are still rendered
+  2  bad usage
+
+Examples:
+  korvena-render seal.pxg                      writes seal.png
+  korvena-render -f pdf -o seal.pdf seal.pxg
+  korvena-render --date 2000-02-06 examples/*.pxg -o out/
+  korvena-render --size 128 -o thumb.png seal.pxg
+  korvena-render - < seal.pxg > seal.png
+  korvena-render --check examples/*.pxg
+)");
+
+std::span<const OptionRow> OptionTable() {
+    static_assert(InTableOrder(), "a row's place is its Option's value");
+    return Rows;
+}
+
+const OptionRow &RowOf(Option option) {
+    return Rows[static_cast<int>(option)];
+}
+
+const ArgumentRow &ScriptArguments() {
+    return Scripts;
+}
+
+std::vector<std::string_view> LongNames(const OptionRow &row) {
+    std::vector<std::string_view> names;
+    for (std::string_view name : row.longNames) {
+        if (!name.empty())
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::string_view MessageName(const OptionRow &row) {
+    return LongNames(row).back();
+}
+
+std::string HelpNames(const OptionRow &row) {
+    std::string names;
+    if (row.shortName != 0)
+        names = std::string{'-', row.shortName};
+    for (std::string_view name : LongNames(row))
+        names += (names.empty() ? "--" : ", --") + std::string(name);
+    if (!row.valueName.empty())
+        names += " <" + std::string(row.valueName) + '>';
+    return names;
+}
+
+std::vector<std::string_view> Choices(const OptionRow &row) {
+    std::vector<std::string_view> choices;
+    std::string_view rest = row.choices;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find(' '), rest.size());
+        if (end > 0)
+            choices.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return choices;
+}
+
+bool SeeThroughColour(std::string_view colour) {
+    // Colour names are read without case or blanks.
+    std::string name;
+    for (char c : Lower(colour)) {
+        if (c != ' ')
+            name += c;
+    }
+    if (Lower(colour) == "none" || name == "transparent")
+        return true;
+    if (colour.size() != 9 || colour[0] != '#' ||
+        !std::all_of(colour.begin() + 1, colour.end(), IsHexDigit))
+        return false;
+    return Lower(colour.substr(1, 2)) != "ff";
+}
+
+} // namespace korvena

@@ -1,0 +1,42 @@
+#pragma once
+
+// What became of each script, said one way whether it was rendered in a batch, as a page of a
+// book, under --watch or checked: its findings as FILE:LINE: warning: MESSAGE, then its failure,
+// or a note on its success.
+
+#include "render/ScriptCheck.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace korvena {
+
+class Reporter {
+public:
+    // Findings go to `findings`: standard error while rendering, standard output for --check.
+    // Quiet drops findings and notes. With `progress`, a line on standard error counts the
+    // `count` scripts done.
+    Reporter(std::FILE *findings, bool quiet, bool progress = false, int count = 0);
+
+    // One script's outcome; from any thread.
+    void report(const QString &name, bool failed, const QString &message,
+                const std::vector<ScriptFinding> &findings);
+
+    // "korvena-render: TEXT" on standard error.
+    static void error(const QString &text);
+
+private:
+    std::FILE *findings_;
+    bool quiet_;
+    bool progress_;
+    int count_;
+    int done_ = 0;
+    std::mutex mutex_;
+};
+
+void PrintTo(std::FILE *stream, const QString &text);
+
+} // namespace korvena
