@@ -1,14 +1,15 @@
 #include "render/Export.h"
 
+#include "draw/Image.h"
 #include "platform/Exceptions.h"
 #include "platform/SystemReason.h"
 #include "platform/TextModeReader.h"
 #include "platform/qt/GuiApplication.h"
-#include "draw/Image.h"
 #include "platform/qt/PictureImage.h"
 #include "platform/qt/Translations.h"
 #include "platform/qt/VectorDevice.h"
 #include "render/BmpWriter.h"
+#include "render/ByteSink.h"
 #include "render/Downscale.h"
 #include "render/DroppablePainting.h"
 #include "render/Graphicscript.h"
@@ -257,14 +258,39 @@ QSize TargetSize(const ExportOptions &options, QSize surface, int pixelsPerMetre
     return scaled(options.zoom);
 }
 
-// The picture at the target size: the pixels as drawn, averaged down for a smaller one, or the
-// drawing's shapes painted again (antialiased) for a larger one.
-QImage Resized(const Picture &drawn, QSize target, const VectorDevice &vectors, QRgb background) {
+// The pixels of an RGB32 or premultiplied image for the writers to read; constBits() leaves an
+// image that shares the drawing's pixels uncopied.
+PictureView ReadView(const QImage &image) {
+    return {const_cast<uint32_t *>(reinterpret_cast<const uint32_t *>(image.constBits())),
+            image.bytesPerLine() / 4, image.width(), image.height(),
+            image.format() == QImage::Format_RGB32 ? PictureFormat::Opaque
+                                                   : PictureFormat::Premultiplied};
+}
+
+// The writers' bytes into a QIODevice.
+class DeviceSink : public ByteSink {
+public:
+    explicit DeviceSink(QIODevice &device) : device_(device) {}
+    bool Write(const void *data, size_t size) override {
+        const auto bytes = static_cast<qint64>(size);
+        return device_.write(static_cast<const char *>(data), bytes) == bytes;
+    }
+
+private:
+    QIODevice &device_;
+};
+
+// The picture at the target size: the pixels as drawn, averaged down (into `smaller`) for a
+// smaller one, or the drawing's shapes painted again (antialiased) for a larger one.
+QImage Resized(const Picture &drawn, QSize target, const VectorDevice &vectors, QRgb background,
+               Picture &smaller) {
     QImage picture = ImageOf(drawn);
     if (target == picture.size())
         return picture;
-    if (target.width() <= picture.width() && target.height() <= picture.height())
-        return AreaAveraged(picture, target);
+    if (target.width() <= picture.width() && target.height() <= picture.height()) {
+        smaller = AreaAveraged(ReadView(picture), target.width(), target.height());
+        return ImageOf(smaller);
+    }
     // Qt answers pictures it can't allocate with null ones; those are out of memory, not pictures
     // of no pixels.
     const QSize surface = picture.size();
@@ -283,9 +309,10 @@ QImage Resized(const Picture &drawn, QSize target, const VectorDevice &vectors, 
 }
 
 bool WriteRaster(const QImage &picture, ExportFormat format, int resolution, QIODevice &out) {
+    DeviceSink sink(out);
     if (format == ExportFormat::Png)
-        return WritePng(picture, resolution, out);
-    return WriteBmp(picture, resolution, out);
+        return WritePng(ReadView(picture), resolution, sink);
+    return WriteBmp(ReadView(picture), resolution, sink);
 }
 
 // An export message in the program's language, as UTF-8.
@@ -423,7 +450,8 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, QIODevi
                 const double scale = double(target.width()) / result.surface.width();
                 resolution = std::max(1, static_cast<int>(std::lround(resolution * scale)));
             }
-            const QImage picture = Resized(image.Picture(), target, vectors, background);
+            Picture smaller;
+            const QImage picture = Resized(image.Picture(), target, vectors, background, smaller);
             written = WriteRaster(picture, options.format, resolution, out);
             if (resolution <= 0)
                 result.note = ExportMessage(
