@@ -12,11 +12,11 @@
 #include "draw/Image.h"
 #include "platform/Clock.h"
 #include "platform/qt/PictureImage.h"
+#include "render/ByteSink.h"
 #include "render/Graphicscript.h"
 #include "render/PngWriter.h"
 #include "script/Script.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
@@ -244,20 +244,19 @@ void BM_WritePng(benchmark::State &state) {
     state.SetLabel(Workloads[state.range(0)]);
     TImage image;
     const int resolution = DrawGraphicScript(&image, path);
-    if (resolution == 0 || ImageOf(image.Picture()).isNull()) {
+    if (resolution == 0 || image.Picture().Null()) {
         state.SkipWithError(("cannot draw " + path).c_str());
         return;
     }
-    const QImage picture = ImageOf(image.Picture());
+    const PictureView picture = image.Picture().View();
     int64_t bytes = 0;
     for (auto _ : state) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
+        StringSink buffer;
         if (!WritePng(picture, resolution, buffer)) {
             state.SkipWithError("cannot write the PNG");
             return;
         }
-        bytes = buffer.size();
+        bytes = static_cast<int64_t>(buffer.bytes.size());
     }
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }

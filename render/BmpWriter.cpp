@@ -2,8 +2,6 @@
 
 #include "render/PremultipliedPixel.h"
 
-#include <QIODevice>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -23,27 +21,20 @@ void Put32(unsigned char *at, uint32_t value) {
     Put16(at + 2, value >> 16);
 }
 
-// A colour as it shows over white.
-QRgb OverWhite(QRgb pixel) {
-    const int alpha = qAlpha(pixel);
-    if (alpha == 255)
-        return pixel;
-    const auto mix = [alpha](int c) { return c + (255 - alpha); }; // premultiplied over white
-    return qRgb(mix(qRed(pixel)), mix(qGreen(pixel)), mix(qBlue(pixel)));
-}
-
 } // namespace
 
-bool WriteBmp(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
-    if (picture.isNull())
+bool WriteBmp(const PictureView &picture, int pixelsPerMetre, ByteSink &out) {
+    if (picture.Null())
         return false;
-    const uint64_t width = static_cast<uint64_t>(picture.width());
-    const uint64_t height = static_cast<uint64_t>(picture.height());
-    const uint64_t rowBytes = (width * 3 + 3) / 4 * 4;
+    const auto width = static_cast<uint64_t>(picture.width);
+    const auto height = static_cast<uint64_t>(picture.height);
     constexpr uint64_t headerBytes = 14 + 40;
-    const uint64_t fileBytes = headerBytes + rowBytes * height;
-    if (fileBytes > UINT32_MAX)
+    if (width > UINT32_MAX)
         return false;
+    const uint64_t rowBytes = (width * 3 + 3) / 4 * 4;
+    if (height > (UINT32_MAX - headerBytes) / rowBytes)
+        return false;
+    const uint64_t fileBytes = headerBytes + rowBytes * height;
 
     std::array<unsigned char, headerBytes> header{};
     header[0] = 'B';
@@ -59,28 +50,22 @@ bool WriteBmp(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
     const auto density = static_cast<uint32_t>(std::max(pixelsPerMetre, 0));
     Put32(&header[38], density);
     Put32(&header[42], density);
-    if (out.write(reinterpret_cast<const char *>(header.data()), headerBytes) != headerBytes)
+    if (!out.Write(header.data(), headerBytes))
         return false;
 
-    // Premultiplied pixels over white are their colour plus what alpha leaves of white.
-    const QImage::Format format = picture.format();
-    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                        format == QImage::Format_ARGB32_Premultiplied;
     std::vector<unsigned char> row(rowBytes, 0);
     for (uint64_t y = height; y-- > 0;) {
-        const auto line =
-            reinterpret_cast<const QRgb *>(picture.constScanLine(static_cast<int>(y)));
+        const Argb *line = picture.Row(static_cast<int64_t>(y));
+        unsigned char *at = row.data();
         for (uint64_t x = 0; x < width; ++x) {
-            // QImage::pixel() gives unpremultiplied ARGB whatever the format.
-            const QRgb pixel = OverWhite(PremultipliedPixel(
-                direct ? line[x] : picture.pixel(static_cast<int>(x), static_cast<int>(y)),
-                direct ? format : QImage::Format_ARGB32));
-            row[3 * x] = static_cast<unsigned char>(qBlue(pixel));
-            row[3 * x + 1] = static_cast<unsigned char>(qGreen(pixel));
-            row[3 * x + 2] = static_cast<unsigned char>(qRed(pixel));
+            const Argb pixel = PremultipliedPixel(line[x], picture.format);
+            // Premultiplied colour over white is the colour plus what alpha leaves of white.
+            const auto white = static_cast<unsigned char>(255 - AlphaOf(pixel));
+            *at++ = static_cast<unsigned char>((pixel & 0xFF) + white);
+            *at++ = static_cast<unsigned char>(((pixel >> 8) & 0xFF) + white);
+            *at++ = static_cast<unsigned char>(((pixel >> 16) & 0xFF) + white);
         }
-        if (out.write(reinterpret_cast<const char *>(row.data()), static_cast<qint64>(rowBytes)) !=
-            static_cast<qint64>(rowBytes))
+        if (!out.Write(row.data(), rowBytes))
             return false;
     }
     return true;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <new>
+#include <cstdint>
 #include <vector>
 
 namespace korvena {
@@ -14,10 +14,10 @@ namespace {
 
 using Sums = std::vector<std::array<double, 4>>; // premultiplied blue, green, red, alpha
 
-std::array<double, 4> Premultiplied(QRgb pixel, QImage::Format format) {
+std::array<double, 4> Premultiplied(Argb pixel, PictureFormat format) {
     pixel = PremultipliedPixel(pixel, format);
-    return {double(qBlue(pixel)), double(qGreen(pixel)), double(qRed(pixel)),
-            double(qAlpha(pixel))};
+    return {double(pixel & 0xFF), double((pixel >> 8) & 0xFF), double((pixel >> 16) & 0xFF),
+            double(AlphaOf(pixel))};
 }
 
 // Where source pixel (or row) i falls in the result, at `scale` result pixels a source pixel: it
@@ -28,18 +28,18 @@ struct Fall {
     double inFirst, inNext;
 };
 
-Fall Falls(int i, double scale, int last) {
-    const double from = i * scale, to = (i + 1) * scale;
+Fall Falls(int64_t i, double scale, int last) {
+    const double from = double(i) * scale, to = double(i + 1) * scale;
     const int first = std::min(static_cast<int>(from), last);
     const double inFirst = std::min(to, first + 1.0) - from;
     return {first, inFirst, first < last ? std::max(0.0, to - (first + 1.0)) : 0.0};
 }
 
 // Adds `weight` of each source pixel of a row to the result pixels it falls in.
-void AddRow(const QRgb *row, QImage::Format format, int width, double scale, double weight,
+void AddRow(const Argb *row, PictureFormat format, int64_t width, double scale, double weight,
             Sums &sums) {
     const auto last = static_cast<int>(sums.size()) - 1;
-    for (int i = 0; i < width; ++i) {
+    for (int64_t i = 0; i < width; ++i) {
         const Fall fall = Falls(i, scale, last);
         const std::array<double, 4> pixel = Premultiplied(row[i], format);
         for (int c = 0; c < 4; ++c)
@@ -51,47 +51,46 @@ void AddRow(const QRgb *row, QImage::Format format, int width, double scale, dou
     }
 }
 
-uchar Byte(double value) {
-    return static_cast<uchar>(std::clamp(std::lround(value), 0L, 255L));
+Argb Byte(double value) {
+    return static_cast<Argb>(std::clamp(std::lround(value), 0L, 255L));
 }
 
-void WriteRow(const Sums &sums, QImage &result, int y, bool opaque) {
-    auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+void WriteRow(const Sums &sums, Picture &result, int y, bool opaque) {
+    Argb *out = result.Row(y);
     for (size_t x = 0; x < sums.size(); ++x) {
         const std::array<double, 4> &s = sums[x];
-        out[x] = qRgba(Byte(s[2]), Byte(s[1]), Byte(s[0]), opaque ? 255 : Byte(s[3]));
+        out[x] = (opaque ? 0xFF000000u : Byte(s[3]) << 24) | Byte(s[2]) << 16 | Byte(s[1]) << 8 |
+                 Byte(s[0]);
     }
 }
 
 } // namespace
 
-QImage AreaAveraged(const QImage &picture, QSize target) {
-    const QImage::Format format = picture.format();
-    const bool opaque = format == QImage::Format_RGB32;
-    QImage result(target, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (result.isNull())
-        throw std::bad_alloc();
-    const int width = picture.width(), height = picture.height();
-    const double scaleX = double(target.width()) / width, scaleY = double(target.height()) / height;
+Picture AreaAveraged(const PictureView &picture, int width, int height) {
+    const PictureFormat format = picture.format;
+    const bool opaque = format == PictureFormat::Opaque;
+    Picture result(width, height, format, opaque ? 0xFF000000u : 0u);
+    const double scaleX = double(width) / double(picture.width);
+    const double scaleY = double(height) / double(picture.height);
     // The result rows a source row falls in (the current one, and the next), as the pixels of
     // a row fall in result pixels.
-    Sums current(static_cast<size_t>(target.width())), next(current.size());
+    Sums current(static_cast<size_t>(width)), next(current.size());
     int y = 0;
     const auto finishRow = [&] {
         WriteRow(current, result, y++, opaque);
         current.swap(next);
         std::ranges::fill(next, std::array<double, 4>{});
     };
-    for (int i = 0; i < height; ++i) {
-        const Fall fall = Falls(i, scaleY, target.height() - 1);
+    for (int64_t i = 0; i < picture.height; ++i) {
+        const Fall fall = Falls(i, scaleY, height - 1);
         while (y < fall.first)
             finishRow();
-        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(i));
-        AddRow(row, format, width, scaleX, fall.inFirst, current);
+        const Argb *row = picture.Row(i);
+        AddRow(row, format, picture.width, scaleX, fall.inFirst, current);
         if (fall.inNext > 0)
-            AddRow(row, format, width, scaleX, fall.inNext, next);
+            AddRow(row, format, picture.width, scaleX, fall.inNext, next);
     }
-    while (y < target.height())
+    while (y < height)
         finishRow();
     return result;
 }

@@ -119,6 +119,8 @@ const VectorOutputs *Painting(ExportResult &result) {
     return outputs;
 }
 
+} // namespace
+
 std::span<const ExportFormatInfo> ExportFormats() {
     return Formats;
 }

@@ -1,6 +1,6 @@
 #include "render/PngWriter.h"
 
-#include <QIODevice>
+#include "render/PremultipliedPixel.h"
 
 #include <zlib.h>
 
@@ -20,6 +20,8 @@ namespace korvena {
 
 namespace {
 
+using uchar = unsigned char;
+
 // zlib's run-length strategy: a seal picture is long runs of one palette index, and runs are all
 // it looks for, which makes it the fastest setting and, on these pictures, about as small as
 // zlib's slow levels. Measured on the palette rows of the benchmark pictures (2-colour 400 x 400
@@ -37,10 +39,13 @@ constexpr int MaxColors = 256;
 // The colours of a picture in the order first met, at most MaxColors, each with its index.
 class Palette {
 public:
-    Palette() { index_.fill(-1); }
+    Palette() {
+        index_.fill(-1);
+        colours_.reserve(MaxColors);
+    }
 
     // The colour's index, or -1 when it isn't in the palette.
-    int Find(QRgb colour) const {
+    int Find(Argb colour) const {
         for (uint32_t slot = Hash(colour);; slot = (slot + 1) & (Slots - 1)) {
             if (index_[slot] < 0)
                 return -1;
@@ -50,7 +55,7 @@ public:
     }
 
     // Adds a colour not in the palette yet; false when it is full.
-    bool Add(QRgb colour) {
+    bool Add(Argb colour) {
         if (colours_.size() == MaxColors)
             return false;
         uint32_t slot = Hash(colour);
@@ -62,56 +67,28 @@ public:
         return true;
     }
 
-    const QList<QRgb> &Colours() const { return colours_; }
+    const std::vector<Argb> &Colours() const { return colours_; }
 
 private:
     // Four slots a colour keeps probes short.
     static constexpr uint32_t Slots = 4 * MaxColors;
-    static uint32_t Hash(QRgb colour) { return (colour * 0x9E3779B1u) >> 22; }
+    static uint32_t Hash(Argb colour) { return (colour * 0x9E3779B1u) >> 22; }
 
-    std::array<QRgb, Slots> keys_{};
+    std::array<Argb, Slots> keys_{};
     std::array<int16_t, Slots> index_{};
-    QList<QRgb> colours_;
+    std::vector<Argb> colours_;
 };
 
-// The picture as 32-bit pixels to take colours from: RGB32 as it is (its alpha byte is always
-// opaque), anything else unpremultiplied. Qt answers a copy it can't allocate with a null image,
-// which would be written as a picture of no pixels: that is out of memory. Converted in bands
-// small enough for Qt to convert in this thread: for a large picture it would hand the bands to
-// threads of its own, and wait for ever where none can be started.
-QImage Pixels(const QImage &picture) {
-    if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
-        return picture;
-    QImage pixels(picture.size(), QImage::Format_ARGB32);
-    if (pixels.isNull() && !picture.isNull())
-        throw std::bad_alloc();
-    constexpr qsizetype BandPixels = qsizetype{1} << 16;
-    const int width = picture.width(), height = picture.height();
-    const int bandRows = static_cast<int>(std::max<qsizetype>(1, BandPixels / std::max(width, 1)));
-    for (int top = 0; top < height; top += bandRows) {
-        const int rows = std::min(bandRows, height - top);
-        QImage band(picture.constScanLine(top), width, rows, picture.bytesPerLine(),
-                    picture.format());
-        band.setColorTable(picture.colorTable());
-        const QImage converted = band.convertToFormat(QImage::Format_ARGB32);
-        if (converted.isNull())
-            throw std::bad_alloc();
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(pixels.scanLine(top + y), converted.constScanLine(y),
-                        static_cast<size_t>(width) * sizeof(QRgb));
-    }
-    return pixels;
+// The straight ARGB colour a stored pixel stands for.
+Argb ColourOf(Argb pixel, PictureFormat format) {
+    return format == PictureFormat::Opaque ? pixel | 0xFF000000u : Unpremultiplied(pixel);
 }
 
-QRgb Opaque(QRgb pixel, bool rgb32) {
-    return rgb32 ? pixel | 0xFF000000u : pixel;
-}
-
-// The end of the run of `colour` that starts at `x`: eight pixels at a time while they all
+// The end of the run of `pixel` that starts at `x`: eight pixels at a time while they all
 // match, then one at a time.
-int RunEnd(const QRgb *row, int x, int width, QRgb colour) {
+size_t RunEnd(const Argb *row, size_t x, size_t width, Argb pixel) {
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi32(static_cast<int>(colour));
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(pixel));
     while (x + 8 <= width) {
         const auto *at = reinterpret_cast<const __m128i *>(row + x);
         const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), wanted),
@@ -121,27 +98,28 @@ int RunEnd(const QRgb *row, int x, int width, QRgb colour) {
         x += 8;
     }
 #endif
-    while (x < width && row[x] == colour)
+    while (x < width && row[x] == pixel)
         ++x;
     return x;
 }
 
 // The palette index of every pixel, a byte each, row after row, and the palette of the colours in
-// the order first met; false beyond MaxColors. A drawing is mostly long runs of one colour, which
-// cost a comparison a pixel and a fill.
-bool IndexPixels(const QImage &pixels, Palette &palette, std::vector<uchar> &indices) {
-    const bool rgb32 = pixels.format() == QImage::Format_RGB32;
-    const int width = pixels.width(), height = pixels.height();
-    indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+// the order first met; false beyond MaxColors. A drawing is mostly long runs of one stored pixel,
+// which cost a comparison a pixel and a fill; only where the stored pixel changes is its colour
+// made (unpremultiplied) and looked up, so two stored pixels of one colour share its index.
+bool IndexPixels(const PictureView &picture, Palette &palette, std::vector<uchar> &indices) {
+    const auto width = static_cast<size_t>(picture.width);
+    const auto height = static_cast<size_t>(picture.height);
+    indices.resize(width * height);
     uchar *out = indices.data();
-    for (int y = 0; y < height; ++y, out += width) {
-        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        QRgb last = ~row[0];
+    for (size_t y = 0; y < height; ++y, out += width) {
+        const Argb *row = picture.Row(static_cast<int64_t>(y));
+        Argb last = ~row[0];
         int index = 0;
-        for (int x = 0; x < width;) {
+        for (size_t x = 0; x < width;) {
             if (row[x] != last) {
                 last = row[x];
-                const QRgb colour = Opaque(last, rgb32);
+                const Argb colour = ColourOf(last, picture.format);
                 index = palette.Find(colour);
                 if (index < 0) {
                     index = static_cast<int>(palette.Colours().size());
@@ -149,8 +127,8 @@ bool IndexPixels(const QImage &pixels, Palette &palette, std::vector<uchar> &ind
                         return false;
                 }
             }
-            const int end = RunEnd(row, x + 1, width, last);
-            std::memset(out + x, index, static_cast<size_t>(end - x));
+            const size_t end = RunEnd(row, x + 1, width, last);
+            std::memset(out + x, index, end - x);
             x = end;
         }
     }
@@ -161,8 +139,8 @@ bool IndexPixels(const QImage &pixels, Palette &palette, std::vector<uchar> &ind
 // the last byte zero. Eight index bytes read as one little-endian word gather into one byte by a
 // multiplication: byte i (0 or 1) lands on bit 7 - i of the top byte, no two partial products
 // meeting.
-void PackBits(const uchar *indices, int width, uchar *out) {
-    int x = 0;
+void PackBits(const uchar *indices, size_t width, uchar *out) {
+    size_t x = 0;
     for (; x + 8 <= width; x += 8) {
         uint64_t word;
         std::memcpy(&word, indices + x, 8);
@@ -210,7 +188,7 @@ void PutU32(uchar *at, uint32_t value) {
 }
 
 // Length, type, data and CRC of one chunk.
-bool WriteChunk(QIODevice &out, const char (&type)[5], const uchar *data, size_t size) {
+bool WriteChunk(ByteSink &out, const char (&type)[5], const uchar *data, size_t size) {
     uchar head[8];
     PutU32(head, static_cast<uint32_t>(size));
     std::memcpy(head + 4, type, 4);
@@ -219,16 +197,13 @@ bool WriteChunk(QIODevice &out, const char (&type)[5], const uchar *data, size_t
         crc = crc32(crc, data, static_cast<uInt>(size));
     uchar tail[4];
     PutU32(tail, static_cast<uint32_t>(crc));
-    return out.write(reinterpret_cast<const char *>(head), 8) == 8 &&
-           (size == 0 || out.write(reinterpret_cast<const char *>(data),
-                                   static_cast<qint64>(size)) == static_cast<qint64>(size)) &&
-           out.write(reinterpret_cast<const char *>(tail), 4) == 4;
+    return out.Write(head, 8) && (size == 0 || out.Write(data, size)) && out.Write(tail, 4);
 }
 
 // The image data: rows fed in as they are made, the zlib stream written out in IDAT chunks.
 class ImageData {
 public:
-    explicit ImageData(QIODevice &out) : out_(out), buffer_(IdatBytes) {
+    explicit ImageData(ByteSink &out) : out_(out), buffer_(IdatBytes) {
         const int made =
             deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, CompressionStrategy);
         if (made == Z_MEM_ERROR)
@@ -241,7 +216,15 @@ public:
     ImageData(const ImageData &) = delete;
     ImageData &operator=(const ImageData &) = delete;
 
-    bool Add(const uchar *bytes, size_t size) { return Deflate(bytes, size, Z_NO_FLUSH); }
+    bool Add(const uchar *bytes, size_t size) {
+        // zlib counts what it is given in uInt.
+        constexpr size_t Most = size_t{1} << 30;
+        for (; size > Most; bytes += Most, size -= Most) {
+            if (!Deflate(bytes, Most, Z_NO_FLUSH))
+                return false;
+        }
+        return Deflate(bytes, size, Z_NO_FLUSH);
+    }
     bool Finish() { return Deflate(nullptr, 0, Z_FINISH) && Flush(); }
 
 private:
@@ -269,7 +252,7 @@ private:
         return ok_;
     }
 
-    QIODevice &out_;
+    ByteSink &out_;
     std::vector<uchar> buffer_;
     z_stream stream_{};
     bool ok_ = false;
@@ -280,59 +263,36 @@ constexpr size_t BatchBytes = size_t{1} << 15;
 
 } // namespace
 
-QImage ExactPaletteImage(const QImage &picture) {
-    const QImage source = Pixels(picture);
-    Palette palette;
-    std::vector<uchar> indices;
-    if (!IndexPixels(source, palette, indices))
-        return source;
-    const bool mono = palette.Colours().size() <= 2;
-    QImage result(source.size(), mono ? QImage::Format_Mono : QImage::Format_Indexed8);
-    if (result.isNull() && !source.isNull())
-        throw std::bad_alloc();
-    // Zeros also in the padding after each row, so the same picture always has the same bytes.
-    result.fill(0);
-    result.setColorTable(palette.Colours());
-    const int width = source.width();
-    for (int y = 0; y < source.height(); ++y) {
-        const uchar *row = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        if (mono)
-            PackBits(row, width, result.scanLine(y));
-        else
-            std::memcpy(result.scanLine(y), row, static_cast<size_t>(width));
-    }
-    result.setDotsPerMeterX(picture.dotsPerMeterX());
-    result.setDotsPerMeterY(picture.dotsPerMeterY());
-    return result;
-}
-
-bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
-    if (picture.isNull())
+bool WritePng(const PictureView &picture, int pixelsPerMetre, ByteSink &out) {
+    // PNG's sides are at most 2^31 - 1.
+    constexpr int64_t MaxSide = INT32_MAX;
+    if (picture.Null() || picture.width > MaxSide || picture.height > MaxSide)
         return false;
-    const QImage source = Pixels(picture);
-    const bool rgb32 = source.format() == QImage::Format_RGB32;
-    const int width = source.width(), height = source.height();
+    const auto width = static_cast<size_t>(picture.width);
+    const auto height = static_cast<size_t>(picture.height);
+    const PictureFormat format = picture.format;
     Palette palette;
     std::vector<uchar> indices;
-    const bool indexed = IndexPixels(source, palette, indices);
+    const bool indexed = IndexPixels(picture, palette, indices);
     if (!indexed)
         indices = {};
+    // Unpremultiplying keeps alpha.
     bool opaque = true;
-    if (!indexed && !rgb32) {
-        for (int y = 0; y < height && opaque; ++y) {
-            const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-            for (int x = 0; x < width && opaque; ++x)
-                opaque = qAlpha(row[x]) == 255;
+    if (!indexed && format != PictureFormat::Opaque) {
+        for (size_t y = 0; y < height && opaque; ++y) {
+            const Argb *row = picture.Row(static_cast<int64_t>(y));
+            for (size_t x = 0; x < width && opaque; ++x)
+                opaque = AlphaOf(row[x]) == 255;
         }
     }
     const int bits = indexed && palette.Colours().size() <= 2 ? 1 : 8;
     // Palette, RGB or RGBA.
     const uchar colourType = indexed ? 3 : opaque ? 2 : 6;
     const size_t samples = indexed ? 1 : opaque ? 3 : 4;
-    const size_t rowBytes = bits == 1 ? (static_cast<size_t>(width) + 7) / 8 : width * samples;
+    const size_t rowBytes = bits == 1 ? (width + 7) / 8 : width * samples;
 
     static const uchar Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (out.write(reinterpret_cast<const char *>(Signature), 8) != 8)
+    if (!out.Write(Signature, 8))
         return false;
     uchar header[13];
     PutU32(header, static_cast<uint32_t>(width));
@@ -343,18 +303,18 @@ bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
     if (!WriteChunk(out, "IHDR", header, sizeof header))
         return false;
     if (indexed) {
-        const QList<QRgb> &colours = palette.Colours();
+        const std::vector<Argb> &colours = palette.Colours();
         uchar entries[3 * MaxColors], alphas[MaxColors];
         size_t transparent = 0;
-        for (qsizetype i = 0; i < colours.size(); ++i) {
-            entries[3 * i] = static_cast<uchar>(qRed(colours[i]));
-            entries[3 * i + 1] = static_cast<uchar>(qGreen(colours[i]));
-            entries[3 * i + 2] = static_cast<uchar>(qBlue(colours[i]));
-            alphas[i] = static_cast<uchar>(qAlpha(colours[i]));
+        for (size_t i = 0; i < colours.size(); ++i) {
+            entries[3 * i] = static_cast<uchar>(colours[i] >> 16);
+            entries[3 * i + 1] = static_cast<uchar>(colours[i] >> 8);
+            entries[3 * i + 2] = static_cast<uchar>(colours[i]);
+            alphas[i] = static_cast<uchar>(AlphaOf(colours[i]));
             if (alphas[i] != 255)
-                transparent = static_cast<size_t>(i) + 1;
+                transparent = i + 1;
         }
-        if (!WriteChunk(out, "PLTE", entries, 3 * static_cast<size_t>(colours.size())))
+        if (!WriteChunk(out, "PLTE", entries, 3 * colours.size()))
             return false;
         if (transparent > 0 && !WriteChunk(out, "tRNS", alphas, transparent))
             return false;
@@ -373,26 +333,26 @@ bool WritePng(const QImage &picture, int pixelsPerMetre, QIODevice &out) {
     // may be filtered (see FilterRow); bits and truecolour go as they are.
     const size_t stride = rowBytes + 1;
     const size_t batchRows = std::max<size_t>(1, BatchBytes / stride);
-    std::vector<uchar> rows(stride * std::min<size_t>(batchRows, static_cast<size_t>(height)));
+    std::vector<uchar> rows(stride * std::min(batchRows, height));
     size_t filled = 0;
-    for (int y = 0; y < height; ++y) {
+    for (size_t y = 0; y < height; ++y) {
         uchar *row = rows.data() + filled * stride;
         row[0] = 0;
-        const auto *pixels = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        const uchar *rowIndices =
-            indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         if (indexed && bits == 8) {
+            const uchar *rowIndices = indices.data() + y * width;
             FilterRow(rowIndices, y > 0 ? rowIndices - width : nullptr, rowBytes, row);
         } else if (indexed) {
-            PackBits(rowIndices, width, row + 1);
+            PackBits(indices.data() + y * width, width, row + 1);
         } else {
+            const Argb *pixels = picture.Row(static_cast<int64_t>(y));
             uchar *at = row + 1;
-            for (int x = 0; x < width; ++x) {
-                *at++ = static_cast<uchar>(qRed(pixels[x]));
-                *at++ = static_cast<uchar>(qGreen(pixels[x]));
-                *at++ = static_cast<uchar>(qBlue(pixels[x]));
+            for (size_t x = 0; x < width; ++x) {
+                const Argb colour = ColourOf(pixels[x], format);
+                *at++ = static_cast<uchar>(colour >> 16);
+                *at++ = static_cast<uchar>(colour >> 8);
+                *at++ = static_cast<uchar>(colour);
                 if (!opaque)
-                    *at++ = static_cast<uchar>(qAlpha(pixels[x]));
+                    *at++ = static_cast<uchar>(AlphaOf(colour));
             }
         }
         if (++filled == batchRows || y == height - 1) {

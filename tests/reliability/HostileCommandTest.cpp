@@ -241,13 +241,14 @@ const std::string Small = "Size 20 10\nLine 0 5 20 5\n";
 // fits within the bound with room to write it.
 const std::string Half = "Size 12000 12000\nLine 0 0 10 10\n";
 
-// 12000 x 12000 with over 256 colours, drawn on a see-through surface: written as RGBA, which
-// takes a second, unpremultiplied copy of the picture that the bound leaves no room for.
+// 14800 x 14800 (836 MiB) with over 256 colours, drawn on a see-through surface: the PNG writer
+// first gives each pixel its palette index, a byte each (209 MiB), which the bound leaves no room
+// for beside the picture.
 std::string ManyColours() {
-    std::string script = "Size 12000 12000\nLINEWIDTH 1\n";
+    std::string script = "Size 14800 14800\nLINEWIDTH 1\n";
     for (int i = 0; i < 300; ++i) {
         script += "LINECOLOR " + std::to_string(i % 256) + " " + std::to_string(i / 256) +
-                  " 7\nLine 0 " + std::to_string(i * 40) + " 12000 " + std::to_string(i * 40) +
+                  " 7\nLine 0 " + std::to_string(i * 40) + " 14800 " + std::to_string(i * 40) +
                   "\n";
     }
     return script;
@@ -766,8 +767,8 @@ std::vector<CommandCase> MemorySweeps() {
          Files({{"large.pxg", "Size 8000 8000\nLINEWIDTH 5\nCircle 10 10 7990 7990\n"}}),
          {"-b", "none", "large.pxg"},
          [](const Ran &ran) { ExpectPng(ran / "large.png", 8000, 8000); },
-         552,
-         648,
+         336,
+         400,
          8},
     };
     std::vector<CommandCase> rows;

@@ -1,4 +1,5 @@
 #include "render/Downscale.h"
+#include "platform/qt/PictureImage.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -16,11 +17,11 @@ QImage Row(const std::vector<QRgb> &pixels, QImage::Format format) {
     return row;
 }
 
-std::vector<QRgb> Pixels(const QImage &image) {
-    std::vector<QRgb> pixels;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            pixels.push_back(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
+std::vector<Argb> Pixels(const Picture &picture) {
+    std::vector<Argb> pixels;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x)
+            pixels.push_back(picture.Pixel(x, y));
     }
     return pixels;
 }
@@ -31,9 +32,9 @@ std::vector<QRgb> Pixels(const QImage &image) {
 TEST(AreaAveraged, EachPixelIsTheMeanOfWhatItCovers) {
     struct Case {
         const char *what;
-        QImage picture;
+        QImage picture; // RGB32 or premultiplied
         QSize target;
-        std::vector<QRgb> expected; // as stored: premultiplied where the result is
+        std::vector<Argb> expected; // as stored: premultiplied where the result is
     };
     QImage columns(4, 2, QImage::Format_RGB32);
     for (int y = 0; y < 2; ++y) {
@@ -54,18 +55,23 @@ TEST(AreaAveraged, EachPixelIsTheMeanOfWhatItCovers) {
          Row({qRgba(255, 0, 0, 255), qRgba(0, 0, 0, 0)}, QImage::Format_ARGB32_Premultiplied),
          {1, 1},
          {qRgba(128, 0, 0, 128)}},
-        {"unpremultiplied pixels are premultiplied first",
-         Row({qRgba(200, 100, 0, 0), qRgba(200, 100, 0, 255)}, QImage::Format_ARGB32),
+        {"a colour of no alpha, premultiplied, lends none",
+         Row({qRgba(200, 100, 0, 0), qRgba(200, 100, 0, 255)}, QImage::Format_ARGB32)
+             .convertToFormat(QImage::Format_ARGB32_Premultiplied),
          {1, 1},
          {qRgba(100, 50, 0, 128)}},
+        {"partly see-through pixels average in premultiplied colour",
+         Row({qPremultiply(qRgba(255, 0, 0, 51)), qPremultiply(qRgba(0, 0, 255, 204))},
+             QImage::Format_ARGB32_Premultiplied),
+         {1, 1},
+         {qRgba(26, 0, 102, 128)}},
     };
     for (const Case &c : cases) {
-        const QImage result = AreaAveraged(c.picture, c.target);
-        EXPECT_EQ(result.size(), c.target) << c.what;
-        EXPECT_EQ(result.format(), c.picture.format() == QImage::Format_RGB32
-                                       ? QImage::Format_RGB32
-                                       : QImage::Format_ARGB32_Premultiplied)
-            << c.what;
+        QImage picture = c.picture;
+        const Picture result = AreaAveraged(ViewOf(picture), c.target.width(), c.target.height());
+        EXPECT_EQ(result.Width(), c.target.width()) << c.what;
+        EXPECT_EQ(result.Height(), c.target.height()) << c.what;
+        EXPECT_EQ(result.Opaque(), c.picture.format() == QImage::Format_RGB32) << c.what;
         EXPECT_EQ(Pixels(result), c.expected) << c.what;
     }
 }
@@ -80,10 +86,25 @@ TEST(AreaAveraged, OneColourStaysThatColourAtAnyRatio) {
     for (const auto &[from, to] : sizes) {
         QImage picture(from, QImage::Format_ARGB32_Premultiplied);
         picture.fill(qPremultiply(qRgba(10, 20, 30, 200)));
-        const QImage result = AreaAveraged(picture, to);
-        for (const QRgb pixel : Pixels(result))
+        const Picture result = AreaAveraged(ViewOf(picture), to.width(), to.height());
+        for (const Argb pixel : Pixels(result))
             ASSERT_EQ(pixel, qPremultiply(qRgba(10, 20, 30, 200)))
                 << from.width() << "x" << from.height() << " to " << to.width() << "x"
                 << to.height();
     }
+}
+
+// A view of part of a picture, its rows further apart than its width, averages that part only.
+TEST(AreaAveraged, ReadsOnlyTheViewedPart) {
+    QImage whole(6, 4, QImage::Format_RGB32);
+    whole.fill(qRgb(255, 255, 255));
+    for (int y = 1; y < 3; ++y) {
+        for (int x = 2; x < 4; ++x)
+            whole.setPixel(x, y, qRgb(0, 0, 100));
+    }
+    PictureView part = ViewOf(whole);
+    part.bits = part.Row(1) + 2;
+    part.width = part.height = 2;
+    const Picture result = AreaAveraged(part, 1, 1);
+    EXPECT_EQ(Pixels(result), std::vector<Argb>{qRgb(0, 0, 100)});
 }

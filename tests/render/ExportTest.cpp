@@ -1,8 +1,11 @@
-// Export from a script to a written picture, in process.
+// Export from a script to a written picture, in process; the PNG and BMP writers, whose files
+// are read back with Qt's own readers.
 
 #include "render/Export.h"
+#include "platform/qt/PictureImage.h"
 #include "tests/support/ExportToDevice.h"
 #include "render/BmpWriter.h"
+#include "render/ByteSink.h"
 #include "render/PngWriter.h"
 #include "script/Script.h"
 
@@ -11,7 +14,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QXmlStreamReader>
+#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace korvena;
 
@@ -31,17 +38,61 @@ QImage Colours(int count) {
     return image;
 }
 
-QByteArray Png(const QImage &image, int pixelsPerMetre) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(WritePng(image, pixelsPerMetre, buffer));
-    return buffer.data();
+using Writer = std::function<bool(const PictureView &, int, ByteSink &)>;
+const Writer PngWriter = WritePng;
+const Writer BmpWriter = WriteBmp;
+
+// What a writer makes of an RGB32 or premultiplied image.
+QByteArray Written(const Writer &write, QImage image, int pixelsPerMetre) {
+    const PictureView view = ViewOf(image);
+    EXPECT_FALSE(view.Null()) << "format " << image.format();
+    StringSink out;
+    EXPECT_TRUE(write(view, pixelsPerMetre, out));
+    return QByteArray::fromStdString(out.bytes);
+}
+
+QByteArray Png(QImage image, int pixelsPerMetre) {
+    return Written(PngWriter, std::move(image), pixelsPerMetre);
+}
+
+QByteArray Bmp(QImage image, int pixelsPerMetre) {
+    return Written(BmpWriter, std::move(image), pixelsPerMetre);
 }
 
 // IHDR's bit depth and colour type.
 std::pair<int, int> PngKind(const QByteArray &png) {
     return {png.at(24), png.at(25)};
 }
+
+// The PNG's image data inflated, `size` bytes: each row its filter byte and its bytes.
+QByteArray ImageData(const QByteArray &png, quint32 size) {
+    // qUncompress takes the size first, big-endian, then the zlib stream.
+    QByteArray stream(4, '\0');
+    qToBigEndian(size, stream.data());
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(png.constData() + at));
+        if (png.mid(at + 4, 4) == "IDAT")
+            stream += png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    return qUncompress(stream);
+}
+
+// Takes the first `room` bytes, and refuses the piece that would go beyond.
+class ShortSink : public ByteSink {
+public:
+    explicit ShortSink(size_t room) : room_(room) {}
+    bool Write(const void *data, size_t size) override {
+        if (size > room_ - bytes.size())
+            return false;
+        bytes.append(static_cast<const char *>(data), size);
+        return true;
+    }
+    std::string bytes;
+
+private:
+    size_t room_;
+};
 
 } // namespace
 
@@ -74,19 +125,20 @@ TEST_F(ExportTest, TransparentPixelsStayTransparentInThePalette) {
 }
 
 // Beyond 256 colours every pixel is written as it is: RGB where all are opaque, else RGBA with
-// the premultiplied picture unpremultiplied.
+// the premultiplied picture unpremultiplied as Qt unpremultiplies it.
 TEST_F(ExportTest, ManyColoursKeepEveryPixelAndItsAlpha) {
     QImage picture(300, 3, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgba(x % 256, y * 40, 255 - x % 256, y == 2 ? x % 256 : 255));
     }
+    const QImage opaque = picture.copy(0, 0, 300, 2);
     struct Case {
         QImage picture;
         int colourType;
     } const cases[] = {
-        {picture.copy(0, 0, 300, 2), 2},
-        {picture, 6},
+        {opaque.convertToFormat(QImage::Format_RGB32), 2},
+        {opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied), 2},
         {picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), 6},
     };
     for (const Case &c : cases) {
@@ -106,65 +158,110 @@ TEST_F(ExportTest, BmpKeepsEveryPixel) {
     for (const int colours : {2, 257, 1000}) {
         for (const int width : {1, 2, 3, 300}) {
             const QImage picture = Colours(colours).copy(0, 0, width, 2);
-            QBuffer out;
-            out.open(QIODevice::WriteOnly);
-            ASSERT_TRUE(WriteBmp(picture, 14173, out));
+            const QByteArray bmp = Bmp(picture, 14173);
             const int rowBytes = (width * 3 + 3) / 4 * 4;
-            EXPECT_EQ(out.data().size(), 54 + 2 * rowBytes) << width;
+            EXPECT_EQ(bmp.size(), 54 + 2 * rowBytes) << width;
             QImage back;
-            ASSERT_TRUE(back.loadFromData(out.data(), "BMP")) << width;
+            ASSERT_TRUE(back.loadFromData(bmp, "BMP")) << width;
             EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture)
                 << colours << " " << width;
             EXPECT_EQ(back.dotsPerMeterX(), 14173);
         }
     }
-    QImage seeThrough(2, 1, QImage::Format_ARGB32);
+    QImage seeThrough(3, 1, QImage::Format_ARGB32);
     seeThrough.setPixel(0, 0, qRgba(255, 0, 0, 255));
     seeThrough.setPixel(1, 0, qRgba(0, 0, 0, 0));
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WriteBmp(seeThrough.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0, out));
-    const QImage back = QImage::fromData(out.data(), "BMP");
+    seeThrough.setPixel(2, 0, qRgba(0, 0, 255, 128));
+    const QImage back = QImage::fromData(
+        Bmp(seeThrough.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0), "BMP");
     EXPECT_EQ(back.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(back.pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(back.pixel(2, 0), qRgb(127, 127, 255));
     // RGB32's top byte is no alpha, whatever it holds.
     QImage loose(2, 1, QImage::Format_RGB32);
     reinterpret_cast<QRgb *>(loose.scanLine(0))[0] = 0x00336699u;
     reinterpret_cast<QRgb *>(loose.scanLine(0))[1] = 0x80336699u;
-    QBuffer opaque;
-    opaque.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WriteBmp(loose, 0, opaque));
-    const QImage opaqueBack = QImage::fromData(opaque.data(), "BMP");
+    const QImage opaqueBack = QImage::fromData(Bmp(loose, 0), "BMP");
     EXPECT_EQ(opaqueBack.pixel(0, 0), qRgb(0x33, 0x66, 0x99));
     EXPECT_EQ(opaqueBack.pixel(1, 0), qRgb(0x33, 0x66, 0x99));
-    QBuffer none;
-    none.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(WriteBmp(QImage(), 0, none));
-    EXPECT_TRUE(none.data().isEmpty());
 }
 
-// Pictures larger than the bands they are unpremultiplied in, of a format with a colour table
-// and of see-through pixels, come back pixel for pixel.
-TEST_F(ExportTest, PicturesOfManyBandsKeepEveryPixel) {
-    QImage indexed(300, 700, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (int i = 0; i < 200; ++i)
-        table << qRgb(i, 255 - i, i / 2);
-    indexed.setColorTable(table);
+// A null picture writes nothing and fails; a write the sink refuses, wherever it falls, fails
+// the picture, and only a sink that takes every byte succeeds.
+TEST_F(ExportTest, WritersFailWithoutAPictureOrWhereTheSinkRefuses) {
+    QImage palette = Colours(3), many = Colours(300);
+    QImage seeThrough = Colours(300).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    seeThrough.setPixel(0, 0, qPremultiply(qRgba(10, 20, 30, 40)));
+    struct Case {
+        const char *what;
+        Writer write;
+        QImage *picture;
+    } const cases[] = {
+        {"PNG of a palette", PngWriter, &palette},
+        {"PNG in RGB", PngWriter, &many},
+        {"PNG in RGBA", PngWriter, &seeThrough},
+        {"BMP", BmpWriter, &many},
+    };
+    for (const Case &c : cases) {
+        StringSink none;
+        EXPECT_FALSE(c.write(PictureView{}, 0, none)) << c.what;
+        EXPECT_TRUE(none.bytes.empty()) << c.what;
+
+        const PictureView view = ViewOf(*c.picture);
+        const size_t whole = Written(c.write, *c.picture, 14173).size();
+        for (const size_t room : {size_t{0}, size_t{8}, size_t{40}, whole / 2, whole - 1, whole}) {
+            ShortSink out(room);
+            EXPECT_EQ(c.write(view, 14173, out), room == whole) << c.what << " " << room;
+        }
+    }
+}
+
+// Pictures of many rows and of more than a batch of rows, opaque and see-through, come back
+// pixel for pixel.
+TEST_F(ExportTest, LargePicturesKeepEveryPixel) {
+    QImage opaque(300, 700, QImage::Format_RGB32);
     QImage seeThrough(300, 700, QImage::Format_ARGB32);
-    for (int y = 0; y < indexed.height(); ++y) {
-        for (int x = 0; x < indexed.width(); ++x) {
-            indexed.setPixel(x, y, static_cast<uint>((x + y) % 200));
+    for (int y = 0; y < opaque.height(); ++y) {
+        for (int x = 0; x < opaque.width(); ++x) {
+            const int i = (x + y) % 200;
+            opaque.setPixel(x, y, qRgb(i, 255 - i, i / 2));
             seeThrough.setPixel(x, y, qRgba(x % 256, y % 256, (x + y) % 256, (x * y) % 256));
         }
     }
     for (const QImage &picture :
-         {indexed, seeThrough.convertToFormat(QImage::Format_ARGB32_Premultiplied)}) {
+         {opaque, seeThrough.convertToFormat(QImage::Format_ARGB32_Premultiplied)}) {
         QImage back;
         ASSERT_TRUE(back.loadFromData(Png(picture, 0), "PNG"));
         EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32),
                   picture.convertToFormat(QImage::Format_ARGB32))
             << picture.format();
+    }
+}
+
+// A view of part of a picture, its rows further apart than its width, writes that part: in a
+// palette and beyond one.
+TEST_F(ExportTest, WritersReadOnlyTheViewedPart) {
+    const QRect part(5, 2, 100, 5);
+    for (const int colours : {3, 2400}) {
+        QImage whole(300, 8, QImage::Format_RGB32);
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const int colour = (x + y * 300) % colours;
+                whole.setPixel(x, y, qRgb(colour % 256, colour / 256, 200));
+            }
+        }
+        PictureView view = ViewOf(whole);
+        view.bits = view.Row(part.y()) + part.x();
+        view.width = part.width();
+        view.height = part.height();
+        for (const auto &[name, write] :
+             {std::pair{"PNG", PngWriter}, std::pair{"BMP", BmpWriter}}) {
+            StringSink out;
+            ASSERT_TRUE(write(view, 0, out)) << name;
+            const QImage back = QImage::fromData(QByteArray::fromStdString(out.bytes), name);
+            EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), whole.copy(part))
+                << name << " " << colours;
+        }
     }
 }
 
@@ -214,11 +311,15 @@ TEST_F(ExportTest, OneBitRowsEndInZeros) {
     QImage picture(150, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     picture.setPixel(149, 3, qRgb(255, 255, 255));
-    const QImage mono = ExactPaletteImage(picture);
-    ASSERT_EQ(mono.format(), QImage::Format_Mono);
-    for (int y = 0; y < mono.height(); ++y)
-        EXPECT_EQ(mono.constScanLine(y)[18] & 0x03, 0) << y;
-    EXPECT_EQ(mono.convertToFormat(QImage::Format_RGB32), picture);
+    const QByteArray png = Png(picture, 0);
+    ASSERT_EQ(PngKind(png), std::make_pair(1, 3));
+    constexpr int RowBytes = 1 + 19; // filter byte, 150 bits
+    const QByteArray rows = ImageData(png, 40 * RowBytes);
+    ASSERT_EQ(rows.size(), 40 * RowBytes);
+    for (int y = 0; y < 40; ++y)
+        EXPECT_EQ(rows.at(y * RowBytes + RowBytes - 1) & 0x03, 0) << y;
+    EXPECT_EQ(rows.at(3 * RowBytes + RowBytes - 1), 0x04) << "the white pixel";
+    EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), picture);
 }
 
 // Pages and SVG sizes are the physical size the resolution gives, not rounded to whole points:
