@@ -61,6 +61,12 @@ def renderers(build, workloads, skip_korvena):
             floor, os.path.join(workloads, stem + ".kfl"), "--no-write"]))
     else:
         missing.append("korvena_floor: not built (no %s)" % floor)
+    startup = os.path.join(build, "bench", "korvena_startup_floor")
+    if os.access(startup, os.X_OK):
+        # The same five kanji whatever the workload: what starting a stamp renderer costs.
+        found.append(Renderer("startup", "start-up floor", lambda stem, out: [startup, out]))
+    else:
+        missing.append("korvena_startup_floor: not built (no %s)" % startup)
     rsvg = subprocess.run(["sh", "-c", "command -v rsvg-convert"], capture_output=True,
                           text=True).stdout.strip()
     if rsvg:
@@ -155,6 +161,7 @@ def main():
               flush=True)
 
     medians = {}
+    paired = {}
     print()
     print("Median wall time per picture (process start to exit, PNG written), with the spread")
     print("(min..max) and the peak memory (maximum resident set size) of the run:")
@@ -177,6 +184,18 @@ def main():
             ratios = ["%s %s" % (r.title, fmt_ratio(medians[stem, s.key], medians[stem, r.key]))
                       for r in found if r.key != s.key and (stem, r.key) in medians]
             print("  %s time / other: %s" % (s.title, ", ".join(ratios)))
+        # Paired: the ratio within each round, then its median, so that a slow spell of the
+        # machine cancels out of the comparison.
+        if times.get((stem, "korvena")):
+            pairs = []
+            for r in found:
+                a, b = times[stem, "korvena"], times.get((stem, r.key), [])
+                if r.key == "korvena" or len(a) != len(b) or not b:
+                    continue
+                paired[stem, r.key] = statistics.median(x / y for x, y in zip(a, b))
+                pairs.append("%s %.2fx" % (r.title, paired[stem, r.key]))
+            if pairs:
+                print("  korvena-render / other, paired medians: %s" % ", ".join(pairs))
 
     batch = None
     if args.batch:
@@ -185,7 +204,7 @@ def main():
     editor = run_editor(args, log)
 
     if any(r.key == "korvena" for r in found):
-        print_targets(medians, memory, batch, editor)
+        print_targets(medians, paired, memory, batch, editor)
     else:
         print("\nkorvena-render is not built yet: the targets are checked once it is.")
     log.close()
@@ -276,7 +295,7 @@ def run_editor(args, log):
     return seconds
 
 
-def print_targets(medians, memory, batch, editor):
+def print_targets(medians, paired, memory, batch, editor):
     """The performance goals, as ratios from this run."""
     print("\nTargets (ratios from this run):")
 
@@ -287,6 +306,9 @@ def print_targets(medians, memory, batch, editor):
         k = medians.get((stem, "korvena"))
         if k is None:
             continue
+        p = paired.get((stem, "startup"))
+        if p and stem == "w1":
+            check("W1 within 1.3x of the start-up floor (paired median)", p <= 1.3, "%.2fx" % p)
         f = medians.get((stem, "floor"))
         if f:
             check("%s within 1.2x of the floor" % name, k <= 1.2 * f, "%.2fx" % (k / f))

@@ -8,6 +8,7 @@
 #include "render/qt/SinkDevice.h"
 #include "render/qt/SvgDocument.h"
 
+#include <QHashSeed>
 #include <QPainter>
 
 #include <new>
@@ -43,6 +44,9 @@ private:
 };
 
 bool Prepare() {
+    // Qt's PDF writer orders the fonts it embeds by a hash whose seed is drawn per process, so
+    // the same script made different bytes from run to run.
+    QHashSeed::setDeterministicGlobalSeed();
     return EnsureGuiApplication();
 }
 
