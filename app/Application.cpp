@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
-#include "platform/Exceptions.h"
-#include "platform/qt/Translations.h"
+#include "korvena/platform/Exceptions.h"
+#include "korvena/platform/qt/Translations.h"
 
 #include <QApplication>
 #include <QIcon>

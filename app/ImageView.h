@@ -4,7 +4,7 @@
 // the picture is drawn from its top-left corner, and wherever the picture does not reach, the
 // background behind the widget shows. The widget owns the image.
 
-#include "draw/Image.h"
+#include "korvena/draw/Image.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // The editor's main window: the script editor under its button bar on the left, the preview area
 // on the right, and a status bar that never shows anything. Built from resources/Mainform.ui.
 
-#include "platform/AnsiString.h"
+#include "korvena/platform/AnsiString.h"
 
 #include <QMainWindow>
 #include <QString>

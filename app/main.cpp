@@ -3,7 +3,7 @@
 
 #include "app/Application.h"
 #include "app/Mainform.h"
-#include "platform/qt/Translations.h"
+#include "korvena/platform/qt/Translations.h"
 
 #include <QApplication>
 #include <QByteArray>

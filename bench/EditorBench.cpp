@@ -9,9 +9,9 @@
 
 #include "app/Application.h"
 #include "app/Mainform.h"
-#include "draw/Image.h"
-#include "platform/Clock.h"
-#include "platform/qt/Codepage.h"
+#include "korvena/draw/Image.h"
+#include "korvena/platform/Clock.h"
+#include "korvena/platform/qt/Codepage.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -37,7 +37,7 @@ void BM_EditorRefresh(benchmark::State &state) {
         return;
     }
     TForm1 form;
-    form.SetMemoText(DecodeCp932(script));
+    form.SetMemoText(DecodeCp932ToQString(script));
     form.resize(775, 513);
     form.show();
     QCoreApplication::processEvents();
@@ -46,7 +46,8 @@ void BM_EditorRefresh(benchmark::State &state) {
         form.SpeedButton6->click();
         QCoreApplication::processEvents();
     }
-    if (PreviewImage == nullptr || PreviewImage->Picture().size() != QSize(400, 400))
+    if (PreviewImage == nullptr || PreviewImage->Picture().Width() != 400 ||
+        PreviewImage->Picture().Height() != 400)
         state.SkipWithError("the refresh made no 400 x 400 picture");
 }
 BENCHMARK(BM_EditorRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();

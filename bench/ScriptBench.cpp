@@ -9,13 +9,13 @@
 //
 //   build/bench/bench/korvena_bench [--benchmark_filter=...] [--benchmark_repetitions=5]
 
-#include "draw/Image.h"
-#include "platform/Clock.h"
-#include "platform/qt/PictureImage.h"
-#include "render/ByteSink.h"
-#include "render/Graphicscript.h"
-#include "render/PngWriter.h"
-#include "script/Script.h"
+#include "korvena/draw/Image.h"
+#include "korvena/platform/Clock.h"
+#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/render/ByteSink.h"
+#include "korvena/render/Graphicscript.h"
+#include "korvena/render/PngWriter.h"
+#include "korvena/script/Script.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "calendar/Mjd_date.h"
+#include "korvena/calendar/Mjd_date.h"
 
-#include "platform/Clock.h"
+#include "korvena/platform/Clock.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "capi/korvena.h"
 
-#include "platform/Clock.h"
-#include "platform/FileWriter.h"
-#include "render/Export.h"
+#include "korvena/platform/Clock.h"
+#include "korvena/platform/FileWriter.h"
+#include "korvena/render/Export.h"
 
 #include <cstdlib>
 #include <cstring>

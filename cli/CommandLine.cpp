@@ -6,12 +6,12 @@
 #include "cli/Reporter.h"
 #include "cli/ScriptInput.h"
 #include "cli/Translate.h"
-#include "platform/Clock.h"
-#include "platform/FileNames.h"
-#include "platform/qt/FileNameText.h"
-#include "render/Graphicscript.h"
-#include "render/ScriptCheck.h"
-#include "script/Script.h"
+#include "korvena/platform/Clock.h"
+#include "korvena/platform/FileNames.h"
+#include "korvena/platform/qt/FileNameText.h"
+#include "korvena/render/Graphicscript.h"
+#include "korvena/render/ScriptCheck.h"
+#include "korvena/script/Script.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "cli/OptionParser.h"
 
 #include "cli/Translate.h"
-#include "platform/Clock.h"
+#include "korvena/platform/Clock.h"
 
 #include <CLI/CLI.hpp>
 

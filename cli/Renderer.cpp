@@ -1,12 +1,12 @@
 #include "cli/Renderer.h"
 
 #include "cli/ScriptInput.h"
-#include "platform/FileWriter.h"
-#include "platform/SystemReason.h"
-#include "platform/qt/FileNameText.h"
-#include "platform/qt/Translations.h"
-#include "render/qt/SinkDevice.h"
-#include "script/Script.h"
+#include "korvena/platform/FileWriter.h"
+#include "korvena/platform/SystemReason.h"
+#include "korvena/platform/qt/FileNameText.h"
+#include "korvena/platform/qt/Translations.h"
+#include "korvena/render/qt/SinkDevice.h"
+#include "korvena/script/Script.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 // the output; render() is const and safe to call from several threads at once.
 
 #include "cli/ScriptInput.h"
-#include "render/Export.h"
-#include "render/ScriptCheck.h"
+#include "korvena/render/Export.h"
+#include "korvena/render/ScriptCheck.h"
 
 #include <QRgb>
 #include <QString>

@@ -4,7 +4,7 @@
 // book, under --watch or checked: its findings as FILE:LINE: warning: MESSAGE, then its failure,
 // or a note on its success.
 
-#include "render/ScriptCheck.h"
+#include "korvena/render/ScriptCheck.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "cli/ScriptInput.h"
 
-#include "platform/SystemReason.h"
-#include "platform/TextModeReader.h"
-#include "platform/qt/Codepage.h"
-#include "platform/qt/FileNameText.h"
-#include "platform/qt/Translations.h"
-#include "script/Script.h"
+#include "korvena/platform/SystemReason.h"
+#include "korvena/platform/TextModeReader.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/platform/qt/FileNameText.h"
+#include "korvena/platform/qt/Translations.h"
+#include "korvena/script/Script.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
-#include "platform/qt/FileNameText.h"
-#include "platform/qt/Translations.h"
+#include "korvena/platform/qt/FileNameText.h"
+#include "korvena/platform/qt/Translations.h"
 
 #include <QGuiApplication>
 

@@ -31,12 +31,16 @@ function(korvena_target target)
     target_compile_options(${target} PRIVATE ${KORVENA_WARNINGS})
     target_compile_features(${target} PUBLIC cxx_std_20)
     get_target_property(kind ${target} TYPE)
-    if(kind STREQUAL "EXECUTABLE")
-        target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    # The core's headers are named as installed, <korvena/render/Export.h>: in the build tree
+    # through include/korvena, a link to the sources.
+    if(kind STREQUAL "EXECUTABLE" OR kind STREQUAL "MODULE_LIBRARY")
+        target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}"
+            "${PROJECT_BINARY_DIR}/include")
     else()
         target_include_directories(${target} PUBLIC
             "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>"
-            "$<INSTALL_INTERFACE:include/korvena>")
+            "$<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>"
+            "$<INSTALL_INTERFACE:include>")
     endif()
 endfunction()
 

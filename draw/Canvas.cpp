@@ -1,6 +1,6 @@
-#include "draw/Canvas.h"
+#include "korvena/draw/Canvas.h"
 
-#include "platform/Codepage.h"
+#include "korvena/platform/Codepage.h"
 
 #include <algorithm>
 #include <climits>

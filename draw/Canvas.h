@@ -4,10 +4,10 @@
 // with the surface they draw on. The setters keep the rules scripts rely on (a negative pen width
 // is ignored, a clear brush is white, a face name keeps 31 bytes).
 
-#include "draw/CanvasDevice.h"
-#include "draw/TextLayout.h"
-#include "platform/AnsiString.h"
-#include "platform/Graphics.h"
+#include "korvena/draw/CanvasDevice.h"
+#include "korvena/draw/TextLayout.h"
+#include "korvena/platform/AnsiString.h"
+#include "korvena/platform/Graphics.h"
 
 #include <limits>
 #include <memory>

@@ -7,8 +7,8 @@
 // somewhere: pixels (RasterDevice) or vectors (VectorDevice). Nothing here is decided twice, so
 // pixels and vectors can't disagree on a rule.
 
-#include "draw/Picture.h"
-#include "draw/TextLayout.h"
+#include "korvena/draw/Picture.h"
+#include "korvena/draw/TextLayout.h"
 
 #include <cstdint>
 #include <span>

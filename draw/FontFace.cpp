@@ -1,4 +1,4 @@
-#include "draw/FontFace.h"
+#include "korvena/draw/FontFace.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

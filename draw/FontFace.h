@@ -4,7 +4,7 @@
 // by and the glyph masks already rendered. Faces are found through fontconfig: the face a family
 // name stands for, and the faces that stand in for characters it lacks.
 
-#include "draw/TextLayout.h"
+#include "korvena/draw/TextLayout.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
-#include "draw/Image.h"
+#include "korvena/draw/Image.h"
 
-#include "draw/PictureBudget.h"
-#include "platform/Exceptions.h"
-#include "platform/Messages.h"
+#include "korvena/draw/PictureBudget.h"
+#include "korvena/platform/Exceptions.h"
+#include "korvena/platform/Messages.h"
 
 #include <algorithm>
 #include <new>

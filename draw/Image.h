@@ -3,9 +3,9 @@
 // The image control scripts draw on, without a widget: its size, and a picture made the first
 // time its canvas is asked for. The editor shows it through a widget of its own.
 
-#include "draw/Canvas.h"
-#include "draw/Picture.h"
-#include "draw/Raster.h"
+#include "korvena/draw/Canvas.h"
+#include "korvena/draw/Picture.h"
+#include "korvena/draw/Raster.h"
 
 #include <atomic>
 #include <cstdint>

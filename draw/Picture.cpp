@@ -1,4 +1,4 @@
-#include "draw/Picture.h"
+#include "korvena/draw/Picture.h"
 
 #include <algorithm>
 

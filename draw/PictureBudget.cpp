@@ -1,4 +1,4 @@
-#include "draw/PictureBudget.h"
+#include "korvena/draw/PictureBudget.h"
 
 #include <condition_variable>
 #include <mutex>

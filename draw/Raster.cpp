@@ -1,9 +1,9 @@
-#include "draw/Raster.h"
+#include "korvena/draw/Raster.h"
 
-#include "draw/RasterSurface.h"
+#include "korvena/draw/RasterSurface.h"
 
-#include "draw/IntegerMath.h"
-#include "draw/RasterPen.h"
+#include "korvena/draw/IntegerMath.h"
+#include "korvena/draw/RasterPen.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 // pixel for pixel as scripts were measured to draw (which pixels an outline, a fill, a wide pen
 // or a dash pattern covers, which a glyph's mask or outline covers).
 
-#include "draw/CanvasDevice.h"
-#include "draw/Picture.h"
+#include "korvena/draw/CanvasDevice.h"
+#include "korvena/draw/Picture.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "draw/RasterSurface.h"
+#include "korvena/draw/RasterSurface.h"
 
 #include <cmath>
 #include <initializer_list>

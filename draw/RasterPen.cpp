@@ -1,6 +1,6 @@
-#include "draw/RasterPen.h"
+#include "korvena/draw/RasterPen.h"
 
-#include "draw/IntegerMath.h"
+#include "korvena/draw/IntegerMath.h"
 
 #include <algorithm>
 #include <cmath>

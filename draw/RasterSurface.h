@@ -3,7 +3,7 @@
 // What the rasteriser's parts share while drawing: the picture's pixels during one call, with
 // spans and pixels clipped to it, and the glyph drawing that lives beside the shapes.
 
-#include "draw/CanvasDevice.h"
+#include "korvena/draw/CanvasDevice.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "draw/TextLayout.h"
+#include "korvena/draw/TextLayout.h"
 
-#include "draw/FontFace.h"
-#include "draw/IntegerMath.h"
-#include "draw/GlyphFill.h"
-#include "platform/Codepage.h"
-#include "platform/FontSubstitution.h"
+#include "korvena/draw/FontFace.h"
+#include "korvena/draw/IntegerMath.h"
+#include "korvena/draw/GlyphFill.h"
+#include "korvena/platform/Codepage.h"
+#include "korvena/platform/FontSubstitution.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // the face's win metrics, characters the face lacks from fontconfig's fallback faces, and the
 // glyphs themselves from FreeType: monochrome masks, outlines and vertical forms.
 
-#include "platform/AnsiString.h"
+#include "korvena/platform/AnsiString.h"
 
 #include <cstdint>
 #include <functional>

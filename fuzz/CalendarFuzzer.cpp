@@ -1,7 +1,7 @@
 // Arbitrary text and numbers through the date conversions: every result must stay inside Text
 // and read back where a day number is positive.
 
-#include "calendar/Mjd_date.h"
+#include "korvena/calendar/Mjd_date.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // stays quick (the large-surface cases are tested one by one in tests/reliability), and a fixed
 // date, so that an input means the same on every run.
 
-#include "draw/Image.h"
-#include "platform/Clock.h"
+#include "korvena/draw/Image.h"
+#include "korvena/platform/Clock.h"
 
 #include <QGuiApplication>
 

@@ -4,7 +4,7 @@
 // in proportion to its tokens instead of to 101 scans of every line.
 
 #include "fuzz/FuzzFile.h"
-#include "script/Script.h"
+#include "korvena/script/Script.h"
 
 #include <cstdint>
 #include <cstdlib>

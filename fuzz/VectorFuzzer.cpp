@@ -8,9 +8,9 @@
 // target, so that every input stays quick.
 
 #include "fuzz/DrawingFuzzer.h"
-#include "draw/Image.h"
-#include "render/Export.h"
-#include "render/Graphicscript.h"
+#include "korvena/draw/Image.h"
+#include "korvena/render/Export.h"
+#include "korvena/render/Graphicscript.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "korvena/platform/Clock.h"
 
 #include <atomic>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // take it). It is lossless for bytes: EncodeCp932(DecodeCp932(b)) == b for every byte sequence b,
 // valid CP932 or not.
 
-#include "platform/AnsiString.h"
+#include "korvena/platform/AnsiString.h"
 
 #include <string>
 #include <string_view>

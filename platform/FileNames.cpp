@@ -1,4 +1,4 @@
-#include "platform/FileNames.h"
+#include "korvena/platform/FileNames.h"
 
 namespace korvena {
 

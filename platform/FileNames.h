@@ -3,7 +3,7 @@
 // Changing the extension of a file name held as bytes: once for CP932 names, by the rules scripts
 // and their dialogs know, and once for paths as the file system holds them (UTF-8 on Linux).
 
-#include "platform/AnsiString.h"
+#include "korvena/platform/AnsiString.h"
 
 #include <string>
 #include <string_view>

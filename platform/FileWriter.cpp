@@ -1,5 +1,5 @@
-#include "platform/FileWriter.h"
-#include "platform/SystemReason.h"
+#include "korvena/platform/FileWriter.h"
+#include "korvena/platform/SystemReason.h"
 
 #include <cerrno>
 #include <climits>

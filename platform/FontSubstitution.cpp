@@ -1,6 +1,6 @@
-#include "platform/FontSubstitution.h"
+#include "korvena/platform/FontSubstitution.h"
 
-#include "platform/Codepage.h"
+#include "korvena/platform/Codepage.h"
 
 #include <array>
 #include <utility>

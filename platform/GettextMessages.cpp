@@ -1,6 +1,6 @@
-#include "platform/GettextMessages.h"
+#include "korvena/platform/GettextMessages.h"
 
-#include "platform/Messages.h"
+#include "korvena/platform/Messages.h"
 
 #include <clocale>
 #include <cstdlib>

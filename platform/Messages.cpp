@@ -1,4 +1,4 @@
-#include "platform/Messages.h"
+#include "korvena/platform/Messages.h"
 
 #include <atomic>
 

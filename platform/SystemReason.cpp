@@ -1,4 +1,4 @@
-#include "platform/SystemReason.h"
+#include "korvena/platform/SystemReason.h"
 
 #include <clocale>
 #include <cstring>

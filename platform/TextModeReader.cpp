@@ -1,6 +1,6 @@
-#include "platform/TextModeReader.h"
+#include "korvena/platform/TextModeReader.h"
 
-#include "platform/AnsiString.h"
+#include "korvena/platform/AnsiString.h"
 
 #include <cerrno>
 #include <fcntl.h>

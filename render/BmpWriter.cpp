@@ -1,6 +1,6 @@
-#include "render/BmpWriter.h"
+#include "korvena/render/BmpWriter.h"
 
-#include "render/PremultipliedPixel.h"
+#include "korvena/render/PremultipliedPixel.h"
 
 #include <algorithm>
 #include <array>

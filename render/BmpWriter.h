@@ -3,8 +3,8 @@
 // BMP output of rendered pictures: 24 bits a pixel, written a row at a time, so that a picture
 // as large as memory allows needs no copy of itself to be written.
 
-#include "draw/Picture.h"
-#include "render/ByteSink.h"
+#include "korvena/draw/Picture.h"
+#include "korvena/render/ByteSink.h"
 
 namespace korvena {
 

@@ -1,6 +1,6 @@
-#include "render/Downscale.h"
+#include "korvena/render/Downscale.h"
 
-#include "render/PremultipliedPixel.h"
+#include "korvena/render/PremultipliedPixel.h"
 
 #include <algorithm>
 #include <array>

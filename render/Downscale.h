@@ -3,7 +3,7 @@
 // Pictures made smaller by area averaging: each pixel of the result is the mean of the part of
 // the picture it covers, partly covered pixels weighted by how much of them it covers.
 
-#include "draw/Picture.h"
+#include "korvena/draw/Picture.h"
 
 namespace korvena {
 

@@ -7,9 +7,9 @@
 // smaller need nothing beyond the core; SVG, PDF and enlargements load the vector output module
 // (see VectorOutputs.h) when first asked for.
 
-#include "draw/Picture.h"
-#include "platform/Clock.h"
-#include "render/ByteSink.h"
+#include "korvena/draw/Picture.h"
+#include "korvena/platform/Clock.h"
+#include "korvena/render/ByteSink.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "render/Functions.h"
+#include "korvena/render/Functions.h"
 
 namespace korvena {
 

@@ -1,10 +1,10 @@
-#include "render/Graphicscript.h"
+#include "korvena/render/Graphicscript.h"
 
-#include "calendar/Mjd_date.h"
-#include "draw/Image.h"
-#include "render/Functions.h"
-#include "render/ScriptCheck.h"
-#include "script/Script.h"
+#include "korvena/calendar/Mjd_date.h"
+#include "korvena/draw/Image.h"
+#include "korvena/render/Functions.h"
+#include "korvena/render/ScriptCheck.h"
+#include "korvena/script/Script.h"
 
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // command table lives here: the interpreter dispatches through it, and the script check and
 // korvena-render --list-commands read it.
 
-#include "platform/AnsiString.h"
+#include "korvena/platform/AnsiString.h"
 
 #include <span>
 #include <string>

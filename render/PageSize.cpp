@@ -1,6 +1,6 @@
-#include "render/PageSize.h"
+#include "korvena/render/PageSize.h"
 
-#include "render/Graphicscript.h"
+#include "korvena/render/Graphicscript.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "render/PngWriter.h"
+#include "korvena/render/PngWriter.h"
 
-#include "render/PremultipliedPixel.h"
+#include "korvena/render/PremultipliedPixel.h"
 
 #include <zlib.h>
 

@@ -3,8 +3,8 @@
 // PNG output of rendered pictures: a palette PNG wherever the picture has at most 256 colours,
 // which seal pictures always have, encoded with zlib directly.
 
-#include "draw/Picture.h"
-#include "render/ByteSink.h"
+#include "korvena/draw/Picture.h"
+#include "korvena/render/ByteSink.h"
 
 namespace korvena {
 

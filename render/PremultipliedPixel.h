@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/Picture.h"
+#include "korvena/draw/Picture.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

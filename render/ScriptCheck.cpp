@@ -1,14 +1,14 @@
-#include "render/ScriptCheck.h"
+#include "korvena/render/ScriptCheck.h"
 
-#include "draw/Canvas.h"
-#include "draw/FontFace.h"
-#include "draw/Image.h"
-#include "platform/AnsiString.h"
-#include "platform/Codepage.h"
-#include "platform/FontSubstitution.h"
-#include "platform/TextModeReader.h"
-#include "render/Graphicscript.h"
-#include "script/Script.h"
+#include "korvena/draw/Canvas.h"
+#include "korvena/draw/FontFace.h"
+#include "korvena/draw/Image.h"
+#include "korvena/platform/AnsiString.h"
+#include "korvena/platform/Codepage.h"
+#include "korvena/platform/FontSubstitution.h"
+#include "korvena/platform/TextModeReader.h"
+#include "korvena/render/Graphicscript.h"
+#include "korvena/script/Script.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -5,10 +5,10 @@
 // Size that can no longer resize the picture, a ";" that is not a comment), together with what
 // the reading rules did to the file, each with the line number in the file.
 
-#include "platform/AnsiString.h"
-#include "render/Graphicscript.h"
+#include "korvena/platform/AnsiString.h"
+#include "korvena/render/Graphicscript.h"
 
-#include "platform/Messages.h"
+#include "korvena/platform/Messages.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "render/VectorOutputs.h"
+#include "korvena/render/VectorOutputs.h"
 
-#include "platform/Messages.h"
+#include "korvena/platform/Messages.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

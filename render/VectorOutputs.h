@@ -5,7 +5,7 @@
 // output is asked for, so that drawing PNG and BMP pictures, checking scripts and making
 // thumbnails never map Qt. The module comes from the same build as the program that loads it.
 
-#include "draw/Picture.h"
+#include "korvena/draw/Picture.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "script/Script.h"
+#include "korvena/script/Script.h"
 
-#include "platform/AnsiString.h"
-#include "platform/TextModeReader.h"
+#include "korvena/platform/AnsiString.h"
+#include "korvena/platform/TextModeReader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "draw/qt/GlyphOutline.h"
+#include "korvena/draw/qt/GlyphOutline.h"
 
 #include <QPolygonF>
 

@@ -1,7 +1,7 @@
-#include "draw/qt/VectorDevice.h"
+#include "korvena/draw/qt/VectorDevice.h"
 
-#include "platform/qt/Codepage.h"
-#include "draw/qt/GlyphOutline.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/draw/qt/GlyphOutline.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -7,7 +7,7 @@
 // cells and character places. Clipped to the surface, so a huge shape costs no more than one on
 // the surface and no viewer meets coordinates beyond its range.
 
-#include "draw/CanvasDevice.h"
+#include "korvena/draw/CanvasDevice.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,7 +3,7 @@
 // The code page at the Qt boundary: CP932 bytes to and from QString, through the one conversion
 // in platform/Codepage.h (QString is UTF-16, so nothing is lost on the way).
 
-#include "platform/Codepage.h"
+#include "korvena/platform/Codepage.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "platform/qt/FileNameText.h"
+#include "korvena/platform/qt/FileNameText.h"
 
 #include <cstdint>
 

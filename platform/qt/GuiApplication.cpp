@@ -1,4 +1,4 @@
-#include "platform/qt/GuiApplication.h"
+#include "korvena/platform/qt/GuiApplication.h"
 
 #include <QGuiApplication>
 

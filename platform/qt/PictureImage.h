@@ -3,7 +3,7 @@
 // A picture seen as a QImage without copying, where pixels meet Qt: the editor's preview, the
 // writers and tests. The image shares the picture's pixels and must not outlive them.
 
-#include "draw/Picture.h"
+#include "korvena/draw/Picture.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "platform/qt/Translations.h"
+#include "korvena/platform/qt/Translations.h"
 
-#include "platform/Messages.h"
+#include "korvena/platform/Messages.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
 // The output module's one exported function; everything else in it stays hidden, so its copy of
 // the core never stands in for the program's.
 
-#include "render/qt/QtVectorOutputs.h"
+#include "korvena/render/qt/QtVectorOutputs.h"
 
 #include <cstring>
 

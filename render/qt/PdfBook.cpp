@@ -1,8 +1,8 @@
-#include "render/qt/PdfBook.h"
+#include "korvena/render/qt/PdfBook.h"
 
-#include "draw/qt/VectorDevice.h"
-#include "render/ByteSink.h"
-#include "render/PageSize.h"
+#include "korvena/draw/qt/VectorDevice.h"
+#include "korvena/render/ByteSink.h"
+#include "korvena/render/PageSize.h"
 
 #include <QPageSize>
 

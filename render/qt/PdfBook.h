@@ -5,8 +5,8 @@
 // document is kept in memory until it is whole, then its page boxes are made exact and it is
 // written.
 
-#include "draw/Picture.h"
-#include "render/qt/DroppablePainting.h"
+#include "korvena/draw/Picture.h"
+#include "korvena/render/qt/DroppablePainting.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,12 +1,12 @@
-#include "render/qt/QtVectorOutputs.h"
+#include "korvena/render/qt/QtVectorOutputs.h"
 
-#include "draw/qt/VectorDevice.h"
-#include "platform/qt/GuiApplication.h"
-#include "platform/qt/PictureImage.h"
-#include "render/PageSize.h"
-#include "render/qt/PdfBook.h"
-#include "render/qt/SinkDevice.h"
-#include "render/qt/SvgDocument.h"
+#include "korvena/draw/qt/VectorDevice.h"
+#include "korvena/platform/qt/GuiApplication.h"
+#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/render/PageSize.h"
+#include "korvena/render/qt/PdfBook.h"
+#include "korvena/render/qt/SinkDevice.h"
+#include "korvena/render/qt/SvgDocument.h"
 
 #include <QHashSeed>
 #include <QPainter>

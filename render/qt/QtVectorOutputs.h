@@ -3,7 +3,7 @@
 // The vector outputs painted with Qt: what the output module hands the core, and what programs
 // that link Qt anyway (the tests) may give it directly with UseVectorOutputs.
 
-#include "render/VectorOutputs.h"
+#include "korvena/render/VectorOutputs.h"
 
 namespace korvena {
 

@@ -2,7 +2,7 @@
 
 // QIODevice and ByteSink, each seen as the other, where Qt's writers meet ours.
 
-#include "render/ByteSink.h"
+#include "korvena/render/ByteSink.h"
 
 #include <QIODevice>
 

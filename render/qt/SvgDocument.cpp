@@ -1,4 +1,4 @@
-#include "render/qt/SvgDocument.h"
+#include "korvena/render/qt/SvgDocument.h"
 
 #include <QIODevice>
 #include <QPaintEngine>

@@ -4,7 +4,7 @@
 // exact, the shortest text that reads back as the same double and never in exponent form, so a
 // picture of any size keeps its coordinates, its physical size and its turned text to the bit.
 
-#include "render/qt/DroppablePainting.h"
+#include "korvena/render/qt/DroppablePainting.h"
 
 #include <QPaintDevice>
 #include <QSize>

@@ -5,12 +5,12 @@
 #include "app/FileChooser.h"
 #include "app/ImageView.h"
 #include "app/Mainform.h"
-#include "platform/FileWriter.h"
-#include "platform/qt/PictureImage.h"
-#include "platform/TextModeReader.h"
-#include "platform/qt/Codepage.h"
-#include "draw/Image.h"
-#include "platform/qt/Translations.h"
+#include "korvena/platform/FileWriter.h"
+#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/platform/TextModeReader.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/draw/Image.h"
+#include "korvena/platform/qt/Translations.h"
 #include "tests/app/MessageBoxWatcher.h"
 
 #include <QDir>

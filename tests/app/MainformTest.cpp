@@ -1,6 +1,6 @@
 #include "app/Mainform.h"
 #include "app/Application.h"
-#include "platform/Exceptions.h"
+#include "korvena/platform/Exceptions.h"
 #include "tests/app/MessageBoxWatcher.h"
 
 #include <QApplication>

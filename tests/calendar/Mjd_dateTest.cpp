@@ -1,4 +1,4 @@
-#include "calendar/Mjd_date.h"
+#include "korvena/calendar/Mjd_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The korvena-render program as users run it: options, exit statuses, outputs and messages.
 
 #include "cli/CommandLine.h"
-#include "platform/qt/Codepage.h"
-#include "render/Graphicscript.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/render/Graphicscript.h"
 
 #include "tests/support/GuiTest.h"
 

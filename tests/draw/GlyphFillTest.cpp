@@ -1,4 +1,4 @@
-#include "draw/GlyphFill.h"
+#include "korvena/draw/GlyphFill.h"
 
 #include <gtest/gtest.h>
 

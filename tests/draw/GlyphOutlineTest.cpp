@@ -1,7 +1,7 @@
 // The part of an outline a window shows: inside the window it fills the pixels the whole mapped
 // outline fills, wherever the outline lies and however large it is mapped, and it stays small.
 
-#include "draw/qt/GlyphOutline.h"
+#include "korvena/draw/qt/GlyphOutline.h"
 
 #include "tests/support/GuiTest.h"
 

@@ -3,10 +3,10 @@
 // Tiny surfaces and pixel readers for the rasteriser's tests: rows and columns are read back as
 // runs ("9..11 48..50") so a failure shows which pixels differ.
 
-#include "draw/Canvas.h"
-#include "draw/Raster.h"
-#include "platform/qt/Codepage.h"
-#include "platform/qt/PictureImage.h"
+#include "korvena/draw/Canvas.h"
+#include "korvena/draw/Raster.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/platform/qt/PictureImage.h"
 #include "tests/support/Pixels.h"
 
 #include <QFont>

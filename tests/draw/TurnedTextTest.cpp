@@ -2,10 +2,10 @@
 // upright glyph in a column is the glyph Text draws, vertical forms stand the other way, and
 // nothing but glyph pixels changes.
 
-#include "platform/qt/Codepage.h"
-#include "platform/qt/PictureImage.h"
-#include "draw/Image.h"
-#include "draw/TextLayout.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/draw/Image.h"
+#include "korvena/draw/TextLayout.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"

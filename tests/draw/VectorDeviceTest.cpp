@@ -1,9 +1,9 @@
-#include "draw/qt/VectorDevice.h"
-#include "platform/qt/PictureImage.h"
+#include "korvena/draw/qt/VectorDevice.h"
+#include "korvena/platform/qt/PictureImage.h"
 
-#include "draw/Canvas.h"
-#include "platform/qt/Codepage.h"
-#include "draw/Image.h"
+#include "korvena/draw/Canvas.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/draw/Image.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"

@@ -1,4 +1,4 @@
-#include "platform/AnsiString.h"
+#include "korvena/platform/AnsiString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Codepage.h"
+#include "korvena/platform/Codepage.h"
 
 #include <gtest/gtest.h>
 

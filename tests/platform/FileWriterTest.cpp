@@ -1,4 +1,4 @@
-#include "platform/FileWriter.h"
+#include "korvena/platform/FileWriter.h"
 
 #include "tests/support/TempFile.h"
 

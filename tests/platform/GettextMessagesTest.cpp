@@ -1,5 +1,5 @@
-#include "platform/GettextMessages.h"
-#include "platform/Messages.h"
+#include "korvena/platform/GettextMessages.h"
+#include "korvena/platform/Messages.h"
 
 #include "tests/support/TempFile.h"
 

@@ -1,4 +1,4 @@
-#include "platform/TextModeReader.h"
+#include "korvena/platform/TextModeReader.h"
 
 #include "tests/support/TempFile.h"
 

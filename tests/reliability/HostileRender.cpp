@@ -9,11 +9,11 @@
 // Under AddressSanitizer the data limit is set here, on top of what the sanitizer has mapped
 // before main; elsewhere the test puts a limit on the whole address space before this starts.
 
-#include "platform/Clock.h"
-#include "platform/qt/PictureImage.h"
-#include "platform/Exceptions.h"
-#include "draw/Image.h"
-#include "render/Graphicscript.h"
+#include "korvena/platform/Clock.h"
+#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/platform/Exceptions.h"
+#include "korvena/draw/Image.h"
+#include "korvena/render/Graphicscript.h"
 #include "tests/reliability/Sanitizer.h"
 
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 // Export from a script to a written picture, in process; the PNG and BMP writers, whose files
 // are read back with Qt's own readers.
 
-#include "render/Export.h"
-#include "platform/qt/PictureImage.h"
+#include "korvena/render/Export.h"
+#include "korvena/platform/qt/PictureImage.h"
 #include "tests/support/ExportToDevice.h"
-#include "render/BmpWriter.h"
-#include "render/ByteSink.h"
-#include "render/PngWriter.h"
-#include "script/Script.h"
+#include "korvena/render/BmpWriter.h"
+#include "korvena/render/ByteSink.h"
+#include "korvena/render/PngWriter.h"
+#include "korvena/script/Script.h"
 
 #include "tests/support/GuiTest.h"
 

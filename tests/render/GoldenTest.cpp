@@ -1,8 +1,8 @@
-#include "render/Graphicscript.h"
-#include "platform/qt/PictureImage.h"
+#include "korvena/render/Graphicscript.h"
+#include "korvena/platform/qt/PictureImage.h"
 
-#include "platform/Clock.h"
-#include "draw/Image.h"
+#include "korvena/platform/Clock.h"
+#include "korvena/draw/Image.h"
 
 #include "tests/support/GuiTest.h"
 

@@ -1,10 +1,10 @@
-#include "render/Graphicscript.h"
-#include "platform/qt/PictureImage.h"
+#include "korvena/render/Graphicscript.h"
+#include "korvena/platform/qt/PictureImage.h"
 
-#include "platform/Exceptions.h"
-#include "platform/qt/Codepage.h"
-#include "draw/Image.h"
-#include "script/Script.h"
+#include "korvena/platform/Exceptions.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/draw/Image.h"
+#include "korvena/script/Script.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/TempFile.h"

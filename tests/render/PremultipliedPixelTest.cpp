@@ -1,4 +1,4 @@
-#include "render/PremultipliedPixel.h"
+#include "korvena/render/PremultipliedPixel.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

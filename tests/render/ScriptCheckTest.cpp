@@ -1,8 +1,8 @@
-#include "render/ScriptCheck.h"
+#include "korvena/render/ScriptCheck.h"
 
-#include "platform/qt/Codepage.h"
-#include "draw/Image.h"
-#include "script/Script.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/draw/Image.h"
+#include "korvena/script/Script.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/TempFile.h"

@@ -2,8 +2,8 @@
 // draws it directly, refusal of what SVG Tiny can't say, and exact coordinates in exported
 // pictures far larger than six digits.
 
-#include "render/qt/SvgDocument.h"
-#include "render/Export.h"
+#include "korvena/render/qt/SvgDocument.h"
+#include "korvena/render/Export.h"
 #include "tests/support/ExportToDevice.h"
 
 #include "tests/support/GuiTest.h"

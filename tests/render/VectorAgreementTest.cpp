@@ -2,10 +2,10 @@
 // where the PNG does, to within a pixel: the shapes and text go through the same canvas rules
 // whatever the output.
 
-#include "render/Export.h"
+#include "korvena/render/Export.h"
 #include "tests/support/ExportToDevice.h"
 
-#include "platform/Clock.h"
+#include "korvena/platform/Clock.h"
 
 #include "tests/support/GuiTest.h"
 

@@ -1,6 +1,6 @@
-#include "script/Script.h"
+#include "korvena/script/Script.h"
 
-#include "platform/TextModeReader.h"
+#include "korvena/platform/TextModeReader.h"
 
 #include "tests/support/TempFile.h"
 

@@ -3,8 +3,8 @@
 // Exports into Qt's devices, for tests that read the results back through Qt (QBuffer, QImage,
 // QSvgRenderer).
 
-#include "render/Export.h"
-#include "render/qt/SinkDevice.h"
+#include "korvena/render/Export.h"
+#include "korvena/render/qt/SinkDevice.h"
 
 namespace korvena {
 

@@ -1,9 +1,9 @@
 // Renders scripts held in memory through the installed core library, as another program would:
 // no toolkit, no display, no platform chosen. Prints what it made.
 
-#include "draw/Image.h"
-#include "render/Export.h"
-#include "render/Graphicscript.h"
+#include <korvena/draw/Image.h>
+#include <korvena/render/Export.h>
+#include <korvena/render/Graphicscript.h>
 
 #include <cstdio>
 #include <string>

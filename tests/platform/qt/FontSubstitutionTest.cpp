@@ -1,4 +1,4 @@
-#include "platform/FontSubstitution.h"
+#include "korvena/platform/FontSubstitution.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
