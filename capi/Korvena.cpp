@@ -43,8 +43,8 @@ bool OptionsOf(const korvena_options *given, const char *outputFile, ExportOptio
         if (dot != std::string_view::npos && name.find('/', dot) == std::string_view::npos)
             format = name.substr(dot + 1);
     }
-    const auto chosen = format.empty() ? std::optional(ExportFormat::Png)
-                                       : ExportFormatFromName(format);
+    const auto chosen =
+        format.empty() ? std::optional(ExportFormat::Png) : ExportFormatFromName(format);
     if (!chosen) {
         error = "unknown format \"" + std::string(format) + "\" (png, bmp, svg or pdf)";
         return false;

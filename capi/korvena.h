@@ -23,10 +23,10 @@ extern "C" {
 
 /* How a picture is made. Set it up with korvena_options_init, then change what you need. */
 typedef struct korvena_options {
-    const char *format;  /* "png", "bmp", "svg" or "pdf"; NULL: from the output file's
-                            extension, else "png" */
-    uint32_t background; /* the colour the picture starts as, 0xAARRGGBB (0 is transparent);
-                            BMP writes a see-through background as white */
+    const char *format;   /* "png", "bmp", "svg" or "pdf"; NULL: from the output file's
+                             extension, else "png" */
+    uint32_t background;  /* the colour the picture starts as, 0xAARRGGBB (0 is transparent);
+                             BMP writes a see-through background as white */
     int year, month, day; /* the day the script's Date commands write; all 0: today */
     const char *title;    /* SVG and PDF: the document's title (UTF-8); NULL: none */
 } korvena_options;
@@ -39,12 +39,12 @@ KORVENA_API void korvena_options_init(korvena_options *options);
  * and, where `message` is not NULL, gives why in *message (UTF-8, free it with korvena_free).
  * `options` may be NULL for the defaults. */
 KORVENA_API int korvena_render(const char *script, size_t length, const korvena_options *options,
-                   unsigned char **output, size_t *output_length, char **message);
+                               unsigned char **output, size_t *output_length, char **message);
 
 /* Renders a script file to a picture file, which is replaced whole once complete. Returns 0, or
  * -1 with why in *message as above. */
 KORVENA_API int korvena_render_file(const char *script_file, const char *output_file,
-                        const korvena_options *options, char **message);
+                                    const korvena_options *options, char **message);
 
 /* Frees what the functions above gave. NULL is allowed. */
 KORVENA_API void korvena_free(void *memory);

@@ -309,8 +309,8 @@ GlyphPath FontFace::Outline(uint32_t glyph, int64_t em) const {
         face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return {};
     PathMaker maker{{}, static_cast<double>(em) / static_cast<double>(unitsPerEm)};
-    const FT_Outline_Funcs funcs{&PathMaker::Move, &PathMaker::Line, &PathMaker::Conic,
-                                 &PathMaker::Cubic, 0, 0};
+    const FT_Outline_Funcs funcs{
+        &PathMaker::Move, &PathMaker::Line, &PathMaker::Conic, &PathMaker::Cubic, 0, 0};
     FT_Outline_Decompose(&face_->glyph->outline, &funcs, &maker);
     return std::move(maker.path);
 }

@@ -49,9 +49,7 @@ public:
     // The pixel as stored (an opaque picture's alpha reads 0xFF).
     Argb Pixel(int x, int y) const { return Row(y)[x]; }
 
-    PictureView View() {
-        return {pixels_.get(), width_, width_, height_, format_};
-    }
+    PictureView View() { return {pixels_.get(), width_, width_, height_, format_}; }
 
 private:
     std::unique_ptr<uint32_t[]> pixels_;

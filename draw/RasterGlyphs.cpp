@@ -147,7 +147,8 @@ void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const Turne
     turn.ToSurface(cx1, cy0, c[1].first, c[1].second);
     turn.ToSurface(cx0, cy1, c[2].first, c[2].second);
     turn.ToSurface(cx1, cy1, c[3].first, c[3].second);
-    const PixelBox reach = PixelBox::Around({c[0], c[1], c[2], c[3]}).Within({0, 0, s.width, s.height});
+    const PixelBox reach =
+        PixelBox::Around({c[0], c[1], c[2], c[3]}).Within({0, 0, s.width, s.height});
     if (reach.Empty())
         return;
     const uint32_t color = Opaque(text.color);
@@ -178,12 +179,11 @@ void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const Turne
                 continue;
             const int64_t w = upright.x1 - upright.x0, h = upright.y1 - upright.y0;
             ink.assign(static_cast<size_t>(w * h), 0);
-            layout.FillGlyph(glyph.face, glyph.glyph, glyph.penX - upright.x0,
-                             text.ascent - upright.y0, w, h,
-                             [&](int64_t y, int64_t x0, int64_t x1) {
-                                 std::fill(ink.begin() + y * w + x0, ink.begin() + y * w + x1 + 1,
-                                           uint8_t{1});
-                             });
+            layout.FillGlyph(
+                glyph.face, glyph.glyph, glyph.penX - upright.x0, text.ascent - upright.y0, w, h,
+                [&](int64_t y, int64_t x0, int64_t x1) {
+                    std::fill(ink.begin() + y * w + x0, ink.begin() + y * w + x1 + 1, uint8_t{1});
+                });
             SampleTurned(s, turn, part, color, [&](int64_t x, int64_t y) {
                 x -= upright.x0;
                 y -= upright.y0;

@@ -1,8 +1,8 @@
 #include "korvena/draw/TextLayout.h"
 
 #include "korvena/draw/FontFace.h"
-#include "korvena/draw/IntegerMath.h"
 #include "korvena/draw/GlyphFill.h"
+#include "korvena/draw/IntegerMath.h"
 #include "korvena/platform/Codepage.h"
 #include "korvena/platform/FontSubstitution.h"
 

@@ -4,9 +4,9 @@
 // FuzzPictureBytes here instead of the editor's 1 GiB, so that every input stays quick: the
 // large-surface cases are tested one by one in tests/reliability.
 
-#include "korvena/draw/Image.h"
 #include "fuzz/DrawingFuzzer.h"
 #include "fuzz/FuzzFile.h"
+#include "korvena/draw/Image.h"
 #include "korvena/platform/Exceptions.h"
 #include "korvena/platform/qt/PictureImage.h"
 #include "korvena/render/Graphicscript.h"

@@ -96,8 +96,7 @@ void CheckSvg(const QByteArray &svg, const ExportResult &result) {
         const QXmlStreamAttributes attributes = xml.attributes();
         const QList<QStringView> box = attributes.value(QStringLiteral("viewBox")).split(u' ');
         Check(box.size() == 4, "the SVG's view box is not four numbers");
-        const double expected[4] = {0, 0, double(result.width),
-                                    double(result.height)};
+        const double expected[4] = {0, 0, double(result.width), double(result.height)};
         for (qsizetype i = 0; i < 4; ++i) {
             bool ok = false;
             Check(box[i].toDouble(&ok) == expected[i] && ok,
@@ -105,8 +104,7 @@ void CheckSvg(const QByteArray &svg, const ExportResult &result) {
         }
         const double perInch =
             PixelsPerInch(result.resolution > 0 ? result.resolution : DefaultResolution);
-        const double inches[2] = {result.width / perInch,
-                                  result.height / perInch};
+        const double inches[2] = {result.width / perInch, result.height / perInch};
         const double widths[2] = {Millimetres(attributes.value(QStringLiteral("width"))),
                                   Millimetres(attributes.value(QStringLiteral("height")))};
         for (int i = 0; i < 2; ++i) {
@@ -179,8 +177,7 @@ void CheckPdf(const QByteArray &pdf, const ExportResult &result) {
     const double perInch =
         PixelsPerInch(result.resolution > 0 ? result.resolution : DefaultResolution);
     const double sizes[2] = {corners[2] - corners[0], corners[3] - corners[1]};
-    const double expected[2] = {result.width / perInch * 72,
-                                result.height / perInch * 72};
+    const double expected[2] = {result.width / perInch * 72, result.height / perInch * 72};
     for (int i = 0; i < 2; ++i) {
         Check(sizes[i] > 0, "the MediaBox is not positive in size");
         // Four decimals on each side of the box, more for a tiny page: six significant digits.
@@ -205,8 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray pdf = Export(script, ExportFormat::Pdf, pdfResult);
     // One script makes one picture, whatever it is written as.
     Check(svgResult.ok == pdfResult.ok && svgResult.width == pdfResult.width &&
-              svgResult.height == pdfResult.height &&
-              svgResult.resolution == pdfResult.resolution,
+              svgResult.height == pdfResult.height && svgResult.resolution == pdfResult.resolution,
           "SVG and PDF disagree on the picture");
     if (svgResult.ok)
         CheckSvg(svg, svgResult);

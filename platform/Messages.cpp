@@ -20,7 +20,8 @@ std::string TranslatedText(const char *context, const char *english) {
     return found != nullptr && *found != '\0' ? found : english;
 }
 
-std::string FillPlaceholders(std::string_view pattern, std::initializer_list<std::string_view> args) {
+std::string FillPlaceholders(std::string_view pattern,
+                             std::initializer_list<std::string_view> args) {
     std::string out;
     out.reserve(pattern.size());
     for (size_t i = 0; i < pattern.size(); ++i) {

@@ -25,7 +25,8 @@ void SetMessageLookup(MessageLookup lookup);
 std::string TranslatedText(const char *context, const char *english);
 
 // %1 .. %9 in `pattern` replaced by the arguments, all at once (an argument's own % stays).
-std::string FillPlaceholders(std::string_view pattern, std::initializer_list<std::string_view> args);
+std::string FillPlaceholders(std::string_view pattern,
+                             std::initializer_list<std::string_view> args);
 
 template <typename... Args>
 std::string Message(const char *context, const char *english, const Args &...args) {

@@ -69,7 +69,8 @@ bool ScalesRaster(const ExportOptions &options) {
 Size TargetSize(const ExportOptions &options, Size surface, int pixelsPerMetre) {
     const auto scaled = [&](double factor) {
         const auto side = [factor](int pixels) {
-            return static_cast<int>(std::clamp(std::round(pixels * factor), 1.0, double(INT32_MAX)));
+            return static_cast<int>(
+                std::clamp(std::round(pixels * factor), 1.0, double(INT32_MAX)));
         };
         return Size{side(surface.width), side(surface.height)};
     };
@@ -232,7 +233,8 @@ ExportResult ExportVectors(CScript &script, const ExportOptions &options, ByteSi
                                         options.title, out);
         } else {
             const std::unique_ptr<PdfPages> book = outputs->pdf(options.title);
-            written = book->Add(*recording, PageResolution(result), background) && book->Finish(out);
+            written =
+                book->Add(*recording, PageResolution(result), background) && book->Finish(out);
         }
     } catch (const std::bad_alloc &) {
         result.error = OutOfMemory();
@@ -282,7 +284,8 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSin
     bool written = false;
     try {
         // A scaled picture is bounded like any picture.
-        const Size target = ScalesRaster(options) ? TargetSize(options, surface, resolution) : surface;
+        const Size target =
+            ScalesRaster(options) ? TargetSize(options, surface, resolution) : surface;
         if (!TImage::PictureAllowed(target.width, target.height)) {
             result.error = ExportMessage(
                 QT_TRANSLATE_NOOP("Export", "a picture of %1 x %2 pixels would need %3 "
@@ -410,10 +413,10 @@ ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options
     CScript script;
     if (script.Load(fileName) == -1) {
         ExportResult result;
-        result.error = errno == EFBIG ? TooLarge()
-                                      : ExportMessage(QT_TRANSLATE_NOOP("Export",
-                                                                        "can't read the script: %1"),
-                                                      Message("System", SystemReason(errno).c_str()));
+        result.error = errno == EFBIG
+                           ? TooLarge()
+                           : ExportMessage(QT_TRANSLATE_NOOP("Export", "can't read the script: %1"),
+                                           Message("System", SystemReason(errno).c_str()));
         return result;
     }
     return ExportScript(script, options, out);

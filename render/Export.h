@@ -28,11 +28,11 @@ enum class ExportFormat { Png, Bmp, Svg, Pdf };
 // What a format is and can do, declared once for everyone who offers formats.
 struct ExportFormatInfo {
     ExportFormat format;
-    std::string_view name;                   // lower case: "png"
+    std::string_view name;                        // lower case: "png"
     std::span<const std::string_view> extensions; // without the dot, the usual one first
-    bool vector;       // shapes at the physical size, not pixels
-    bool transparency; // a see-through background stays see-through
-    bool pages;        // several scripts can make one document, a page each
+    bool vector;                                  // shapes at the physical size, not pixels
+    bool transparency;                            // a see-through background stays see-through
+    bool pages; // several scripts can make one document, a page each
 };
 
 // Every format, in the order they are offered.
@@ -84,8 +84,7 @@ struct ExportResult {
 // to make, or a write that fails.
 ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSink &out);
 // The same for script bytes at hand, read exactly as a file would be.
-ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options,
-                               ByteSink &out);
+ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options, ByteSink &out);
 // The same for a script file (the file system's bytes as its name).
 ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options, ByteSink &out);
 

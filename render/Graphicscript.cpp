@@ -6,7 +6,6 @@
 #include "korvena/render/ScriptCheck.h"
 #include "korvena/script/Script.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>

@@ -48,7 +48,8 @@ const VectorOutputs *Load(std::string &error) {
             error = dlerror();
             return nullptr;
         }
-        const auto entry = reinterpret_cast<VectorOutputsFunction>(dlsym(module, VectorOutputsEntry));
+        const auto entry =
+            reinterpret_cast<VectorOutputsFunction>(dlsym(module, VectorOutputsEntry));
         const VectorOutputs *table =
             entry != nullptr ? entry(KORVENA_VERSION, VectorOutputsInterface) : nullptr;
         if (table == nullptr) {

@@ -1,7 +1,7 @@
 #include "korvena/draw/qt/VectorDevice.h"
 
-#include "korvena/platform/qt/Codepage.h"
 #include "korvena/draw/qt/GlyphOutline.h"
+#include "korvena/platform/qt/Codepage.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -448,7 +448,8 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     Text made;
     made.font = OutputFont(*text.layout);
     for (const TurnedGlyph &g : text.glyphs) {
-        Turned turned{ToQString(g.character), {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
+        Turned turned{
+            ToQString(g.character), {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
         if (turned.character.isEmpty() || !Writable(turned.character)) {
             turned.outline = OutlineOf(*text.layout, g.face, g.glyph);
             if (turned.outline.isEmpty())

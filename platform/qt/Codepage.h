@@ -11,7 +11,8 @@
 namespace korvena {
 
 inline QString ToQString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar *>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 inline std::u16string_view FromQString(QStringView text) {

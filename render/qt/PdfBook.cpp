@@ -114,7 +114,8 @@ bool PdfBook::Finish(ByteSink &out) {
         if (!painter_.end())
             return false;
         QByteArray pdf = std::move(buffer_.buffer());
-        return ExactPageBoxes(pdf, sizes_) && out.Write(pdf.constData(), static_cast<size_t>(pdf.size()));
+        return ExactPageBoxes(pdf, sizes_) &&
+               out.Write(pdf.constData(), static_cast<size_t>(pdf.size()));
     } catch (const std::bad_alloc &) {
         Abandon();
         throw;

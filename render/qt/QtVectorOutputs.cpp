@@ -81,10 +81,9 @@ std::unique_ptr<PdfPages> Pdf(const std::string &title) {
 Picture Enlarge(const VectorRecording &drawing, int width, int height, Argb background) {
     const VectorDevice &vectors = Vectors(drawing);
     const QSize surface = vectors.Surface();
-    Picture picture(width, height,
-                    AlphaOf(background) == 255 ? PictureFormat::Opaque
-                                               : PictureFormat::Premultiplied,
-                    0);
+    Picture picture(
+        width, height,
+        AlphaOf(background) == 255 ? PictureFormat::Opaque : PictureFormat::Premultiplied, 0);
     QImage image = WritableImageOf(picture);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -5,11 +5,11 @@
 #include "app/FileChooser.h"
 #include "app/ImageView.h"
 #include "app/Mainform.h"
+#include "korvena/draw/Image.h"
 #include "korvena/platform/FileWriter.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/platform/TextModeReader.h"
 #include "korvena/platform/qt/Codepage.h"
-#include "korvena/draw/Image.h"
+#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/platform/qt/Translations.h"
 #include "tests/app/MessageBoxWatcher.h"
 

@@ -1,10 +1,10 @@
-#include "korvena/platform/Exceptions.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/draw/CanvasDevice.h"
-#include "korvena/platform/qt/Codepage.h"
 #include "korvena/draw/Image.h"
 #include "korvena/draw/PictureBudget.h"
 #include "korvena/draw/TextLayout.h"
+#include "korvena/platform/Exceptions.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/platform/qt/PictureImage.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -467,8 +467,8 @@ public:
     }
     void TurnedGlyphs(const DeviceTurnedText &text) override {
         for (const TurnedGlyph &g : text.glyphs) {
-            operations.push_back("Turned '" + ToUtf8(g.character) + "' " + Number(g.centreX) +
-                                 " " + Number(g.centreY) + " " + Number(g.angle));
+            operations.push_back("Turned '" + ToUtf8(g.character) + "' " + Number(g.centreX) + " " +
+                                 Number(g.centreY) + " " + Number(g.angle));
             turned.push_back(g);
         }
     }

@@ -2,10 +2,10 @@
 // upright glyph in a column is the glyph Text draws, vertical forms stand the other way, and
 // nothing but glyph pixels changes.
 
-#include "korvena/platform/qt/Codepage.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/draw/Image.h"
 #include "korvena/draw/TextLayout.h"
+#include "korvena/platform/qt/Codepage.h"
+#include "korvena/platform/qt/PictureImage.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"
@@ -163,7 +163,8 @@ TEST_F(TurnedText, ColumnsTakeVerticalForms) {
         TImage column, line;
         Prepare(column, 60, 60, false).TextVertical(10, 10, bytes);
         Prepare(line, 60, 60, false).TextOut(10, 10, bytes);
-        const QRect inColumn = Bounds(ImageOf(column.Picture())), inLine = Bounds(ImageOf(line.Picture()));
+        const QRect inColumn = Bounds(ImageOf(column.Picture())),
+                    inLine = Bounds(ImageOf(line.Picture()));
         const std::string what = QString::fromUtf16(c.text).toStdString();
         ASSERT_FALSE(inColumn.isEmpty()) << what;
         EXPECT_EQ(inLine.height() > inLine.width(), c.tallInLine) << what;
@@ -188,8 +189,7 @@ TEST_F(TurnedText, FacesGiveVerticalFormsOfPunctuationOnly) {
             font.Layout(c.text, glyphs);
             ASSERT_EQ(glyphs.size(), 1u);
             const uint32_t form = font.VerticalForm(glyphs[0].face, glyphs[0].glyph);
-            EXPECT_EQ(form != glyphs[0].glyph, c.changes)
-                << family << " " << ToUtf8(c.text);
+            EXPECT_EQ(form != glyphs[0].glyph, c.changes) << family << " " << ToUtf8(c.text);
         }
         EXPECT_EQ(font.VerticalForm(-1, 5), 5u);
         EXPECT_EQ(font.VerticalForm(99, 5), 5u);

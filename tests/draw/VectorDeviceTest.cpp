@@ -2,8 +2,8 @@
 #include "korvena/platform/qt/PictureImage.h"
 
 #include "korvena/draw/Canvas.h"
-#include "korvena/platform/qt/Codepage.h"
 #include "korvena/draw/Image.h"
+#include "korvena/platform/qt/Codepage.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"

@@ -63,7 +63,8 @@ TEST(Codepage, TablesAgreeWithIconv) {
         if ((unit >= 0xD800 && unit <= 0xDFFF) || IsEscape(static_cast<char16_t>(unit)))
             continue;
         const auto bytes = Iconv("CP932", "UTF-16LE", Utf16Le(static_cast<char16_t>(unit)));
-        ASSERT_EQ(EncodeCp932(std::u16string(1, static_cast<char16_t>(unit))), bytes.value_or("?")) << std::hex << unit;
+        ASSERT_EQ(EncodeCp932(std::u16string(1, static_cast<char16_t>(unit))), bytes.value_or("?"))
+            << std::hex << unit;
     }
     // A byte that decodes alone is a character of its own; any other starts a pair.
     const auto check = [](const std::string &bytes) {

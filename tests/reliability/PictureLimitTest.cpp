@@ -1,8 +1,8 @@
 // The picture limit a program may lower (the fuzzer does, to keep every input quick): pictures
 // are refused beyond it with its size in the message, and it can never be raised past 1 GiB.
 
-#include "korvena/platform/Exceptions.h"
 #include "korvena/draw/Image.h"
+#include "korvena/platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 

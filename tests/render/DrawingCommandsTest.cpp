@@ -1,10 +1,10 @@
-#include "korvena/render/Functions.h"
 #include "korvena/platform/qt/PictureImage.h"
+#include "korvena/render/Functions.h"
 #include "korvena/render/Graphicscript.h"
 
+#include "korvena/draw/Image.h"
 #include "korvena/platform/Clock.h"
 #include "korvena/platform/qt/Codepage.h"
-#include "korvena/draw/Image.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"

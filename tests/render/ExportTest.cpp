@@ -3,11 +3,11 @@
 
 #include "korvena/render/Export.h"
 #include "korvena/platform/qt/PictureImage.h"
-#include "tests/support/ExportToDevice.h"
 #include "korvena/render/BmpWriter.h"
 #include "korvena/render/ByteSink.h"
 #include "korvena/render/PngWriter.h"
 #include "korvena/script/Script.h"
+#include "tests/support/ExportToDevice.h"
 
 #include "tests/support/GuiTest.h"
 

@@ -1,8 +1,8 @@
-#include "korvena/render/Graphicscript.h"
 #include "korvena/platform/qt/PictureImage.h"
+#include "korvena/render/Graphicscript.h"
 
-#include "korvena/platform/Clock.h"
 #include "korvena/draw/Image.h"
+#include "korvena/platform/Clock.h"
 
 #include "tests/support/GuiTest.h"
 

@@ -1,9 +1,9 @@
 #include "korvena/render/Graphicscript.h"
 #include "korvena/platform/qt/PictureImage.h"
 
+#include "korvena/draw/Image.h"
 #include "korvena/platform/Exceptions.h"
 #include "korvena/platform/qt/Codepage.h"
-#include "korvena/draw/Image.h"
 #include "korvena/script/Script.h"
 
 #include "tests/support/GuiTest.h"

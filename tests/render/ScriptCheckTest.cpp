@@ -1,7 +1,7 @@
 #include "korvena/render/ScriptCheck.h"
 
-#include "korvena/platform/qt/Codepage.h"
 #include "korvena/draw/Image.h"
+#include "korvena/platform/qt/Codepage.h"
 #include "korvena/script/Script.h"
 
 #include "tests/support/GuiTest.h"
