@@ -52,6 +52,20 @@ cmake --build "$work/build" >/dev/null
 output=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$work/build/consumer")
 echo "consumer: $output"
 [ "$output" = "400 x 300 at 9999, text drawn" ]
+# A program that links only the core maps no Qt, no X11, no GL.
+if ldd "$work/build/consumer" | grep -E 'libQt|libX11|libxcb|libGL|libEGL'; then
+    echo "the core pulls in a toolkit (above)" >&2
+    exit 1
+fi
+# The vector outputs and the C interface are installed, and found from the prefix.
+for file in include/korvena.h include/korvena/draw/Picture.h; do
+    [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+module=$(find "$prefix" -name korvena-vector-outputs.so | head -1)
+[ -n "$module" ] || { echo "not installed: korvena-vector-outputs.so" >&2; exit 1; }
+find "$prefix" -name 'libkorvena.so*' | grep -q . || { echo "not installed: libkorvena.so" >&2; exit 1; }
+printf 'Size 20 10\nLine 0 0 19 9\n' | "$prefix/bin/korvena-render" -o "$work/out.svg" -
+grep -q '<svg' "$work/out.svg"
 
 # The installed renderer runs on its own.
 printf 'Size 20 10\n' | "$prefix/bin/korvena-render" -o "$work/out.png" -
