@@ -188,3 +188,47 @@ TEST(Clock, OverrideIsSafeToReadFromSeveralThreads) {
     Clock::ClearDateOverride();
     EXPECT_EQ(bad.load(), 0);
 }
+
+// A render's own date holds in its thread alone, ahead of the process-wide override, nests, and
+// ignores what is not a date.
+TEST(Clock, ThreadDatesAreEachThreadsOwn) {
+    const Clock::ScopedDateOverride process(2026, 12, 12);
+    ASSERT_TRUE(process.IsSet());
+    const auto text = [] {
+        char date[Clock::DateTextSize] = {};
+        EXPECT_TRUE(Clock::LocalDateText(date));
+        return std::string(date);
+    };
+    {
+        const Clock::ScopedThreadDate outer(Clock::Date{2019, 5, 1});
+        EXPECT_EQ(text(), "05/01/19");
+        {
+            const Clock::ScopedThreadDate invalid(Clock::Date{2019, 2, 30});
+            EXPECT_EQ(text(), "05/01/19");
+            const Clock::ScopedThreadDate inner(Clock::Date{2030, 10, 31});
+            EXPECT_EQ(text(), "10/31/30");
+        }
+        EXPECT_EQ(text(), "05/01/19");
+        std::string other;
+        std::thread([&] { other = text(); }).join();
+        EXPECT_EQ(other, "12/12/26") << "another thread sees the process's date";
+    }
+    EXPECT_EQ(text(), "12/12/26");
+    const Clock::ScopedThreadDate none(std::nullopt);
+    EXPECT_EQ(text(), "12/12/26");
+
+    // Threads each holding a day of their own read only theirs.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int day = 1; day <= 8; ++day) {
+        threads.emplace_back([day, &wrong, &text] {
+            const Clock::ScopedThreadDate own(Clock::Date{2027, 1, day});
+            const std::string expected = "01/0" + std::to_string(day) + "/27";
+            for (int i = 0; i < 1000; ++i)
+                wrong += text() != expected;
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
