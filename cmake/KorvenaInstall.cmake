@@ -32,18 +32,20 @@ while(korvena_libraries)
     set_target_properties(${library} PROPERTIES EXPORT_NAME ${name}
         VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     install(TARGETS ${library} EXPORT KorvenaTargets
-        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
-        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development
+        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 endwhile()
-# Headers keep their folders, as the sources include them: "render/Graphicscript.h".
+# Headers keep their folders, as the sources include them: <korvena/render/Graphicscript.h>.
 foreach(dir platform script calendar draw render)
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/${dir}/"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/korvena/${dir}"
+        COMPONENT Development
         FILES_MATCHING PATTERN "*.h"
         PATTERN qt EXCLUDE PATTERN tools EXCLUDE)
 endforeach()
 
-install(EXPORT KorvenaTargets NAMESPACE korvena:: DESTINATION "${KORVENA_CMAKE_DIR}")
+install(EXPORT KorvenaTargets NAMESPACE korvena:: DESTINATION "${KORVENA_CMAKE_DIR}"
+    COMPONENT Development)
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/KorvenaConfig.cmake.in"
     "${CMAKE_CURRENT_BINARY_DIR}/KorvenaConfig.cmake"
     INSTALL_DESTINATION "${KORVENA_CMAKE_DIR}")
@@ -51,7 +53,7 @@ write_basic_package_version_file("${CMAKE_CURRENT_BINARY_DIR}/KorvenaConfigVersi
     COMPATIBILITY SameMajorVersion)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/KorvenaConfig.cmake"
     "${CMAKE_CURRENT_BINARY_DIR}/KorvenaConfigVersion.cmake"
-    DESTINATION "${KORVENA_CMAKE_DIR}")
+    DESTINATION "${KORVENA_CMAKE_DIR}" COMPONENT Development)
 
 # Desktop integration: the editor's menu entry and icon, the .pxg type, thumbnails, man pages.
 set(desktop "${PROJECT_SOURCE_DIR}/resources/desktop")
@@ -92,5 +94,22 @@ add_custom_command(OUTPUT "${icon}"
 list(APPEND icon_files "${icon}")
 install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 add_custom_target(korvena_icons ALL DEPENDS ${icon_files})
-install(FILES "${desktop}/korvena.1" "${desktop}/korvena-render.1"
-    DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# Manual pages are installed compressed, as man finds them and Debian wants them.
+set(man_pages "")
+foreach(page korvena.1 korvena-render.1)
+    set(compressed "${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz")
+    add_custom_command(OUTPUT "${compressed}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/man"
+        COMMAND gzip -9nc "${desktop}/${page}" > "${compressed}"
+        DEPENDS "${desktop}/${page}"
+        COMMENT "Compressing ${page}")
+    list(APPEND man_pages "${compressed}")
+endforeach()
+add_custom_target(korvena_man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# The examples, for users to start from.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/korvena/examples"
+    FILES_MATCHING PATTERN "*.pxg")
+
+include(KorvenaPackage)
