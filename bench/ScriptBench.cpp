@@ -95,31 +95,6 @@ const LongScript &longScript() {
     return script;
 }
 
-// What each command reads after its word: how many arguments, and which one (if any) is text.
-struct Arguments {
-    const char *keyword;
-    int count;
-    int textIndex;
-};
-
-constexpr Arguments CommandArguments[] = {
-    {"SIZE", 2, 0},      {"RESO", 1, 0},      {"BGCOLOR", 3, 0},   {"LINECOLOR", 3, 0},
-    {"LINEWIDTH", 1, 0}, {"LINESTYLE", 1, 1}, {"FONTNAME", 2, -1}, {"FONTSIZE", 1, 0},
-    {"FONTCOLOR", 3, 0}, {"LINE", 4, 0},      {"RECT", 4, 0},      {"ROUNDRECT", 5, 0},
-    {"CIRCLE", 4, 0},    {"TEXT", 3, 1},      {"TEXTC", 5, 1},     {"DATE", 2, 0},
-};
-
-bool sameWord(const char *word, const char *keyword) {
-    for (; *word && *keyword; ++word, ++keyword) {
-        char c = *word;
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != *keyword)
-            return false;
-    }
-    return *word == *keyword;
-}
-
 // Every request the interpreter makes for the loaded script; returns a sum so that nothing is
 // optimised away.
 int64_t requestEveryToken(CScript &script) {
@@ -129,15 +104,16 @@ int64_t requestEveryToken(CScript &script) {
         std::strcpy(command, script.GetToken(line, 0));
         if (command[0] == '\0')
             continue;
-        for (const Arguments &arguments : CommandArguments) {
-            if (!sameWord(command, arguments.keyword))
+        // What each command reads after its word, as the interpreter's own table says.
+        for (const ScriptCommand &entry : ScriptCommands()) {
+            if (!SameWord(command, entry.keyword))
                 continue;
-            for (int index = 1; index <= arguments.count; ++index) {
-                // FONTNAME's two words are both text.
-                if (arguments.textIndex == index || arguments.textIndex < 0)
-                    sum += static_cast<unsigned char>(script.GetToken(line, index)[0]);
-                else
+            for (size_t i = 0; i < entry.arguments.size(); ++i) {
+                const int index = static_cast<int>(i) + 1;
+                if (entry.arguments[i].kind == ArgumentKind::Number)
                     sum += script.GetNumber(line, index);
+                else
+                    sum += static_cast<unsigned char>(script.GetToken(line, index)[0]);
             }
             break;
         }

@@ -568,4 +568,11 @@ int DrawGraphicScriptBytes(TImage &image, std::string_view scriptBytes) {
     return RunGraphicScript(image, script);
 }
 
+std::vector<std::string_view> PenStyleWords() {
+    std::vector<std::string_view> words;
+    for (const StyleWord &style : PenStyles)
+        words.push_back(style.word);
+    return words;
+}
+
 } // namespace korvena

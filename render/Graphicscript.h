@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvena {
 
@@ -54,6 +55,9 @@ struct ScriptCommand {
 
 // Every command, in the order the interpreter compares them.
 std::span<const ScriptCommand> ScriptCommands();
+
+// The words LINESTYLE takes, in upper case.
+std::vector<std::string_view> PenStyleWords();
 
 // Whether a word names a keyword: ASCII a-z folded to upper case on both sides, every other byte
 // (double-byte characters included) equal as it stands, and the same length. Command words and
