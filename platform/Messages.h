@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-// Marks a text for the translation tools where it is defined and looked up later.
+// Marks a text for the translation tools where it is defined and looked up later. Spelt as Qt's
+// own, so that either header may come first.
 #ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(context, text) text
+#define QT_TRANSLATE_NOOP(scope, x) x
 #endif
 
 namespace korvena {
@@ -25,7 +26,8 @@ void SetMessageLookup(MessageLookup lookup);
 std::string TranslatedText(const char *context, const char *english);
 
 // %1 .. %9 in `pattern` replaced by the arguments, all at once (an argument's own % stays).
-std::string FillPlaceholders(std::string_view pattern, std::initializer_list<std::string_view> args);
+std::string FillPlaceholders(std::string_view pattern,
+                             std::initializer_list<std::string_view> args);
 
 template <typename... Args>
 std::string Message(const char *context, const char *english, const Args &...args) {
