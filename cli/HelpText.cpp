@@ -1,7 +1,7 @@
 #include "cli/HelpText.h"
 
 #include "cli/OptionTable.h"
-#include "cli/Translate.h"
+#include "cli/ProgramText.h"
 
 #include <algorithm>
 #include <optional>
@@ -111,23 +111,22 @@ std::string OptionColumns(std::string_view names, int width, std::string_view de
 std::string HelpText() {
     const ArgumentRow &arguments = ScriptArguments();
     std::string text =
-        Substitute(Translate(RenderContext, QT_TRANSLATE_NOOP("korvena-render", "Usage: %1")),
-                   {"korvena-render " +
-                    Translate(RenderContext, QT_TRANSLATE_NOOP("korvena-render", "[options]")) +
-                    ' ' + std::string(arguments.syntax)}) +
+        RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Usage: %1"),
+                      "korvena-render " +
+                          RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "[options]")) + ' ' +
+                          std::string(arguments.syntax)) +
         '\n';
-    text += Translate(RenderContext, ProgramDescription) + "\n\n";
-    text += Translate(RenderContext, QT_TRANSLATE_NOOP("korvena-render", "Options:")) + '\n';
+    text += RenderMessage(ProgramDescription) + "\n\n";
+    text += RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Options:")) + '\n';
     size_t widest = 0;
     for (const OptionRow &row : OptionTable())
         widest = std::max(widest, HelpNames(row).size());
     const int width = std::min(WidestNames, static_cast<int>(widest) + 1);
     for (const OptionRow &row : OptionTable())
-        text += OptionColumns(HelpNames(row), width, Translate(RenderContext, row.help));
-    text +=
-        '\n' + Translate(RenderContext, QT_TRANSLATE_NOOP("korvena-render", "Arguments:")) + '\n';
-    text += OptionColumns(arguments.name, width, Translate(RenderContext, arguments.help));
-    return text + Translate(RenderContext, HelpEpilogue);
+        text += OptionColumns(HelpNames(row), width, RenderMessage(row.help));
+    text += '\n' + RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Arguments:")) + '\n';
+    text += OptionColumns(arguments.name, width, RenderMessage(arguments.help));
+    return text + RenderMessage(HelpEpilogue);
 }
 
 } // namespace korvena

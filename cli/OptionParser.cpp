@@ -1,6 +1,6 @@
 #include "cli/OptionParser.h"
 
-#include "cli/Translate.h"
+#include "cli/ProgramText.h"
 #include "korvena/platform/Clock.h"
 
 #include <CLI/CLI.hpp>
@@ -135,7 +135,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }
 
 std::string Refusal(const OptionRow &row, const std::string &value) {
-    return Substitute(Translate(RenderContext, row.refused), {MessageName(row), value});
+    return RenderMessage(row.refused, MessageName(row), value);
 }
 
 // Whether `value` is one the row takes; where the row lands, it receives the value read.
@@ -211,13 +211,11 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
         const std::string &word = arguments[origin[count - words.size() - 1]];
         const size_t equals = word.find('=');
         if (word.starts_with("--") && equals != std::string::npos)
-            return Substitute(
-                Translate(RenderContext,
-                          QT_TRANSLATE_NOOP("korvena-render", "Unexpected value after '%1'.")),
-                {std::string_view(word).substr(0, equals)});
-        return Substitute(Translate(RenderContext, QT_TRANSLATE_NOOP("korvena-render",
-                                                                     "Missing value after '%1'.")),
-                          {word});
+            return RenderMessage(
+                QT_TRANSLATE_NOOP("korvena-render", "Unexpected value after '%1'."),
+                std::string_view(word).substr(0, equals));
+        return RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Missing value after '%1'."),
+                             word);
     }
 
     // Only the first "--" is the mark; those after it are scripts.
@@ -229,13 +227,11 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
             given.scripts.push_back(word);
     }
     if (unknown.size() == 1)
-        return Substitute(
-            Translate(RenderContext, QT_TRANSLATE_NOOP("korvena-render", "Unknown option '%1'.")),
-            {unknown.front()});
+        return RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Unknown option '%1'."),
+                             unknown.front());
     if (unknown.size() > 1)
-        return Substitute(
-            Translate(RenderContext, QT_TRANSLATE_NOOP("korvena-render", "Unknown options: %1.")),
-            {Join(unknown, ", ")});
+        return RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Unknown options: %1."),
+                             Join(unknown, ", "));
 
     for (const OptionRow &row : OptionTable()) {
         const CLI::Option *option = options[static_cast<size_t>(row.id)];
@@ -263,8 +259,7 @@ std::optional<std::string> FindConflict(const GivenOptions &given) {
             continue;
         for (const OptionRow &other : OptionTable()) {
             if ((row.excludes & Bit(other.id)) != 0 && given.has(other.id))
-                return Substitute(Translate(RenderContext, row.excluded),
-                                  {MessageName(row), MessageName(other)});
+                return RenderMessage(row.excluded, MessageName(row), MessageName(other));
         }
     }
     return std::nullopt;
@@ -275,18 +270,16 @@ std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits ou
         if (!given.has(row.id) || (row.fitsWhen != nullptr && !row.fitsWhen(given.value(row.id))))
             continue;
         if (row.fits == Fits::Raster && !output.raster)
-            return Substitute(
-                Translate(RenderContext,
-                          QT_TRANSLATE_NOOP("korvena-render",
-                                            "--%1 sizes a raster picture: use it with png or bmp "
-                                            "(svg and pdf have the script's physical size)")),
-                {MessageName(row)});
+            return RenderMessage(
+                QT_TRANSLATE_NOOP("korvena-render",
+                                  "--%1 sizes a raster picture: use it with png or bmp "
+                                  "(svg and pdf have the script's physical size)"),
+                MessageName(row));
         if (row.fits == Fits::SeeThrough && !output.transparency)
-            return Substitute(
-                Translate(RenderContext, QT_TRANSLATE_NOOP("korvena-render",
-                                                           "--%1 needs png, svg or pdf: BMP has no "
-                                                           "transparency")),
-                {MessageName(row)});
+            return RenderMessage(QT_TRANSLATE_NOOP("korvena-render",
+                                                   "--%1 needs png, svg or pdf: BMP has no "
+                                                   "transparency"),
+                                 MessageName(row));
     }
     return std::nullopt;
 }

@@ -29,7 +29,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
                                          GivenOptions &given);
 
 // Checks each value given by its row's kind and bounds and puts it where the row says.
-// `validColour` reads colours, which this side does not.
+// `validColour` tells the colours taken (the program passes ReadColour's, cli/Colour.h).
 std::optional<std::string> LandValues(const GivenOptions &given, Request &request,
                                       bool (*validColour)(std::string_view));
 

@@ -1,9 +1,9 @@
 #include "cli/OptionTable.h"
 
-#include "cli/Translate.h"
+#include "cli/Colour.h"
+#include "korvena/platform/Messages.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 namespace korvena {
@@ -273,17 +273,6 @@ const ArgumentRow Scripts = {
     "SCRIPT", "SCRIPT...",
     QT_TRANSLATE_NOOP("korvena-render", "Script files to render; - for standard input.")};
 
-bool IsHexDigit(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 } // namespace
 
 const char *const ProgramDescription = QT_TRANSLATE_NOOP(
@@ -380,18 +369,8 @@ std::vector<std::string_view> Choices(const OptionRow &row) {
 }
 
 bool SeeThroughColour(std::string_view colour) {
-    // Colour names are read without case or blanks.
-    std::string name;
-    for (char c : Lower(colour)) {
-        if (c != ' ')
-            name += c;
-    }
-    if (Lower(colour) == "none" || name == "transparent")
-        return true;
-    if (colour.size() != 9 || colour[0] != '#' ||
-        !std::all_of(colour.begin() + 1, colour.end(), IsHexDigit))
-        return false;
-    return Lower(colour.substr(1, 2)) != "ff";
+    const std::optional<std::uint32_t> argb = ReadColour(colour);
+    return argb && *argb >> 24 != 0xFF;
 }
 
 } // namespace korvena

@@ -8,12 +8,11 @@
 #include "korvena/render/Export.h"
 #include "korvena/render/ScriptCheck.h"
 
-#include <QRgb>
-#include <QString>
-#include <QStringList>
-
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvena {
@@ -21,8 +20,8 @@ namespace korvena {
 using OutputFormat = ExportFormat;
 
 // "png", "svg", "pdf", "bmp" in any case; nothing for another name.
-std::optional<OutputFormat> FormatFromName(QStringView name);
-QString FormatName(OutputFormat format);
+std::optional<OutputFormat> FormatFromName(std::string_view name);
+std::string FormatName(OutputFormat format);
 
 // Exit statuses of the program.
 constexpr int ExitOk = 0;
@@ -38,7 +37,7 @@ public:
         options_.background = transparent ? 0x00000000u : 0xFFFFFFFFu;
     }
     // Any background colour (0xAARRGGBB; transparent is 0).
-    void setBackground(QRgb background) { options_.background = background; }
+    void setBackground(std::uint32_t background) { options_.background = background; }
     // Scales the picture to fit size x size (a thumbnail); 0 keeps it as drawn.
     void setThumbnailSize(int size) { options_.fitSize = size; }
     // Raster output at a size of the caller's choice (see ExportOptions).
@@ -49,12 +48,12 @@ public:
     // What the script files are written in (CP932 unless set).
     void setInputEncoding(ScriptEncoding encoding) { encoding_ = encoding; }
 
-    // Renders the script file `in` and writes the picture to the file `out`; "-" stands for
-    // standard input or output. A file is replaced only once its new content is complete.
-    // Returns ExitOk or ExitFailed; `message` receives the reason of a failure, or a note on a
-    // success (empty when there is nothing to say). With `findings`, it receives what the
-    // rendering run found questionable in the script, as --check would say it.
-    int render(const QString &in, const QString &out, QString *message = nullptr,
+    // Renders the script file `in` and writes the picture to the file `out` (names as the file
+    // system's bytes); "-" stands for standard input or output. A file is replaced only once its
+    // new content is complete. Returns ExitOk or ExitFailed; `message` receives the reason of a
+    // failure, or a note on a success (empty when there is nothing to say). With `findings`, it
+    // receives what the rendering run found questionable in the script, as --check would say it.
+    int render(const std::string &in, const std::string &out, std::string *message = nullptr,
                std::vector<ScriptFinding> *findings = nullptr) const;
 
     // Renders the scripts as the pages of one PDF written to `out`. Each script's outcome goes to
@@ -62,12 +61,12 @@ public:
     // run found, as render gives them); an index of -1 is the book's own failure. Returns ExitOk
     // when every script made its page and the book was written.
     using BookReport =
-        std::function<void(int, int, const QString &, const std::vector<ScriptFinding> &)>;
-    int renderBook(const QStringList &ins, const QString &out, const BookReport &report,
-                   bool findings = false) const;
+        std::function<void(int, int, const std::string &, const std::vector<ScriptFinding> &)>;
+    int renderBook(const std::vector<std::string> &ins, const std::string &out,
+                   const BookReport &report, bool findings = false) const;
 
 private:
-    int renderOrThrow(const QString &in, const QString &out, QString *message,
+    int renderOrThrow(const std::string &in, const std::string &out, std::string *message,
                       std::vector<ScriptFinding> *findings) const;
 
     ExportOptions options_;

@@ -1,41 +1,40 @@
 #include "cli/Reporter.h"
 
-#include <QCoreApplication>
+#include "cli/ProgramText.h"
 
 namespace korvena {
 
-void PrintTo(std::FILE *stream, const QString &text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+void PrintTo(std::FILE *stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 Reporter::Reporter(std::FILE *findings, bool quiet, bool progress, int count)
     : findings_(findings), quiet_(quiet), progress_(progress), count_(count) {}
 
-void Reporter::error(const QString &text) {
-    PrintTo(stderr, QStringLiteral("korvena-render: ") + text + u'\n');
+void Reporter::error(std::string_view text) {
+    std::string line = "korvena-render: ";
+    line.append(text).append(1, '\n');
+    PrintTo(stderr, line);
 }
 
-void Reporter::report(const QString &name, bool failed, const QString &message,
+void Reporter::report(const std::string &name, bool failed, const std::string &message,
                       const std::vector<ScriptFinding> &findings) {
     const std::lock_guard lock(mutex_);
     if (progress_)
-        PrintTo(stderr, QStringLiteral("\r\033[K"));
+        PrintTo(stderr, "\r\033[K");
     // As compilers write warnings, so editors and build tools can jump to the line.
     if (!quiet_) {
         for (const ScriptFinding &finding : findings)
-            PrintTo(findings_, QStringLiteral("%1:%2: warning: %3\n")
-                                   .arg(name, QString::number(finding.line),
-                                        QString::fromStdString(finding.message)));
+            PrintTo(findings_, name + ':' + std::to_string(finding.line) +
+                                   ": warning: " + finding.message + '\n');
     }
     if (failed)
-        error(name + QStringLiteral(": ") + message);
-    else if (!message.isEmpty() && !quiet_)
-        error(name + QCoreApplication::translate("korvena-render", ": note: ") + message);
+        error(name + ": " + message);
+    else if (!message.empty() && !quiet_)
+        error(name + RenderMessage(QT_TRANSLATE_NOOP("korvena-render", ": note: ")) + message);
     ++done_;
     if (progress_ && done_ < count_)
-        PrintTo(stderr, QStringLiteral("[%1/%2] %3")
-                            .arg(QString::number(done_), QString::number(count_), name));
+        PrintTo(stderr, '[' + std::to_string(done_) + '/' + std::to_string(count_) + "] " + name);
     std::fflush(findings_);
     std::fflush(stderr);
 }

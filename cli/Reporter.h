@@ -6,10 +6,10 @@
 
 #include "korvena/render/ScriptCheck.h"
 
-#include <QString>
-
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvena {
@@ -21,12 +21,12 @@ public:
     // `count` scripts done.
     Reporter(std::FILE *findings, bool quiet, bool progress = false, int count = 0);
 
-    // One script's outcome; from any thread.
-    void report(const QString &name, bool failed, const QString &message,
+    // One script's outcome; from any thread. Texts are UTF-8.
+    void report(const std::string &name, bool failed, const std::string &message,
                 const std::vector<ScriptFinding> &findings);
 
     // "korvena-render: TEXT" on standard error.
-    static void error(const QString &text);
+    static void error(std::string_view text);
 
 private:
     std::FILE *findings_;
@@ -37,6 +37,6 @@ private:
     std::mutex mutex_;
 };
 
-void PrintTo(std::FILE *stream, const QString &text);
+void PrintTo(std::FILE *stream, std::string_view text);
 
 } // namespace korvena

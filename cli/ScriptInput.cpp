@@ -1,17 +1,14 @@
 #include "cli/ScriptInput.h"
 
+#include "cli/ProgramText.h"
+#include "korvena/platform/Codepage.h"
+#include "korvena/platform/FileNames.h"
 #include "korvena/platform/SystemReason.h"
 #include "korvena/platform/TextModeReader.h"
-#include "korvena/platform/qt/Codepage.h"
-#include "korvena/platform/qt/FileNameText.h"
-#include "korvena/platform/qt/Translations.h"
 #include "korvena/script/Script.h"
-
-#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace korvena {
@@ -20,8 +17,8 @@ namespace {
 
 // The whole file ("-": standard input), or false with errno set; EFBIG when it holds more than a
 // script may.
-bool ReadWhole(const QString &name, std::string &bytes) {
-    std::FILE *file = name == u"-" ? stdin : std::fopen(EncodeFileName(name).c_str(), "rb");
+bool ReadWhole(const std::string &name, std::string &bytes) {
+    std::FILE *file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (file == nullptr)
         return false;
     char chunk[65536];
@@ -42,29 +39,48 @@ bool ReadWhole(const QString &name, std::string &bytes) {
     return fits && !failed;
 }
 
+std::string HexUpper(unsigned value, size_t width) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), Digits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    if (hex.size() < width)
+        hex.insert(0, width - hex.size(), '0');
+    return hex;
+}
+
+std::string CharacterText(char32_t character) {
+    std::u16string units;
+    if (character > 0xFFFF) {
+        character -= 0x10000;
+        units = {static_cast<char16_t>(0xD800 + (character >> 10)),
+                 static_cast<char16_t>(0xDC00 + (character & 0x3FF))};
+    } else {
+        units = {static_cast<char16_t>(character)};
+    }
+    return ToUtf8(units);
+}
+
 // A UTF-8 script converted to CP932 and read as a script file is read.
-int LoadUtf8Script(const QString &name, CScript &script, QString &error) {
+int LoadUtf8Script(const std::string &name, CScript &script, std::string &error) {
     std::string bytes;
     if (!ReadWhole(name, bytes))
         return -1;
     const Utf8ToCp932 converted = ConvertUtf8ToCp932(bytes);
     if (!converted.ok) {
         if (converted.character != 0) {
-            error = QCoreApplication::translate("korvena-render",
-                                                "line %1: CP932 has no character %2 (U+%3)")
-                        .arg(converted.line)
-                        .arg(QString::fromUcs4(&converted.character, 1))
-                        .arg(QString::number(uint(converted.character), 16)
-                                 .toUpper()
-                                 .rightJustified(4, u'0'));
+            error = RenderMessage(
+                QT_TRANSLATE_NOOP("korvena-render", "line %1: CP932 has no character %2 (U+%3)"),
+                std::to_string(converted.line), CharacterText(converted.character),
+                HexUpper(static_cast<unsigned>(converted.character), 4));
         } else {
-            QString shown;
+            std::string shown;
             for (const char byte : converted.invalid)
-                shown += QStringLiteral("\\x%1").arg(
-                    QString::number(static_cast<unsigned char>(byte), 16).toUpper());
-            error = QCoreApplication::translate("korvena-render", "line %1: %2 is not UTF-8")
-                        .arg(converted.line)
-                        .arg(shown);
+                shown += "\\x" + HexUpper(static_cast<unsigned char>(byte), 0);
+            error = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "line %1: %2 is not UTF-8"),
+                                  std::to_string(converted.line), shown);
         }
         errno = 0;
         return -1;
@@ -72,43 +88,49 @@ int LoadUtf8Script(const QString &name, CScript &script, QString &error) {
     return script.LoadFromMemory(converted.bytes);
 }
 
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char &c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
+}
+
 } // namespace
 
-std::optional<ScriptEncoding> ScriptEncodingFromName(const QString &name) {
-    const QString lower = name.toLower();
-    if (lower == u"cp932" || lower == u"shift_jis" || lower == u"sjis")
+std::optional<ScriptEncoding> ScriptEncodingFromName(std::string_view name) {
+    const std::string lower = Lower(name);
+    if (lower == "cp932" || lower == "shift_jis" || lower == "sjis")
         return ScriptEncoding::Cp932;
-    if (lower == u"utf-8" || lower == u"utf8")
+    if (lower == "utf-8" || lower == "utf8")
         return ScriptEncoding::Utf8;
     return std::nullopt;
 }
 
-bool LoadScript(const QString &name, CScript &script, QString &error, ScriptEncoding encoding) {
-    // The file system's bytes, so any name that exists opens.
+bool LoadScript(const std::string &name, CScript &script, std::string &error,
+                ScriptEncoding encoding) {
     int result = 0;
     if (encoding == ScriptEncoding::Utf8) {
         result = LoadUtf8Script(name, script, error);
-        if (result != 0 && !error.isEmpty())
+        if (result != 0 && !error.empty())
             return false;
     } else {
-        result =
-            name == u"-" ? script.LoadStandardInput() : script.Load(EncodeFileName(name).c_str());
+        result = name == "-" ? script.LoadStandardInput() : script.Load(name.c_str());
     }
     if (result == 0)
         return true;
     if (errno == EISDIR)
-        error = QCoreApplication::translate("korvena-render", "is a folder, not a script");
+        error = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "is a folder, not a script"));
     else if (errno == EFBIG)
-        error = QCoreApplication::translate("korvena-render",
-                                            "is larger than %1, the most a script may have")
-                    .arg(QLatin1String(TextModeReader::MaxScriptText));
+        error = RenderMessage(
+            QT_TRANSLATE_NOOP("korvena-render", "is larger than %1, the most a script may have"),
+            TextModeReader::MaxScriptText);
     else
-        error = SystemReasonText(SystemReason(errno).c_str());
+        error = TranslatedText("System", SystemReason(errno).c_str());
     return false;
 }
 
-QString ScriptDisplayName(const QString &name) {
-    return name == u"-" ? QStringLiteral("<stdin>") : ShownFileName(name);
+std::string ScriptDisplayName(const std::string &name) {
+    return name == "-" ? "<stdin>" : ShownFileName(name);
 }
 
 } // namespace korvena

@@ -1,6 +1,40 @@
 #include "korvena/platform/FileNames.h"
 
+#include <cstdint>
+
 namespace korvena {
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `bytes`, or 0.
+size_t Utf8Length(std::string_view bytes) {
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(0);
+    size_t length = 0;
+    uint32_t code = 0, least = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1F, least = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0F, least = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07, least = 0x10000;
+    else
+        return 0;
+    if (bytes.size() < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((at(i) & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (at(i) & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
 
 AnsiString ChangeFileExt(std::string_view fileName, std::string_view extension) {
     // Only a forward scan knows which bytes are second bytes.
@@ -28,6 +62,24 @@ std::string ChangePathExt(std::string_view path, std::string_view extension) {
     std::string result(path.substr(0, hasExtension ? dot : path.size()));
     result += extension;
     return result;
+}
+
+std::string ShownFileName(std::string_view path) {
+    std::string shown;
+    shown.reserve(path.size());
+    for (size_t i = 0; i < path.size();) {
+        if (const size_t length = Utf8Length(path.substr(i)); length > 0) {
+            shown.append(path.substr(i, length));
+            i += length;
+            continue;
+        }
+        constexpr char Digits[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(path[i++]);
+        shown += "\\x";
+        shown += Digits[byte >> 4];
+        shown += Digits[byte & 0xF];
+    }
+    return shown;
 }
 
 } // namespace korvena

@@ -1,7 +1,8 @@
 #pragma once
 
-// Changing the extension of a file name held as bytes: once for CP932 names, by the rules scripts
-// and their dialogs know, and once for paths as the file system holds them (UTF-8 on Linux).
+// File names held as bytes: changing the extension, once for CP932 names, by the rules scripts
+// and their dialogs know, and once for paths as the file system holds them (UTF-8 on Linux); and
+// such a path shown in a message.
 
 #include "korvena/platform/AnsiString.h"
 
@@ -19,5 +20,10 @@ AnsiString ChangeFileExt(std::string_view fileName, std::string_view extension);
 // last "." after it. Bytes are never read as CP932: UTF-8 continuation bytes include CP932 lead
 // bytes, so a CP932 scan of a UTF-8 name could take its "." for the second byte of a character.
 std::string ChangePathExt(std::string_view path, std::string_view extension);
+
+// A file system path for people to read: valid UTF-8 as it is, every other byte as \xNN, so the
+// text is UTF-8 and a name in another encoding still shows which bytes it has. Overlong forms,
+// surrogates and code points beyond U+10FFFF are not valid.
+std::string ShownFileName(std::string_view path);
 
 } // namespace korvena

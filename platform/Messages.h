@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-// Marks a text for the translation tools where it is defined and looked up later.
+// Marks a text for the translation tools where it is defined and looked up later. Spelt as Qt's
+// own, so that either header may come first.
 #ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(context, text) text
+#define QT_TRANSLATE_NOOP(scope, x) x
 #endif
 
 namespace korvena {

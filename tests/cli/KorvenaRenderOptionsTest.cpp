@@ -5,7 +5,7 @@
 #include "cli/OptionPages.h"
 #include "cli/OptionParser.h"
 #include "cli/OptionTable.h"
-#include "cli/Translate.h"
+#include "korvena/platform/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -324,11 +324,12 @@ TEST(KorvenaRenderOptions, RefusesWhatTheOutputHasNoUseFor) {
 }
 
 TEST(KorvenaRenderOptions, SubstitutesInOnePass) {
-    EXPECT_EQ(Substitute("--%1 needs %2, not '%2'", {"zoom", "%1"}), "--zoom needs %1, not '%1'");
-    EXPECT_EQ(Substitute("100% of %3", {"a"}), "100% of %3");
+    EXPECT_EQ(FillPlaceholders("--%1 needs %2, not '%2'", {"zoom", "%1"}),
+              "--zoom needs %1, not '%1'");
+    EXPECT_EQ(FillPlaceholders("100% of %3", {"a"}), "100% of %3");
 }
 
-// Every row's help is looked up through Translate, so a translation reaches --help.
+// Every row's help is looked up through the message lookup, so a translation reaches --help.
 TEST(KorvenaRenderOptions, HelpCarriesEveryRowTranslated) {
     const std::string text = HelpText();
     const std::string english = Collapsed(text);
@@ -336,9 +337,13 @@ TEST(KorvenaRenderOptions, HelpCarriesEveryRowTranslated) {
         EXPECT_NE(text.find("\n  " + HelpNames(row) + ' '), std::string::npos) << row.help;
         EXPECT_NE(english.find(Collapsed(row.help)), std::string::npos) << row.help;
     }
-    SetTranslator([](const char *, const char *text) { return "<<" + std::string(text) + ">>"; });
+    SetMessageLookup([](const char *, const char *english) {
+        thread_local std::string marked;
+        marked = "<<" + std::string(english) + ">>";
+        return marked.c_str();
+    });
     const std::string translated = Collapsed(HelpText());
-    SetTranslator(nullptr);
+    SetMessageLookup(nullptr);
     for (const OptionRow &row : OptionTable())
         EXPECT_NE(translated.find(Collapsed("<<" + std::string(row.help) + ">>")),
                   std::string::npos)

@@ -276,6 +276,44 @@ TEST_F(KorvenaRenderTest, ItsOwnPlatformDrawsAsOffscreenDoes) {
     EXPECT_GT(red, 50);
 }
 
+// The core's own pictures (PNG, BMP, thumbnails), checks and the command list never map Qt; SVG,
+// PDF and enlargements bring it in with the vector output module.
+TEST_F(KorvenaRenderTest, QtIsLoadedOnlyForTheVectorOutputs) {
+    Write(QStringLiteral("seal.pxg"), Seal);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    struct Case {
+        QStringList arguments;
+        bool qt;
+    };
+    const auto args = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *a : list)
+            out << QString::fromUtf8(a);
+        return out;
+    };
+    const Case cases[] = {
+        {args({"-o", "a.png", "seal.pxg"}), false},
+        {args({"-b", "none", "-o", "b.png", "seal.pxg"}), false},
+        {args({"-o", "c.bmp", "seal.pxg"}), false},
+        {args({"--size", "64", "-o", "d.png", "seal.pxg"}), false},
+        {args({"--check", "seal.pxg"}), false},
+        {args({"--list-commands"}), false},
+        {args({"-o", "e.svg", "seal.pxg"}), true},
+        {args({"-o", "f.pdf", "seal.pxg"}), true},
+        {args({"-z", "2", "-o", "g.png", "seal.pxg"}), true},
+    };
+    for (const Case &c : cases) {
+        const Result result = Run(c.arguments, {}, environment);
+        const std::string command = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(result.status, 0) << command;
+        // The loader says where it looks for each library it maps.
+        ASSERT_TRUE(result.err.contains(u"libstdc++")) << command;
+        EXPECT_EQ(result.err.contains(u"libQt6Gui"), c.qt) << command;
+        EXPECT_EQ(result.err.contains(u"korvena-vector-outputs"), c.qt) << command;
+    }
+}
+
 TEST_F(KorvenaRenderTest, TransparentSurfaceAndThumbnail) {
     Write(QStringLiteral("seal.pxg"), Seal);
     ASSERT_EQ(Run({QStringLiteral("--transparent"), QStringLiteral("seal.pxg")}).status, 0);
@@ -743,6 +781,37 @@ TEST_F(KorvenaRenderTest, WatchDrawsAgainAfterEachSave) {
     EXPECT_TRUE(waitForSize({60, 30}));
     // Saved in place.
     Write(QStringLiteral("live.pxg"), "Size 80 30\nLine 0 0 60 30\n");
+    EXPECT_TRUE(waitForSize({80, 30}));
+    process.kill();
+    process.waitForFinished(10000);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(u"drawn into live.png"));
+}
+
+// --watch on a link follows the file the link leads to in another folder: written in place, and
+// moved away and written anew, as editors that keep a backup save.
+TEST_F(KorvenaRenderTest, WatchFollowsTheFileALinkLeadsTo) {
+    Write(QStringLiteral("sub/live.pxg"), "Size 40 20\nLine 0 0 40 20\n");
+    const fs::path folder = dir_.path().toStdString();
+    fs::create_symlink("sub/live.pxg", folder / "link.pxg");
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start(QStringLiteral(KORVENA_RENDER),
+                  {QStringLiteral("--watch"), QStringLiteral("-o"), QStringLiteral("live.png"),
+                   QStringLiteral("link.pxg")});
+    const QString picture = dir_.filePath(QStringLiteral("live.png"));
+    const auto waitForSize = [&](QSize size) {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (QImage(picture).size() == size)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitForSize({40, 20}));
+    Write(QStringLiteral("sub/live.pxg"), "Size 60 30\nLine 0 0 60 30\n");
+    EXPECT_TRUE(waitForSize({60, 30}));
+    fs::rename(folder / "sub/live.pxg", folder / "sub/live.pxg~");
+    Write(QStringLiteral("sub/live.pxg"), "Size 80 30\nLine 0 0 60 30\n");
     EXPECT_TRUE(waitForSize({80, 30}));
     process.kill();
     process.waitForFinished(10000);

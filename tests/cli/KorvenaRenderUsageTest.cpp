@@ -2,6 +2,7 @@
 // --version and every usage error, kept in usage/usage.{en,ja}.txt. With
 // KORVENA_WRITE_TRANSCRIPTS=1 the test writes them anew instead, for review in the diff.
 
+#include "cli/Colour.h"
 #include "cli/OptionTable.h"
 #include "cli/Renderer.h"
 #include "cli/ScriptInput.h"
@@ -13,6 +14,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace korvena;
 
@@ -114,6 +120,89 @@ TEST(KorvenaRenderUsage, SaysWhatItAlwaysHasWordForWord) {
     }
 }
 
+// What --background took when Qt read it: none, or any colour QColor reads.
+std::optional<uint32_t> QtColour(const std::string &text) {
+    const QString name = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    if (name.compare(u"none", Qt::CaseInsensitive) == 0)
+        return QColor(Qt::transparent).rgba();
+    const QColor colour = QColor::fromString(name);
+    return colour.isValid() ? std::optional<uint32_t>(colour.rgba()) : std::nullopt;
+}
+
+// --background reads every colour Qt read, to the same value, and refuses what Qt refused.
+TEST(KorvenaRenderUsage, ColoursReadAsQtReadThem) {
+    std::vector<std::string> texts;
+    for (const QString &name : QColor::colorNames()) {
+        const std::string lower = name.toStdString();
+        texts.push_back(lower);
+        texts.push_back(name.toUpper().toStdString());
+        // Blanks and tabs anywhere, in any case.
+        texts.push_back(" " + name.left(2).toUpper().toStdString() + "\t " +
+                        name.mid(2).toStdString() + " ");
+    }
+    // Each channel of each form through all its values.
+    const auto hex = [](unsigned value, int digits) {
+        return QString::number(value, 16).rightJustified(digits, u'0').toStdString();
+    };
+    for (unsigned v = 0; v < 0x1000; ++v) {
+        texts.push_back("#" + hex(v, 3));
+        texts.push_back("#" + hex(v, 3) + "000fff");
+        texts.push_back("#000" + hex(v, 3) + "fff");
+    }
+    for (unsigned v = 0; v < 0x100; ++v) {
+        texts.push_back("#" + hex(v, 2) + "8040");
+        texts.push_back("#" + hex(v, 2) + "ff8040");
+        texts.push_back("#80" + hex(v, 2) + "0040");
+    }
+    for (unsigned v = 0; v < 0x10000; ++v)
+        texts.push_back("#" + hex(v, 4) + "7fff8000");
+    for (const char *text : {"",
+                             "none",
+                             "NONE",
+                             "None",
+                             " none",
+                             "none ",
+                             "no ne",
+                             "#",
+                             "#1",
+                             "#12",
+                             "#1234",
+                             "#12345",
+                             "#1234567",
+                             "#1234567890",
+                             "#12345678901",
+                             "#1234567890123",
+                             "#ggg",
+                             "#12345g",
+                             "# fff",
+                             "#fff ",
+                             " #fff",
+                             "#-ff",
+                             "#+ff",
+                             "#0x1",
+                             "fff",
+                             "ff0000",
+                             "rgb(1,2,3)",
+                             "gray1",
+                             "navyblue",
+                             "lightgoldenrod",
+                             "darkgrey",
+                             "lightgray",
+                             "transparent",
+                             "TRANSPARENT",
+                             "red\n",
+                             "re-d",
+                             "#ABCDEF",
+                             "#aBcDeF12"})
+        texts.push_back(text);
+    texts.push_back(std::string(250, ' ') + "red");
+    texts.push_back(std::string(252, ' ') + "red");
+    texts.push_back(std::string(253, ' ') + "red");
+
+    for (const std::string &text : texts)
+        ASSERT_EQ(ReadColour(text), QtColour(text)) << '\'' << text << '\'';
+}
+
 // The colours --background takes see-through are those Qt reads with an alpha below 255.
 TEST(KorvenaRenderUsage, SeeThroughColoursAreQtsClearOnes) {
     for (const char *name :
@@ -131,19 +220,20 @@ TEST(KorvenaRenderUsage, SeeThroughColoursAreQtsClearOnes) {
 // The names a choice row takes are the names the program reads.
 TEST(KorvenaRenderUsage, ChoicesAreWhatTheProgramReads) {
     for (const auto &[option, read] :
-         {std::pair<Option, bool (*)(const QString &)>{
-              Option::Format, [](const QString &name) { return FormatFromName(name).has_value(); }},
-          std::pair<Option, bool (*)(const QString &)>{
+         {std::pair<Option, bool (*)(std::string_view)>{
+              Option::Format,
+              [](std::string_view name) { return FormatFromName(name).has_value(); }},
+          std::pair<Option, bool (*)(std::string_view)>{
               Option::InputEncoding,
-              [](const QString &name) { return ScriptEncodingFromName(name).has_value(); }}}) {
+              [](std::string_view name) { return ScriptEncodingFromName(name).has_value(); }}}) {
         for (std::string_view choice : Choices(RowOf(option))) {
             const QString name = QString::fromLatin1(choice.data(), qsizetype(choice.size()));
-            EXPECT_TRUE(read(name)) << choice;
-            EXPECT_TRUE(read(name.toUpper())) << choice;
+            EXPECT_TRUE(read(name.toStdString())) << choice;
+            EXPECT_TRUE(read(name.toUpper().toStdString())) << choice;
         }
     }
     for (OutputFormat format :
          {OutputFormat::Png, OutputFormat::Bmp, OutputFormat::Svg, OutputFormat::Pdf})
-        EXPECT_TRUE(RowOf(Option::Format).choices.find(FormatName(format).toStdString()) !=
+        EXPECT_TRUE(RowOf(Option::Format).choices.find(FormatName(format)) !=
                     std::string_view::npos);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 using namespace korvena;
 
 TEST(ChangeFileExt, ReplacesOrAppendsTheExtensionOfACp932Name) {
@@ -53,4 +56,33 @@ TEST(ChangePathExt, LooksOnlyAtSlashesAndDotsOfAUtf8Path) {
 
     // Why the file system needs its own: the CP932 scan gets the UTF-8 name wrong.
     EXPECT_EQ(ChangeFileExt("ぁ.txt", ".pxg"), "ぁ.txt.pxg");
+}
+
+// Valid UTF-8 shows as it is; every other byte as \xNN.
+TEST(ShownFileName, ShowsValidUtf8AsItIsAndOtherBytesAsEscapes) {
+    struct Case {
+        std::string bytes, shown;
+    } const cases[] = {
+        {"seal.pxg", "seal.pxg"},
+        {"\xe5\x8d\xb0\xe9\x91\x91.pxg", "印鑑.pxg"},
+        {"\x88\xf3\x8a\xd3.pxg", "\\x88\\xf3\\x8a\\xd3.pxg"}, // 印鑑 in CP932
+        {"\xc0\xaf", "\\xc0\\xaf"},                           // an overlong "/"
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                  // a surrogate in UTF-8
+        {"a\xe3\x81", "a\\xe3\\x81"},                         // cut short at the end
+        {"\x80z", "\\x80z"},
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}, // beyond U+10FFFF
+        {"\xf0\x9f\x94\xb4 \x7f", "\xf0\x9f\x94\xb4 \x7f"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ShownFileName(c.bytes), c.shown) << c.bytes;
+
+    // What is shown is valid UTF-8 whatever the bytes, so showing it again changes nothing.
+    std::mt19937 random(12);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes(random() % 12, '\0');
+        for (char &b : bytes)
+            b = static_cast<char>(random() % 256);
+        const std::string shown = ShownFileName(bytes);
+        ASSERT_EQ(ShownFileName(shown), shown) << bytes;
+    }
 }

@@ -743,8 +743,8 @@ std::vector<CommandCase> MemorySweeps() {
          lines,
          {"--check", "lines.pxg"},
          [](const Ran &ran) { EXPECT_EQ(ran.out, ""); },
-         76,
-         96,
+         14,
+         34,
          4},
         {"TheMostLinesAScriptMayHaveAsSvg",
          "lines.pxg",
@@ -767,8 +767,8 @@ std::vector<CommandCase> MemorySweeps() {
          Files({{"large.pxg", "Size 8000 8000\nLINEWIDTH 5\nCircle 10 10 7990 7990\n"}}),
          {"-b", "none", "large.pxg"},
          [](const Ran &ran) { ExpectPng(ran / "large.png", 8000, 8000); },
-         336,
-         400,
+         276,
+         340,
          8},
     };
     std::vector<CommandCase> rows;
