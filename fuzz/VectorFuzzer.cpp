@@ -11,6 +11,7 @@
 #include "korvena/draw/Image.h"
 #include "korvena/render/Export.h"
 #include "korvena/render/Graphicscript.h"
+#include "korvena/render/qt/QtVectorOutputs.h"
 
 #include <QByteArray>
 #include <QList>
@@ -192,6 +193,8 @@ void CheckPdf(const QByteArray &pdf, const ExportResult &result) {
 extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/) {
     static char name[] = "vector_fuzzer";
     drawing_fuzzer::Initialize(name);
+    // The vector outputs linked in, instrumented with the rest, rather than loaded as a module.
+    korvena::UseVectorOutputs(&korvena::QtVectorOutputs());
     return 0;
 }
 
