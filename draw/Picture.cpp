@@ -1,14 +1,53 @@
 #include "korvena/draw/Picture.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVENA_PICTURES_FROM_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define KORVENA_PICTURES_FROM_NEW 1
+#endif
+#endif
 
 namespace korvena {
+
+namespace {
+
+// From this size on, pixels are mapped with their pages populated in one call: a new picture is
+// filled at once, and a page fault for each of its pages took a stamp's picture longer to make
+// than to draw. (Under the address sanitizer they come from new[], which it watches.)
+constexpr size_t MappedFrom = size_t{256} << 10;
+
+} // namespace
+
+void FreePixels::operator()(uint32_t *pixels) const noexcept {
+    if (mappedBytes != 0)
+        munmap(pixels, mappedBytes);
+    else
+        delete[] pixels;
+}
 
 Picture::Picture(int width, int height, PictureFormat format, Argb fill) : format_(format) {
     if (width <= 0 || height <= 0)
         return;
     const auto count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    pixels_.reset(new uint32_t[count]);
+#ifndef KORVENA_PICTURES_FROM_NEW
+    if (count * sizeof(uint32_t) >= MappedFrom) {
+        const size_t bytes = count * sizeof(uint32_t);
+        void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        pixels_ = std::unique_ptr<uint32_t[], FreePixels>(static_cast<uint32_t *>(mapped),
+                                                          FreePixels{bytes});
+    }
+#endif
+    if (!pixels_)
+        pixels_.reset(new uint32_t[count]);
     width_ = width;
     height_ = height;
     const Argb stored = format == PictureFormat::Opaque ? (fill | 0xFF000000u) : Premultiply(fill);

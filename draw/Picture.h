@@ -5,6 +5,7 @@
 // pixels someone else owns (a Picture's, a test's, a widget's image), so the rasteriser never
 // cares who allocated them.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,13 @@ struct PictureView {
 
     bool Null() const { return bits == nullptr || width <= 0 || height <= 0; }
     uint32_t *Row(int64_t y) const { return bits + y * stride; }
+};
+
+// Gives pixels back as they were had: large blocks come from the kernel with their pages already
+// in place (see Picture.cpp), others from new[].
+struct FreePixels {
+    size_t mappedBytes = 0; // 0: from new[]
+    void operator()(uint32_t *pixels) const noexcept;
 };
 
 class Picture {
@@ -52,7 +60,7 @@ public:
     PictureView View() { return {pixels_.get(), width_, width_, height_, format_}; }
 
 private:
-    std::unique_ptr<uint32_t[]> pixels_;
+    std::unique_ptr<uint32_t[], FreePixels> pixels_;
     int width_ = 0, height_ = 0;
     PictureFormat format_ = PictureFormat::Opaque;
 };
