@@ -26,17 +26,17 @@
 </translation>
     </message>
     <message>
-        <location filename="../../app/Mainform.cpp" line="185"/>
+        <location filename="../../app/Mainform.cpp" line="186"/>
         <source>Can&apos;t open &quot;%1&quot;: the file is larger than %2, the most a script may have.</source>
         <translation>「%1」を開けません: ファイルがスクリプトの上限 %2 を超えています。</translation>
     </message>
     <message>
-        <location filename="../../app/Mainform.cpp" line="202"/>
+        <location filename="../../app/Mainform.cpp" line="203"/>
         <source>Can&apos;t open &quot;%1&quot;: %2.</source>
         <translation>「%1」を開けません: %2。</translation>
     </message>
     <message>
-        <location filename="../../app/Mainform.cpp" line="217"/>
+        <location filename="../../app/Mainform.cpp" line="218"/>
         <source>Can&apos;t save &quot;%1&quot;: %2.
 Nothing was written; the text is still in the editor.</source>
         <translation>「%1」を保存できません: %2。
@@ -46,85 +46,95 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../../render/Export.cpp" line="389"/>
-        <location filename="../../render/Export.cpp" line="453"/>
+        <location filename="../../render/Export.cpp" line="116"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="345"/>
-        <location filename="../../render/Export.cpp" line="434"/>
-        <location filename="../../render/Export.cpp" line="476"/>
-        <location filename="../../render/Export.cpp" line="495"/>
+        <location filename="../../render/Export.cpp" line="103"/>
         <source>out of memory</source>
         <translation>メモリが不足しています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="350"/>
+        <location filename="../../render/Export.cpp" line="112"/>
+        <source>SVG, PDF and enlarged pictures can&apos;t be made: %1</source>
+        <translation>SVG、PDF と拡大した画像は作れません: %1</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="183"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="358"/>
+        <location filename="../../render/Export.cpp" line="192"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="371"/>
+        <location filename="../../render/Export.cpp" line="205"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="429"/>
+        <location filename="../../render/Export.cpp" line="313"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="380"/>
+        <location filename="../../render/Export.cpp" line="214"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="415"/>
+        <location filename="../../render/Export.cpp" line="291"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="487"/>
+        <location filename="../../render/Export.cpp" line="368"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="516"/>
-        <location filename="../../render/Export.cpp" line="529"/>
+        <location filename="../../render/Export.cpp" line="395"/>
         <source>the script is larger than %1, the most a script may have</source>
         <translation>スクリプトが上限の %1 を超えています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="532"/>
+        <location filename="../../render/Export.cpp" line="418"/>
         <source>can&apos;t read the script: %1</source>
         <translation>スクリプトを読み込めません: %1</translation>
+    </message>
+    <message>
+        <location filename="../../render/VectorOutputs.cpp" line="57"/>
+        <source>%1 belongs to another version</source>
+        <translation>%1 は別のバージョンのものです</translation>
+    </message>
+    <message>
+        <location filename="../../render/VectorOutputs.cpp" line="63"/>
+        <source>%1 is not installed</source>
+        <translation>%1 がインストールされていません</translation>
     </message>
 </context>
 <context>
     <name>Image</name>
     <message>
-        <location filename="../../platform/qt/Image.cpp" line="18"/>
+        <location filename="../../draw/Image.cpp" line="17"/>
         <source>%1 x %2 pixels</source>
         <translation>%1 x %2 ピクセル</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Image.cpp" line="28"/>
+        <location filename="../../draw/Image.cpp" line="28"/>
         <source>%1 bytes</source>
         <translation>%1 バイト</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Image.cpp" line="73"/>
+        <location filename="../../draw/Image.cpp" line="74"/>
         <source>Can&apos;t make a picture of %1: it would need %2 bytes, more than the %3 allowed.</source>
         <translation>%1の画像を作成できません: %2 バイトが必要で、上限の %3 を超えます。</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Image.cpp" line="91"/>
+        <location filename="../../draw/Image.cpp" line="92"/>
         <source>Can&apos;t make a picture of %1: out of memory.</source>
         <translation>%1の画像を作成できません: メモリが不足しています。</translation>
     </message>
@@ -132,12 +142,12 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>QCommandLineParser</name>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="30"/>
+        <location filename="../../platform/qt/Translations.cpp" line="34"/>
         <source>Displays help on commandline options.</source>
         <translation>コマンドラインオプションのヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="31"/>
+        <location filename="../../platform/qt/Translations.cpp" line="35"/>
         <source>Displays help including Qt specific options.</source>
         <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
     </message>
@@ -145,117 +155,117 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>ScriptCheck</name>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="73"/>
+        <location filename="../../render/Graphicscript.cpp" line="71"/>
         <source>, </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="89"/>
+        <location filename="../../render/Graphicscript.cpp" line="87"/>
         <source>%1 bytes</source>
         <translation>%1 バイト</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="115"/>
+        <location filename="../../render/Graphicscript.cpp" line="113"/>
         <source> or </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="381"/>
+        <location filename="../../render/Graphicscript.cpp" line="379"/>
         <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
         <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="390"/>
+        <location filename="../../render/Graphicscript.cpp" line="388"/>
         <source>%1 is not a command; the line is ignored</source>
         <translation>%1 というコマンドはありません。この行は無視されます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="423"/>
+        <location filename="../../render/Graphicscript.cpp" line="421"/>
         <source>%1 is not a line style (%2); the pen keeps its style</source>
         <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="431"/>
+        <location filename="../../render/Graphicscript.cpp" line="429"/>
         <source> and </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="433"/>
+        <location filename="../../render/Graphicscript.cpp" line="431"/>
         <source>%1 is missing %2; the pen keeps its style</source>
         <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="435"/>
+        <location filename="../../render/Graphicscript.cpp" line="433"/>
         <source>%1 is missing %2; the face name stays as it was</source>
         <translation>%1 に %2 がありません。フォント名は変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="437"/>
+        <location filename="../../render/Graphicscript.cpp" line="435"/>
         <source>%1 is missing %2; the text is empty and numbers read as 0</source>
         <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="440"/>
+        <location filename="../../render/Graphicscript.cpp" line="438"/>
         <source>%1 is missing %2; it reads as 0</source>
         <translation>%1 に %2 がありません。0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="441"/>
+        <location filename="../../render/Graphicscript.cpp" line="439"/>
         <source>%1 is missing %2; they read as 0</source>
         <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="455"/>
+        <location filename="../../render/Graphicscript.cpp" line="453"/>
         <source>Size %1 makes a picture without pixels; nothing is drawn</source>
         <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="459"/>
+        <location filename="../../render/Graphicscript.cpp" line="457"/>
         <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
         <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="467"/>
+        <location filename="../../render/Graphicscript.cpp" line="465"/>
         <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
         <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="472"/>
+        <location filename="../../render/Graphicscript.cpp" line="470"/>
         <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
         <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="489"/>
+        <location filename="../../render/Graphicscript.cpp" line="487"/>
         <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="493"/>
+        <location filename="../../render/Graphicscript.cpp" line="491"/>
         <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="502"/>
+        <location filename="../../render/Graphicscript.cpp" line="500"/>
         <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
         <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="48"/>
+        <location filename="../../render/ScriptCheck.cpp" line="46"/>
         <source>the line is %1 bytes long, but lines are read %2 bytes at a time: only the first %2 bytes are the comment, the rest is read as script lines</source>
         <translation>この行は %1 バイトありますが、行は %2 バイトずつ読まれます。コメントになるのは最初の %2 バイトだけで、残りはスクリプトの行として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="54"/>
+        <location filename="../../render/ScriptCheck.cpp" line="52"/>
         <source>the line is %1 bytes long, but lines are read %2 bytes at a time: the bytes after the first %2 are read as lines of their own</source>
         <translation>この行は %1 バイトありますが、行は %2 バイトずつ読まれます。最初の %2 バイトより後は別の行として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="62"/>
+        <location filename="../../render/ScriptCheck.cpp" line="60"/>
         <source>a NUL byte cuts the line: the bytes after it are not read</source>
         <translation>NUL バイトで行が切れます。その後のバイトは読まれません</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="68"/>
+        <location filename="../../render/ScriptCheck.cpp" line="66"/>
         <source>a 0x1A byte ends the file here: nothing after it is read</source>
         <translation>0x1A バイトでファイルがここで終わります。その後は何も読まれません</translation>
     </message>
@@ -270,22 +280,22 @@ Nothing was written; the text is still in the editor.</source>
         <translation>は数値ではありません。%1 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="150"/>
+        <location filename="../../render/ScriptCheck.cpp" line="148"/>
         <source>no installed font matches the face name %1, which is kept to its first %2 bytes; text is drawn in %3 instead</source>
         <translation>フォント名 %1（先頭の %2 バイトまでが使われます）に合うフォントがインストールされていません。文字は代わりに %3 で描かれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="156"/>
+        <location filename="../../render/ScriptCheck.cpp" line="154"/>
         <source>no installed font matches the face name %1; text is drawn in %2 instead</source>
         <translation>フォント名 %1 に合うフォントがインストールされていません。文字は代わりに %2 で描かれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="173"/>
+        <location filename="../../render/ScriptCheck.cpp" line="171"/>
         <source>the script is written in UTF-8, but scripts are read as CP932 (Shift_JIS), so its Japanese text comes out garbled; convert it with &quot;iconv -f UTF-8 -t CP932&quot;, or render it with --input-encoding utf-8</source>
         <translation>スクリプトが UTF-8 で書かれていますが、スクリプトは CP932（シフトJIS）として読まれるため、日本語の文字が化けます。「iconv -f UTF-8 -t CP932」で変換するか、--input-encoding utf-8 を付けて描画してください</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="183"/>
+        <location filename="../../render/ScriptCheck.cpp" line="181"/>
         <source>no line asks for the canvas, so the script makes no picture (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>キャンバスを使う行がないため、スクリプトは画像を作りません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
@@ -293,102 +303,102 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>ScriptCommands</name>
     <message>
-        <location filename="../../cli/CommandLine.h" line="17"/>
+        <location filename="../../cli/CommandLine.h" line="20"/>
         <source>  [addition: other .pxg readers ignore it]</source>
         <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="334"/>
+        <location filename="../../render/Graphicscript.cpp" line="332"/>
         <source>picture size in pixels; resets pen, brush and font</source>
         <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="335"/>
+        <location filename="../../render/Graphicscript.cpp" line="333"/>
         <source>resolution of the output</source>
         <translation>出力の解像度</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="337"/>
+        <location filename="../../render/Graphicscript.cpp" line="335"/>
         <source>brush colour for fills and text backgrounds; any -1: clear</source>
         <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="340"/>
+        <location filename="../../render/Graphicscript.cpp" line="338"/>
         <source>pen colour; the pen becomes solid</source>
         <translation>ペンの色。ペンは実線になります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="341"/>
+        <location filename="../../render/Graphicscript.cpp" line="339"/>
         <source>pen width in pixels</source>
         <translation>ペンの太さ（ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="343"/>
+        <location filename="../../render/Graphicscript.cpp" line="341"/>
         <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
         <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="346"/>
+        <location filename="../../render/Graphicscript.cpp" line="344"/>
         <source>font face; a second word joins the first after one space</source>
         <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="349"/>
+        <location filename="../../render/Graphicscript.cpp" line="347"/>
         <source>font size in points (96 pixels per inch)</source>
         <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="350"/>
+        <location filename="../../render/Graphicscript.cpp" line="348"/>
         <source>text colour</source>
         <translation>文字の色</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="351"/>
+        <location filename="../../render/Graphicscript.cpp" line="349"/>
         <source>line from (x1, y1) to (x2, y2)</source>
         <translation>(x1, y1) から (x2, y2) への線</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="352"/>
+        <location filename="../../render/Graphicscript.cpp" line="350"/>
         <source>rectangle</source>
         <translation>四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="354"/>
+        <location filename="../../render/Graphicscript.cpp" line="352"/>
         <source>rectangle with corners of a corner x corner ellipse</source>
         <translation>角が corner x corner の楕円で丸められた四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="356"/>
+        <location filename="../../render/Graphicscript.cpp" line="354"/>
         <source>ellipse inscribed in the box</source>
         <translation>枠に内接する楕円</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="358"/>
+        <location filename="../../render/Graphicscript.cpp" line="356"/>
         <source>text with the top-left of its cell at (x, y)</source>
         <translation>文字枠の左上を (x, y) に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="359"/>
+        <location filename="../../render/Graphicscript.cpp" line="357"/>
         <source>text centred in the box</source>
         <translation>枠の中央に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="361"/>
+        <location filename="../../render/Graphicscript.cpp" line="359"/>
         <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
         <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="363"/>
+        <location filename="../../render/Graphicscript.cpp" line="361"/>
         <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
         <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="368"/>
+        <location filename="../../render/Graphicscript.cpp" line="366"/>
         <source>text down a column whose top-left is (x, y), in vertical forms</source>
         <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="372"/>
+        <location filename="../../render/Graphicscript.cpp" line="370"/>
         <source>vertical text centred in the box</source>
         <translation>枠の中央に置いた縦書きの文字列</translation>
     </message>
@@ -396,62 +406,62 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>System</name>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="14"/>
+        <location filename="../../platform/qt/Translations.cpp" line="18"/>
         <source>No such file or directory</source>
         <translation>ファイルまたはフォルダがありません</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="15"/>
+        <location filename="../../platform/qt/Translations.cpp" line="19"/>
         <source>Permission denied</source>
         <translation>アクセスが許可されていません</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="16"/>
+        <location filename="../../platform/qt/Translations.cpp" line="20"/>
         <source>Is a directory</source>
         <translation>フォルダです</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="17"/>
+        <location filename="../../platform/qt/Translations.cpp" line="21"/>
         <source>Not a directory</source>
         <translation>フォルダではありません</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="18"/>
+        <location filename="../../platform/qt/Translations.cpp" line="22"/>
         <source>No space left on device</source>
         <translation>ディスクの空き容量がありません</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="19"/>
+        <location filename="../../platform/qt/Translations.cpp" line="23"/>
         <source>Disk quota exceeded</source>
         <translation>ディスクの使用量の上限を超えています</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="20"/>
+        <location filename="../../platform/qt/Translations.cpp" line="24"/>
         <source>Read-only file system</source>
         <translation>読み取り専用のファイルシステムです</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="21"/>
+        <location filename="../../platform/qt/Translations.cpp" line="25"/>
         <source>File too large</source>
         <translation>ファイルが大きすぎます</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="22"/>
+        <location filename="../../platform/qt/Translations.cpp" line="26"/>
         <source>File name too long</source>
         <translation>ファイル名が長すぎます</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="23"/>
+        <location filename="../../platform/qt/Translations.cpp" line="27"/>
         <source>Input/output error</source>
         <translation>入出力エラーが発生しました</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="24"/>
+        <location filename="../../platform/qt/Translations.cpp" line="28"/>
         <source>Too many levels of symbolic links</source>
         <translation>シンボリックリンクの階層が深すぎます</translation>
     </message>
     <message>
-        <location filename="../../platform/qt/Translations.cpp" line="25"/>
+        <location filename="../../platform/qt/Translations.cpp" line="29"/>
         <source>Not a regular file</source>
         <translation>通常のファイルではありません</translation>
     </message>
@@ -466,7 +476,7 @@ Nothing was written; the text is still in the editor.</source>
 </translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="293"/>
+        <location filename="../../cli/OptionTable.cpp" line="282"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -552,13 +562,13 @@ Examples:
         <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="114"/>
+        <location filename="../../cli/CommandLine.cpp" line="115"/>
         <source>%1 is not a folder; several scripts need one</source>
         <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="124"/>
-        <location filename="../../cli/CommandLine.cpp" line="431"/>
+        <location filename="../../cli/CommandLine.cpp" line="412"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -578,25 +588,25 @@ Examples:
         <translation>: 注意: </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="228"/>
+        <location filename="../../cli/CommandLine.cpp" line="229"/>
         <source>: drawn into %1</source>
         <translation>: %1 に描画しました</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="248"/>
+        <location filename="../../cli/CommandLine.cpp" line="235"/>
         <source>: watching for changes; stop with Ctrl+C</source>
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="288"/>
-        <location filename="../../cli/Renderer.cpp" line="40"/>
-        <location filename="../../cli/Renderer.cpp" line="169"/>
-        <location filename="../../cli/Renderer.cpp" line="196"/>
+        <location filename="../../cli/CommandLine.cpp" line="278"/>
+        <location filename="../../cli/Renderer.cpp" line="39"/>
+        <location filename="../../cli/Renderer.cpp" line="161"/>
+        <location filename="../../cli/Renderer.cpp" line="188"/>
         <source>out of memory</source>
         <translation>メモリが不足しています</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="289"/>
+        <location filename="../../cli/OptionTable.cpp" line="278"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
@@ -736,7 +746,7 @@ Examples:
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="348"/>
+        <location filename="../../cli/CommandLine.cpp" line="327"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
@@ -746,7 +756,7 @@ Examples:
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="389"/>
+        <location filename="../../cli/CommandLine.cpp" line="367"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
@@ -756,32 +766,32 @@ Examples:
         <translation>--size、--zoom、--dpi、--width/--height のうちひとつだけを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="214"/>
+        <location filename="../../cli/OptionParser.cpp" line="215"/>
         <source>Unexpected value after &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; の後が予期せぬ値です。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="216"/>
+        <location filename="../../cli/OptionParser.cpp" line="217"/>
         <source>Missing value after &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; の後の値が欠けています。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="233"/>
+        <location filename="../../cli/OptionParser.cpp" line="230"/>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; は未知のオプションです。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="237"/>
+        <location filename="../../cli/OptionParser.cpp" line="233"/>
         <source>Unknown options: %1.</source>
         <translation>未知のオプション: %1.</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="280"/>
+        <location filename="../../cli/OptionParser.cpp" line="274"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="286"/>
+        <location filename="../../cli/OptionParser.cpp" line="279"/>
         <source>--%1 needs png, svg or pdf: BMP has no transparency</source>
         <translation>--%1 は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
@@ -791,52 +801,52 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="422"/>
+        <location filename="../../cli/CommandLine.cpp" line="403"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="426"/>
+        <location filename="../../cli/CommandLine.cpp" line="407"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="441"/>
+        <location filename="../../cli/CommandLine.cpp" line="421"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="451"/>
+        <location filename="../../cli/CommandLine.cpp" line="432"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/Renderer.cpp" line="62"/>
+        <location filename="../../cli/Renderer.cpp" line="59"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
     <message>
-        <location filename="../../cli/Renderer.cpp" line="92"/>
+        <location filename="../../cli/Renderer.cpp" line="86"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="53"/>
+        <location filename="../../cli/ScriptInput.cpp" line="75"/>
         <source>line %1: CP932 has no character %2 (U+%3)</source>
         <translation>%1 行目: 文字 %2（U+%3）は CP932 にありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="65"/>
+        <location filename="../../cli/ScriptInput.cpp" line="82"/>
         <source>line %1: %2 is not UTF-8</source>
         <translation>%1 行目: %2 は UTF-8 ではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="100"/>
+        <location filename="../../cli/ScriptInput.cpp" line="122"/>
         <source>is a folder, not a script</source>
         <translation>はフォルダです。スクリプトではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/ScriptInput.cpp" line="102"/>
+        <location filename="../../cli/ScriptInput.cpp" line="125"/>
         <source>is larger than %1, the most a script may have</source>
         <translation>はスクリプトの上限 %1 を超えています</translation>
     </message>
@@ -856,7 +866,7 @@ Examples:
         <translation>オプション:</translation>
     </message>
     <message>
-        <location filename="../../cli/HelpText.cpp" line="128"/>
+        <location filename="../../cli/HelpText.cpp" line="127"/>
         <source>Arguments:</source>
         <translation>引数:</translation>
     </message>
