@@ -377,8 +377,10 @@ int RunCommandLine(const std::vector<std::string> &arguments) {
     if (book && !request.format)
         options.renderer.setFormat(OutputFormat::Pdf);
     const OutputFormat format = options.renderer.format();
-    if (const auto error = FindMisfit(given, {.raster = !IsVectorFormat(format),
-                                              .transparency = format != OutputFormat::Bmp}))
+    // What the format can do, as the library declares it.
+    const ExportFormatInfo &abilities = FormatInfo(format);
+    if (const auto error = FindMisfit(given, {.raster = !abilities.vector,
+                                              .transparency = abilities.transparency}))
         return UsageError(*error);
 
     // Where the request's settings land in the renderer; the background, given, decides over
