@@ -379,8 +379,8 @@ int RunCommandLine(const std::vector<std::string> &arguments) {
     const OutputFormat format = options.renderer.format();
     // What the format can do, as the library declares it.
     const ExportFormatInfo &abilities = FormatInfo(format);
-    if (const auto error = FindMisfit(given, {.raster = !abilities.vector,
-                                              .transparency = abilities.transparency}))
+    if (const auto error = FindMisfit(
+            given, {.raster = !abilities.vector, .transparency = abilities.transparency}))
         return UsageError(*error);
 
     // Where the request's settings land in the renderer; the background, given, decides over
