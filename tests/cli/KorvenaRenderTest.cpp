@@ -252,7 +252,9 @@ TEST_F(KorvenaRenderTest, ItsOwnPlatformDrawsAsOffscreenDoes) {
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    const QStringList arguments = {QStringLiteral("--date"), QStringLiteral("2000-02-06"),
+    // An enlargement: the only raster picture Qt still paints (through the vector outputs).
+    const QStringList arguments = {QStringLiteral("--date"),   QStringLiteral("2000-02-06"),
+                                   QStringLiteral("-z"),       QStringLiteral("2"),
                                    QStringLiteral("seal.pxg"), QStringLiteral("-o")};
     const Result own = Run(arguments + QStringList{QStringLiteral("own.png")}, {}, environment);
     ASSERT_EQ(own.status, 0) << Text(own);
@@ -267,10 +269,11 @@ TEST_F(KorvenaRenderTest, ItsOwnPlatformDrawsAsOffscreenDoes) {
                                 .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(drawn.isNull());
     EXPECT_EQ(drawn, expected);
-    // The text "ABC" at 150, 130 in the red of the Size defaults: glyphs were drawn.
+    // The text "ABC" at 150, 130 (twice that, enlarged) in the red of the Size defaults: glyphs
+    // were drawn.
     int red = 0;
-    for (int y = 130; y < 160; ++y) {
-        for (int x = 150; x < 192; ++x)
+    for (int y = 260; y < 320; ++y) {
+        for (int x = 300; x < 384; ++x)
             red += drawn.pixel(x, y) == qRgb(255, 0, 0);
     }
     EXPECT_GT(red, 50);
