@@ -49,16 +49,21 @@ std::string Hex(const std::string &bytes) {
     return hex;
 }
 
-bool WritePixels(const char *fileName, const QImage &picture) {
+// The pixels as 0xAARRGGBB words: an opaque picture's as they are stored (a row may be wider than
+// a QImage can be), a see-through one's through Qt's unpremultiplying.
+bool WritePixels(const char *fileName, const Picture &picture) {
     std::FILE *file = std::fopen(fileName, "wb");
     if (file == nullptr)
         return false;
-    const int32_t size[2] = {picture.width(), picture.height()};
+    const int32_t size[2] = {picture.Width(), picture.Height()};
     bool written = std::fwrite(size, sizeof size, 1, file) == 1;
-    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; written && y < pixels.height(); ++y) {
-        const auto bytes = static_cast<size_t>(pixels.width()) * 4;
-        written = std::fwrite(pixels.constScanLine(y), 1, bytes, file) == bytes;
+    const QImage unpremultiplied =
+        picture.Opaque() ? QImage() : ImageOf(picture).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; written && y < picture.Height(); ++y) {
+        const auto bytes = static_cast<size_t>(picture.Width()) * 4;
+        const void *row = picture.Opaque() ? static_cast<const void *>(picture.Row(y))
+                                           : unpremultiplied.constScanLine(y);
+        written = std::fwrite(row, 1, bytes, file) == bytes;
     }
     return std::fclose(file) == 0 && written;
 }
@@ -91,7 +96,7 @@ int main(int argc, char **argv) {
     } else {
         std::printf("picture %d %d\n", image.PictureWidth(), image.PictureHeight());
         std::printf("font %s\n", Hex(image.Canvas().Font().Name()).c_str());
-        if (!ImageOf(image.Picture()).isNull() && !WritePixels(argv[2], ImageOf(image.Picture()))) {
+        if (!image.Picture().Null() && !WritePixels(argv[2], image.Picture())) {
             std::perror("hostile_render: pixels");
             return 2;
         }

@@ -200,6 +200,16 @@ const HostileCase Cases[] = {
          ExpectRefused(o, "100000 x 100000", "more than the 1 GiB allowed");
          EXPECT_EQ(o.controlWidth, 100000);
      }},
+    // A row of 2^26 pixels (256 MiB) is a picture like any other within the limit: no width of
+    // its own is refused, so the check and the render agree.
+    {"ARowOfAQuarterGibibyte", Script("Size 67108864 1\nLINEWIDTH 1\nLine 0 0 100 0\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 67108864, 1);
+         EXPECT_EQ(o.At(0, 0), Red);
+         EXPECT_EQ(o.At(99, 0), Red);
+         EXPECT_EQ(o.At(100, 0), White);
+         EXPECT_EQ(o.At(67108863, 0), White);
+     }},
     // Allowed by the picture limit, but not within the memory bound: a clear error all the same.
     {"SizeOfExactlyOneGibibyte", Script("Size 16384 16384\n"),
      [](const Outcome &o) { ExpectRefused(o, "16384 x 16384", "out of memory"); }},
