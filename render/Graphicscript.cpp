@@ -2,8 +2,8 @@
 
 #include "korvena/calendar/Mjd_date.h"
 #include "korvena/draw/Image.h"
+#include "korvena/render/Findings.h"
 #include "korvena/render/Functions.h"
-#include "korvena/render/ScriptCheck.h"
 #include "korvena/script/Script.h"
 
 #include <algorithm>
@@ -61,10 +61,6 @@ std::string Keyword(const ScriptCommand &command) {
     return name;
 }
 
-std::string SizeText(int64_t width, int64_t height) {
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
 // "a", "a and b", "a, b and c"; `last` the translated joining word.
 std::string ListText(const std::vector<std::string_view> &names, std::string_view last) {
     std::string list;
@@ -75,16 +71,6 @@ std::string ListText(const std::vector<std::string_view> &names, std::string_vie
         list += names[i];
     }
     return list;
-}
-
-// "1 GiB" for the usual limit; whole mebibytes or bytes for a lowered one.
-std::string LimitText(int64_t bytes) {
-    constexpr int64_t MiB = int64_t{1} << 20, GiB = int64_t{1} << 30;
-    if (bytes > 0 && bytes % GiB == 0)
-        return std::to_string(bytes / GiB) + " GiB";
-    if (bytes > 0 && bytes % MiB == 0)
-        return std::to_string(bytes / MiB) + " MiB";
-    return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "%1 bytes"), std::to_string(bytes));
 }
 
 struct StyleWord {

@@ -6,9 +6,8 @@
 // the reading rules did to the file, each with the line number in the file.
 
 #include "korvena/platform/AnsiString.h"
+#include "korvena/render/Findings.h"
 #include "korvena/render/Graphicscript.h"
-
-#include "korvena/platform/Messages.h"
 
 #include <optional>
 #include <string>
@@ -47,24 +46,5 @@ std::vector<ScriptFinding> CheckGraphicScript(CScript &script);
 
 // The same for script bytes held in memory, read by the same rules as a file.
 std::vector<ScriptFinding> CheckGraphicScript(std::string_view scriptBytes);
-
-// The wording findings share; the interpreter reports most of them as its lines run.
-
-// A message in the program's language: the English text (marked with
-// QT_TRANSLATE_NOOP("ScriptCheck", ...)) translated, the arguments put in for %1, %2 ... (UTF-8).
-template <typename... Args> std::string CheckMessage(const char *english, const Args &...args) {
-    return Message("ScriptCheck", english, args...);
-}
-
-// Script text for a message: decoded from CP932, in quotes, long words shortened.
-std::string QuotedScriptText(std::string_view bytes);
-
-// Why a number token reads as something other than it says ("is not a number; it reads as 4"),
-// or nothing when it is exactly a decimal number in the 32-bit range.
-std::optional<std::string> NumberProblem(std::string_view token, int readsAs);
-
-// Why text in this face (CP932) comes out in another font, when it does: no installed font has
-// the name the face stands for. `cut` says the font kept only the start of the name asked for.
-std::optional<std::string> FaceProblem(const AnsiString &face, bool cut);
 
 } // namespace korvena
