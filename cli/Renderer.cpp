@@ -51,7 +51,7 @@ std::string TitleOf(const std::string &in) {
 // Writes the whole output where it goes: standard output for "-"; a device, pipe or other file
 // that is no regular file as it stands (/dev/null, /dev/stdout); any other file replaced whole
 // once complete, without waiting for the disk (a picture can be made again).
-bool Deliver(const std::string &bytes, const std::string &out, std::string &error) {
+bool Deliver(std::string_view bytes, const std::string &out, std::string &error) {
     if (out == "-") {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
             std::fflush(stdout) != 0) {

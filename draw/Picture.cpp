@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,7 +21,7 @@ namespace {
 
 // From this size on, pixels are mapped with their pages populated in one call: a new picture is
 // filled at once, and a page fault for each of its pages took a stamp's picture longer to make
-// than to draw. (Under the address sanitizer they come from new[], which it watches.)
+// than to draw. (Under the address sanitizer they come from malloc, which it watches.)
 constexpr size_t MappedFrom = size_t{256} << 10;
 
 } // namespace
@@ -28,7 +30,7 @@ void FreePixels::operator()(uint32_t *pixels) const noexcept {
     if (mappedBytes != 0)
         munmap(pixels, mappedBytes);
     else
-        delete[] pixels;
+        std::free(pixels);
 }
 
 Picture::Picture(int width, int height, PictureFormat format, Argb fill) : format_(format) {
@@ -46,8 +48,15 @@ Picture::Picture(int width, int height, PictureFormat format, Argb fill) : forma
                                                           FreePixels{bytes});
     }
 #endif
-    if (!pixels_)
-        pixels_.reset(new uint32_t[count]);
+    if (!pixels_) {
+        // malloc, not new: under the address sanitizer new ends the program when it can't
+        // give the memory, and a picture too large for it is "out of memory" to the user.
+        void *memory =
+            count <= SIZE_MAX / sizeof(uint32_t) ? std::malloc(count * sizeof(uint32_t)) : nullptr;
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        pixels_.reset(static_cast<uint32_t *>(memory));
+    }
     width_ = width;
     height_ = height;
     const Argb stored = format == PictureFormat::Opaque ? (fill | 0xFF000000u) : Premultiply(fill);

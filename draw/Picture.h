@@ -30,9 +30,9 @@ struct PictureView {
 };
 
 // Gives pixels back as they were had: large blocks come from the kernel with their pages already
-// in place (see Picture.cpp), others from new[].
+// in place (see Picture.cpp), others from malloc.
 struct FreePixels {
-    size_t mappedBytes = 0; // 0: from new[]
+    size_t mappedBytes = 0; // 0: from malloc
     void operator()(uint32_t *pixels) const noexcept;
 };
 

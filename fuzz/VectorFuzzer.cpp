@@ -61,7 +61,7 @@ QByteArray Export(std::string_view script, ExportFormat format, ExportResult &re
     // (U+0001, U+FFFF, a lone surrogate's bytes and a stray continuation byte: not all UTF-8.)
     options.title = "fuzz <&\"'>\x01\xEF\xBF\xBF\xED\xA0\x80\x80";
     result = ExportScriptBytes(script, options, sink);
-    const QByteArray bytes = QByteArray::fromStdString(sink.bytes);
+    const QByteArray bytes(sink.bytes.data(), static_cast<qsizetype>(sink.bytes.size()));
     if (!result.ok) {
         Check(!result.error.empty(), "a failed export gives no reason");
         // Only a failing write may leave part of an output; a missing picture leaves none.

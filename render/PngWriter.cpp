@@ -1,5 +1,7 @@
 #include "korvena/render/PngWriter.h"
 
+#include "korvena/platform/MallocAllocator.h"
+
 #include "korvena/render/PremultipliedPixel.h"
 
 #include <zlib.h>
@@ -107,7 +109,7 @@ size_t RunEnd(const Argb *row, size_t x, size_t width, Argb pixel) {
 // the order first met; false beyond MaxColors. A drawing is mostly long runs of one stored pixel,
 // which cost a comparison a pixel and a fill; only where the stored pixel changes is its colour
 // made (unpremultiplied) and looked up, so two stored pixels of one colour share its index.
-bool IndexPixels(const PictureView &picture, Palette &palette, std::vector<uchar> &indices) {
+bool IndexPixels(const PictureView &picture, Palette &palette, MallocVector<uchar> &indices) {
     const auto width = static_cast<size_t>(picture.width);
     const auto height = static_cast<size_t>(picture.height);
     indices.resize(width * height);
@@ -272,7 +274,7 @@ bool WritePng(const PictureView &picture, int pixelsPerMetre, ByteSink &out) {
     const auto height = static_cast<size_t>(picture.height);
     const PictureFormat format = picture.format;
     Palette palette;
-    std::vector<uchar> indices;
+    MallocVector<uchar> indices;
     const bool indexed = IndexPixels(picture, palette, indices);
     if (!indexed)
         indices = {};
@@ -333,7 +335,7 @@ bool WritePng(const PictureView &picture, int pixelsPerMetre, ByteSink &out) {
     // may be filtered (see FilterRow); bits and truecolour go as they are.
     const size_t stride = rowBytes + 1;
     const size_t batchRows = std::max<size_t>(1, BatchBytes / stride);
-    std::vector<uchar> rows(stride * std::min(batchRows, height));
+    MallocVector<uchar> rows(stride * std::min(batchRows, height));
     size_t filled = 0;
     for (size_t y = 0; y < height; ++y) {
         uchar *row = rows.data() + filled * stride;

@@ -48,7 +48,7 @@ QByteArray Written(const Writer &write, QImage image, int pixelsPerMetre) {
     EXPECT_FALSE(view.Null()) << "format " << image.format();
     StringSink out;
     EXPECT_TRUE(write(view, pixelsPerMetre, out));
-    return QByteArray::fromStdString(out.bytes);
+    return QByteArray(out.bytes.data(), static_cast<qsizetype>(out.bytes.size()));
 }
 
 QByteArray Png(QImage image, int pixelsPerMetre) {
@@ -258,7 +258,8 @@ TEST_F(ExportTest, WritersReadOnlyTheViewedPart) {
              {std::pair{"PNG", PngWriter}, std::pair{"BMP", BmpWriter}}) {
             StringSink out;
             ASSERT_TRUE(write(view, 0, out)) << name;
-            const QImage back = QImage::fromData(QByteArray::fromStdString(out.bytes), name);
+            const QImage back = QImage::fromData(
+                QByteArray(out.bytes.data(), static_cast<qsizetype>(out.bytes.size())), name);
             EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), whole.copy(part))
                 << name << " " << colours;
         }
