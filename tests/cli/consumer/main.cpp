@@ -7,10 +7,11 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
-unsigned Big32(const std::string &bytes, size_t at) {
+unsigned Big32(std::string_view bytes, size_t at) {
     unsigned value = 0;
     for (size_t i = 0; i < 4; ++i)
         value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
