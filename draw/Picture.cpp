@@ -8,15 +8,16 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define KORVENA_PICTURES_FROM_NEW 1
+#define KORVENA_PICTURES_FROM_MALLOC 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define KORVENA_PICTURES_FROM_NEW 1
+#define KORVENA_PICTURES_FROM_MALLOC 1
 #endif
 #endif
 
 namespace korvena {
 
+#ifndef KORVENA_PICTURES_FROM_MALLOC
 namespace {
 
 // From this size on, pixels are mapped with their pages populated in one call: a new picture is
@@ -25,6 +26,7 @@ namespace {
 constexpr size_t MappedFrom = size_t{256} << 10;
 
 } // namespace
+#endif
 
 void FreePixels::operator()(uint32_t *pixels) const noexcept {
     if (mappedBytes != 0)
@@ -37,7 +39,7 @@ Picture::Picture(int width, int height, PictureFormat format, Argb fill) : forma
     if (width <= 0 || height <= 0)
         return;
     const auto count = static_cast<size_t>(width) * static_cast<size_t>(height);
-#ifndef KORVENA_PICTURES_FROM_NEW
+#ifndef KORVENA_PICTURES_FROM_MALLOC
     if (count * sizeof(uint32_t) >= MappedFrom) {
         const size_t bytes = count * sizeof(uint32_t);
         void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
