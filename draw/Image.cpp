@@ -18,16 +18,6 @@ std::string SizeText(int width, int height) {
                    std::to_string(height));
 }
 
-// "1 GiB" for the usual limit; whole mebibytes or bytes for a lowered one.
-std::string LimitText(int64_t bytes) {
-    constexpr int64_t MiB = int64_t{1} << 20, GiB = int64_t{1} << 30;
-    if (bytes > 0 && bytes % GiB == 0)
-        return std::to_string(bytes / GiB) + " GiB";
-    if (bytes > 0 && bytes % MiB == 0)
-        return std::to_string(bytes / MiB) + " MiB";
-    return Message("Image", QT_TRANSLATE_NOOP("Image", "%1 bytes"), std::to_string(bytes));
-}
-
 } // namespace
 
 void TImage::SetPictureByteLimit(int64_t bytes) {

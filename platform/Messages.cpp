@@ -39,4 +39,14 @@ std::string FillPlaceholders(std::string_view pattern,
     return out;
 }
 
+std::string LimitText(int64_t bytes) {
+    constexpr int64_t MiB = int64_t{1} << 20, GiB = int64_t{1} << 30;
+    if (bytes > 0 && bytes % GiB == 0)
+        return std::to_string(bytes / GiB) + " GiB";
+    if (bytes > 0 && bytes % MiB == 0)
+        return std::to_string(bytes / MiB) + " MiB";
+    return Message("ScriptCheck", QT_TRANSLATE_NOOP("ScriptCheck", "%1 bytes"),
+                   std::to_string(bytes));
+}
+
 } // namespace korvena

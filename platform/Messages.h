@@ -4,6 +4,7 @@
 // English through Message(), and the program installs the lookup that finds their translation.
 // Placeholders %1 .. %9 take the arguments in order, as in the translation files.
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ std::string TranslatedText(const char *context, const char *english);
 // %1 .. %9 in `pattern` replaced by the arguments, all at once (an argument's own % stays).
 std::string FillPlaceholders(std::string_view pattern,
                              std::initializer_list<std::string_view> args);
+
+// A limit in bytes as people read it: "1 GiB" for the usual picture limit, whole mebibytes or
+// bytes for a lowered one.
+std::string LimitText(int64_t bytes);
 
 template <typename... Args>
 std::string Message(const char *context, const char *english, const Args &...args) {

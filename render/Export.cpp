@@ -214,6 +214,17 @@ std::string CantWrite(ExportFormat format) {
     return ExportMessage(QT_TRANSLATE_NOOP("Export", "can't write the %1 output"), name);
 }
 
+// The result of a picture written, or of one whose writing failed (which leaves no note).
+ExportResult Finished(ExportResult result, bool written, ExportFormat format) {
+    if (!written) {
+        result.error = CantWrite(format);
+        result.note.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
 // SVG or PDF of one script.
 ExportResult ExportVectors(CScript &script, const ExportOptions &options, ByteSink &out) {
     ExportResult result;
@@ -240,13 +251,7 @@ ExportResult ExportVectors(CScript &script, const ExportOptions &options, ByteSi
         result.error = OutOfMemory();
         return result;
     }
-    if (!written) {
-        result.error = CantWrite(options.format);
-        result.note.clear();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return Finished(std::move(result), written, options.format);
 }
 
 // The drawing painted again at `target`, larger than it was drawn: the script runs once more
@@ -317,13 +322,7 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSin
         result.error = OutOfMemory();
         return result;
     }
-    if (!written) {
-        result.error = CantWrite(options.format);
-        result.note.clear();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return Finished(std::move(result), written, options.format);
 }
 
 ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,

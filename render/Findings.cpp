@@ -96,13 +96,4 @@ std::string SizeText(int64_t width, int64_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-std::string LimitText(int64_t bytes) {
-    constexpr int64_t MiB = int64_t{1} << 20, GiB = int64_t{1} << 30;
-    if (bytes > 0 && bytes % GiB == 0)
-        return std::to_string(bytes / GiB) + " GiB";
-    if (bytes > 0 && bytes % MiB == 0)
-        return std::to_string(bytes / MiB) + " MiB";
-    return CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "%1 bytes"), std::to_string(bytes));
-}
-
 } // namespace korvena

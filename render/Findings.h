@@ -33,7 +33,4 @@ std::optional<std::string> FaceProblem(const AnsiString &face, bool cut);
 // "400 x 300".
 std::string SizeText(int64_t width, int64_t height);
 
-// "1 GiB" for the usual picture limit; whole mebibytes or bytes for a lowered one.
-std::string LimitText(int64_t bytes);
-
 } // namespace korvena

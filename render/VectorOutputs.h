@@ -46,7 +46,7 @@ struct VectorOutputs {
                      const std::string &title, ByteSink &out);
     std::unique_ptr<PdfPages> (*pdf)(const std::string &title);
     // The drawing painted again, antialiased, at width x height: opaque over an opaque
-    // background, else premultiplied. A null picture when it can't be had.
+    // background, else premultiplied.
     Picture (*enlarge)(const VectorRecording &drawing, int width, int height, Argb background);
 };
 

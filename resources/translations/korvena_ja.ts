@@ -76,7 +76,7 @@ Nothing was written; the text is still in the editor.</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="313"/>
+        <location filename="../../render/Export.cpp" line="318"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
@@ -86,22 +86,22 @@ Nothing was written; the text is still in the editor.</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="291"/>
+        <location filename="../../render/Export.cpp" line="296"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="368"/>
+        <location filename="../../render/Export.cpp" line="367"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="395"/>
+        <location filename="../../render/Export.cpp" line="394"/>
         <source>the script is larger than %1, the most a script may have</source>
         <translation>スクリプトが上限の %1 を超えています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="418"/>
+        <location filename="../../render/Export.cpp" line="417"/>
         <source>can&apos;t read the script: %1</source>
         <translation>スクリプトを読み込めません: %1</translation>
     </message>
@@ -124,17 +124,12 @@ Nothing was written; the text is still in the editor.</source>
         <translation>%1 x %2 ピクセル</translation>
     </message>
     <message>
-        <location filename="../../draw/Image.cpp" line="28"/>
-        <source>%1 bytes</source>
-        <translation>%1 バイト</translation>
-    </message>
-    <message>
-        <location filename="../../draw/Image.cpp" line="74"/>
+        <location filename="../../draw/Image.cpp" line="64"/>
         <source>Can&apos;t make a picture of %1: it would need %2 bytes, more than the %3 allowed.</source>
         <translation>%1の画像を作成できません: %2 バイトが必要で、上限の %3 を超えます。</translation>
     </message>
     <message>
-        <location filename="../../draw/Image.cpp" line="92"/>
+        <location filename="../../draw/Image.cpp" line="82"/>
         <source>Can&apos;t make a picture of %1: out of memory.</source>
         <translation>%1の画像を作成できません: メモリが不足しています。</translation>
     </message>
@@ -155,147 +150,147 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>ScriptCheck</name>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="71"/>
+        <location filename="../../render/Graphicscript.cpp" line="67"/>
         <source>, </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="87"/>
+        <location filename="../../platform/Messages.cpp" line="48"/>
         <source>%1 bytes</source>
         <translation>%1 バイト</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="113"/>
+        <location filename="../../render/Graphicscript.cpp" line="99"/>
         <source> or </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="379"/>
+        <location filename="../../render/Graphicscript.cpp" line="365"/>
         <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
         <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="388"/>
+        <location filename="../../render/Graphicscript.cpp" line="374"/>
         <source>%1 is not a command; the line is ignored</source>
         <translation>%1 というコマンドはありません。この行は無視されます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="421"/>
+        <location filename="../../render/Graphicscript.cpp" line="407"/>
         <source>%1 is not a line style (%2); the pen keeps its style</source>
         <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="429"/>
+        <location filename="../../render/Graphicscript.cpp" line="415"/>
         <source> and </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="431"/>
+        <location filename="../../render/Graphicscript.cpp" line="417"/>
         <source>%1 is missing %2; the pen keeps its style</source>
         <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="433"/>
+        <location filename="../../render/Graphicscript.cpp" line="419"/>
         <source>%1 is missing %2; the face name stays as it was</source>
         <translation>%1 に %2 がありません。フォント名は変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="435"/>
+        <location filename="../../render/Graphicscript.cpp" line="421"/>
         <source>%1 is missing %2; the text is empty and numbers read as 0</source>
         <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="438"/>
+        <location filename="../../render/Graphicscript.cpp" line="424"/>
         <source>%1 is missing %2; it reads as 0</source>
         <translation>%1 に %2 がありません。0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="439"/>
+        <location filename="../../render/Graphicscript.cpp" line="425"/>
         <source>%1 is missing %2; they read as 0</source>
         <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="453"/>
+        <location filename="../../render/Graphicscript.cpp" line="439"/>
         <source>Size %1 makes a picture without pixels; nothing is drawn</source>
         <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="457"/>
+        <location filename="../../render/Graphicscript.cpp" line="443"/>
         <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
         <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="465"/>
+        <location filename="../../render/Graphicscript.cpp" line="451"/>
         <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
         <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="470"/>
+        <location filename="../../render/Graphicscript.cpp" line="456"/>
         <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
         <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="487"/>
+        <location filename="../../render/Graphicscript.cpp" line="473"/>
         <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="491"/>
+        <location filename="../../render/Graphicscript.cpp" line="477"/>
         <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="500"/>
+        <location filename="../../render/Graphicscript.cpp" line="486"/>
         <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
         <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="46"/>
+        <location filename="../../render/ScriptCheck.cpp" line="29"/>
         <source>the line is %1 bytes long, but lines are read %2 bytes at a time: only the first %2 bytes are the comment, the rest is read as script lines</source>
         <translation>この行は %1 バイトありますが、行は %2 バイトずつ読まれます。コメントになるのは最初の %2 バイトだけで、残りはスクリプトの行として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="52"/>
+        <location filename="../../render/ScriptCheck.cpp" line="35"/>
         <source>the line is %1 bytes long, but lines are read %2 bytes at a time: the bytes after the first %2 are read as lines of their own</source>
         <translation>この行は %1 バイトありますが、行は %2 バイトずつ読まれます。最初の %2 バイトより後は別の行として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="60"/>
+        <location filename="../../render/ScriptCheck.cpp" line="43"/>
         <source>a NUL byte cuts the line: the bytes after it are not read</source>
         <translation>NUL バイトで行が切れます。その後のバイトは読まれません</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="66"/>
+        <location filename="../../render/ScriptCheck.cpp" line="49"/>
         <source>a 0x1A byte ends the file here: nothing after it is read</source>
         <translation>0x1A バイトでファイルがここで終わります。その後は何も読まれません</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="130"/>
+        <location filename="../../render/Findings.cpp" line="66"/>
         <source>does not fit in 32 bits; it reads as %1</source>
         <translation>は 32 ビットに収まりません。%1 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="133"/>
+        <location filename="../../render/Findings.cpp" line="69"/>
         <source>is not a number; it reads as %1</source>
         <translation>は数値ではありません。%1 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="148"/>
+        <location filename="../../render/Findings.cpp" line="84"/>
         <source>no installed font matches the face name %1, which is kept to its first %2 bytes; text is drawn in %3 instead</source>
         <translation>フォント名 %1（先頭の %2 バイトまでが使われます）に合うフォントがインストールされていません。文字は代わりに %3 で描かれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="154"/>
+        <location filename="../../render/Findings.cpp" line="90"/>
         <source>no installed font matches the face name %1; text is drawn in %2 instead</source>
         <translation>フォント名 %1 に合うフォントがインストールされていません。文字は代わりに %2 で描かれます</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="171"/>
+        <location filename="../../render/ScriptCheck.cpp" line="90"/>
         <source>the script is written in UTF-8, but scripts are read as CP932 (Shift_JIS), so its Japanese text comes out garbled; convert it with &quot;iconv -f UTF-8 -t CP932&quot;, or render it with --input-encoding utf-8</source>
         <translation>スクリプトが UTF-8 で書かれていますが、スクリプトは CP932（シフトJIS）として読まれるため、日本語の文字が化けます。「iconv -f UTF-8 -t CP932」で変換するか、--input-encoding utf-8 を付けて描画してください</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptCheck.cpp" line="181"/>
+        <location filename="../../render/ScriptCheck.cpp" line="100"/>
         <source>no line asks for the canvas, so the script makes no picture (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>キャンバスを使う行がないため、スクリプトは画像を作りません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
@@ -308,97 +303,97 @@ Nothing was written; the text is still in the editor.</source>
         <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="332"/>
+        <location filename="../../render/Graphicscript.cpp" line="318"/>
         <source>picture size in pixels; resets pen, brush and font</source>
         <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="333"/>
+        <location filename="../../render/Graphicscript.cpp" line="319"/>
         <source>resolution of the output</source>
         <translation>出力の解像度</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="335"/>
+        <location filename="../../render/Graphicscript.cpp" line="321"/>
         <source>brush colour for fills and text backgrounds; any -1: clear</source>
         <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="338"/>
+        <location filename="../../render/Graphicscript.cpp" line="324"/>
         <source>pen colour; the pen becomes solid</source>
         <translation>ペンの色。ペンは実線になります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="339"/>
+        <location filename="../../render/Graphicscript.cpp" line="325"/>
         <source>pen width in pixels</source>
         <translation>ペンの太さ（ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="341"/>
+        <location filename="../../render/Graphicscript.cpp" line="327"/>
         <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
         <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="344"/>
+        <location filename="../../render/Graphicscript.cpp" line="330"/>
         <source>font face; a second word joins the first after one space</source>
         <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="347"/>
+        <location filename="../../render/Graphicscript.cpp" line="333"/>
         <source>font size in points (96 pixels per inch)</source>
         <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="348"/>
+        <location filename="../../render/Graphicscript.cpp" line="334"/>
         <source>text colour</source>
         <translation>文字の色</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="349"/>
+        <location filename="../../render/Graphicscript.cpp" line="335"/>
         <source>line from (x1, y1) to (x2, y2)</source>
         <translation>(x1, y1) から (x2, y2) への線</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="350"/>
+        <location filename="../../render/Graphicscript.cpp" line="336"/>
         <source>rectangle</source>
         <translation>四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="352"/>
+        <location filename="../../render/Graphicscript.cpp" line="338"/>
         <source>rectangle with corners of a corner x corner ellipse</source>
         <translation>角が corner x corner の楕円で丸められた四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="354"/>
+        <location filename="../../render/Graphicscript.cpp" line="340"/>
         <source>ellipse inscribed in the box</source>
         <translation>枠に内接する楕円</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="356"/>
+        <location filename="../../render/Graphicscript.cpp" line="342"/>
         <source>text with the top-left of its cell at (x, y)</source>
         <translation>文字枠の左上を (x, y) に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="357"/>
+        <location filename="../../render/Graphicscript.cpp" line="343"/>
         <source>text centred in the box</source>
         <translation>枠の中央に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="359"/>
+        <location filename="../../render/Graphicscript.cpp" line="345"/>
         <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
         <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="361"/>
+        <location filename="../../render/Graphicscript.cpp" line="347"/>
         <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
         <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="366"/>
+        <location filename="../../render/Graphicscript.cpp" line="352"/>
         <source>text down a column whose top-left is (x, y), in vertical forms</source>
         <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="370"/>
+        <location filename="../../render/Graphicscript.cpp" line="356"/>
         <source>vertical text centred in the box</source>
         <translation>枠の中央に置いた縦書きの文字列</translation>
     </message>
@@ -568,7 +563,7 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="124"/>
-        <location filename="../../cli/CommandLine.cpp" line="412"/>
+        <location filename="../../cli/CommandLine.cpp" line="414"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -801,22 +796,22 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="403"/>
+        <location filename="../../cli/CommandLine.cpp" line="405"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="407"/>
+        <location filename="../../cli/CommandLine.cpp" line="409"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="421"/>
+        <location filename="../../cli/CommandLine.cpp" line="423"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="432"/>
+        <location filename="../../cli/CommandLine.cpp" line="434"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
