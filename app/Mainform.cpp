@@ -179,6 +179,7 @@ bool TForm1::OpenScript(const QString &fileName, std::string &reason) {
             text += QLatin1Char('\n');
         }
         const bool tooLarge = reader->TooLarge();
+        const int readError = reader->ReadError();
         reader->Close();
         if (tooLarge) {
             // Not a script: refused whole, and said, rather than half loaded.
@@ -187,6 +188,11 @@ bool TForm1::OpenScript(const QString &fileName, std::string &reason) {
                                 "Editor", "Can't open \"%1\": the file is larger than %2, the "
                                           "most a script may have.")
                                 .arg(fileName, QLatin1String(TextModeReader::MaxScriptText)));
+        } else if (readError != 0) {
+            // Part of a file is no script: saving it would put the part in place of the whole.
+            text.clear();
+            ShowError(this, QCoreApplication::translate("Editor", "Can't open \"%1\": %2.")
+                                .arg(fileName, SystemReasonText(SystemReason(readError).c_str())));
         }
         Memo1->setPlainText(text);
     } else {
@@ -212,8 +218,19 @@ void TForm1::SpeedButton2Click(QObject * /*Sender*/) {
     EnterFolderOf(chosen);
 
     const std::string fileName = ChangePathExt(FileSystemName(chosen), ".pxg");
+    const AnsiString bytes = MemoBytes();
+    // Written with CR LF, the text must still be a script the editor and the renderer open.
+    if (!TextModeReader::Fits(bytes)) {
+        ShowError(this,
+                  QCoreApplication::translate(
+                      "Editor", "Can't save \"%1\": the text is larger than %2, the most a "
+                                "script may have.\nNothing was written; the text is still "
+                                "in the editor.")
+                      .arg(ShownName(fileName), QLatin1String(TextModeReader::MaxScriptText)));
+        return;
+    }
     std::string reason;
-    if (!Writer(fileName, MemoBytes(), reason)) {
+    if (!Writer(fileName, bytes, reason)) {
         // The window closes without asking, so a save that failed unseen would lose the text.
         ShowError(this, QCoreApplication::translate(
                             "Editor", "Can't save \"%1\": %2.\nNothing was written; the text is "
@@ -233,8 +250,14 @@ void TForm1::RenderPreview() {
     const QString folder = QDir::tempPath();
     QTemporaryFile script(folder + QStringLiteral("/korvena-XXXXXX.pxg"));
     bool written = false;
-    if (!folder.isEmpty() && script.open()) {
-        const AnsiString bytes = MemoBytes();
+    const AnsiString bytes = MemoBytes();
+    // A text no script can hold draws nothing: said, rather than an empty preview unexplained.
+    if (!TextModeReader::Fits(bytes)) {
+        ShowError(this, QCoreApplication::translate(
+                            "Editor", "The preview can't be drawn: the text is larger than %1, "
+                                      "the most a script may have.")
+                            .arg(QLatin1String(TextModeReader::MaxScriptText)));
+    } else if (!folder.isEmpty() && script.open()) {
         written = script.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
                       static_cast<qint64>(bytes.size()) &&
                   script.flush();

@@ -2,6 +2,7 @@
 
 #include "korvena/platform/Clock.h"
 #include "korvena/platform/FileWriter.h"
+#include "korvena/platform/Messages.h"
 #include "korvena/render/Export.h"
 
 #include <cstdlib>
@@ -102,7 +103,7 @@ int korvena_render(const char *script, size_t length, const korvena_options *opt
         }
         *output = Copy<unsigned char>(picture.bytes);
         if (*output == nullptr) {
-            Tell(message, "out of memory");
+            Tell(message, OutOfMemoryText());
             return -1;
         }
         *output_length = picture.bytes.size();

@@ -7,9 +7,9 @@
 #include "cli/ProgramText.h"
 #include "cli/Renderer.h"
 #include "cli/Reporter.h"
-#include "cli/ScriptInput.h"
 #include "korvena/platform/Clock.h"
 #include "korvena/platform/FileNames.h"
+#include "korvena/platform/FileWriter.h"
 #include "korvena/render/Graphicscript.h"
 #include "korvena/render/ScriptCheck.h"
 #include "korvena/script/Script.h"
@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <sched.h>
 #include <set>
@@ -98,9 +99,42 @@ fs::path Identity(const std::string &name) {
     return error ? whole : canonical;
 }
 
+// The files of the scripts that exist, by what they are (device and inode), so that a name, a
+// link and a hard link to one are all seen as it.
+using FileKey = std::pair<dev_t, ino_t>;
+std::map<FileKey, std::string> ScriptFiles(const std::vector<std::string> &scripts) {
+    std::map<FileKey, std::string> files;
+    for (const std::string &script : scripts) {
+        struct stat info {};
+        if (script != "-" && stat(script.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            files.emplace(FileKey{info.st_dev, info.st_ino}, script);
+    }
+    return files;
+}
+
+// Why writing `output` for `script` would destroy a script of the run, if it would: the output
+// replaces the file it names, links followed.
+std::optional<std::string> ReplacesAScript(const std::string &script, const std::string &output,
+                                           const std::map<FileKey, std::string> &scripts) {
+    struct stat info {};
+    if (output == "-" || DescriptorNamed(output) || stat(output.c_str(), &info) != 0)
+        return std::nullopt;
+    const auto found = scripts.find({info.st_dev, info.st_ino});
+    if (found == scripts.end())
+        return std::nullopt;
+    if (found->second == script)
+        return RenderMessage(
+            QT_TRANSLATE_NOOP("korvena-render", "%1: the output would replace the script itself"),
+            ShownFileName(script));
+    return RenderMessage(
+        QT_TRANSLATE_NOOP("korvena-render", "%1: the output %2 would replace the script %3"),
+        ShownFileName(script), ShownFileName(output), ShownFileName(found->second));
+}
+
 // The output file of each script, or a usage error.
 bool PlanOutputs(const Options &options, std::vector<std::string> &outputs, std::string &error) {
-    const std::string extension = '.' + FormatName(options.renderer.format());
+    const std::string extension =
+        '.' + std::string(ExportFormatName(options.renderer.options.format));
     const bool several = options.scripts.size() > 1;
     const std::string &output = options.output;
     const bool toFolder = options.outputGiven && output != "-" &&
@@ -117,6 +151,7 @@ bool PlanOutputs(const Options &options, std::vector<std::string> &outputs, std:
         return false;
     }
     std::set<fs::path> taken;
+    const auto scriptFiles = ScriptFiles(options.scripts);
     for (const std::string &script : options.scripts) {
         std::string target;
         if (script == "-") {
@@ -138,11 +173,8 @@ bool PlanOutputs(const Options &options, std::vector<std::string> &outputs, std:
         }
         if (target != "-") {
             const fs::path identity = Identity(target);
-            if (Identity(script) == identity) {
-                error = RenderMessage(
-                    QT_TRANSLATE_NOOP("korvena-render",
-                                      "%1: the output would replace the script itself"),
-                    ShownFileName(script));
+            if (auto replaces = ReplacesAScript(script, target, scriptFiles)) {
+                error = std::move(*replaces);
                 return false;
             }
             if (taken.contains(identity)) {
@@ -243,7 +275,7 @@ int Watch(const Options &options, const std::string &output) {
 // The scripts as the pages of one PDF, each script's findings and failure said as in a batch.
 int RenderBook(const Options &options) {
     Renderer renderer = options.renderer;
-    renderer.setFormat(OutputFormat::Pdf);
+    renderer.options.format = ExportFormat::Pdf;
     Reporter reporter(stderr, options.quiet);
     bool found = false;
     const int status = renderer.renderBook(
@@ -270,12 +302,12 @@ int CheckAll(const std::vector<std::string> &scripts, ScriptEncoding encoding) {
         bool failed = false;
         try {
             CScript script;
-            failed = !LoadScript(fileName, script, error, encoding);
+            failed = !LoadScriptFile(fileName, script, error, encoding);
             if (!failed)
                 findings = CheckGraphicScript(script);
         } catch (const std::bad_alloc &) {
             failed = true;
-            error = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "out of memory"));
+            error = OutOfMemoryText();
         }
         if (failed || !findings.empty())
             status = ExitFailed;
@@ -307,7 +339,40 @@ void ListCommands() {
 
 } // namespace
 
-int RunCommandLine(const std::vector<std::string> &arguments) {
+namespace {
+
+// The output format: as given, else a single output's extension, else PDF for a book, else PNG;
+// a usage error for an output whose name says nothing.
+std::optional<std::string> ChooseFormat(const Request &request, bool book, Options &options) {
+    ExportFormat &format = options.renderer.options.format;
+    if (request.format) {
+        format = *ExportFormatFromName(*request.format);
+    } else if (options.outputGiven && options.output != "-" && options.scripts.size() == 1 &&
+               !options.output.ends_with('/') && !IsFolder(options.output)) {
+        std::string suffix = fs::path(options.output).extension().string();
+        if (!suffix.empty())
+            suffix.erase(0, 1);
+        const auto chosen = ExportFormatFromName(suffix);
+        // A device, pipe or descriptor (/dev/null, /dev/stdout) names no format: the default
+        // stands.
+        struct stat info {};
+        const bool device =
+            DescriptorNamed(options.output) || (stat(options.output.c_str(), &info) == 0 &&
+                                                !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
+        if (!chosen && !device)
+            return RenderMessage(QT_TRANSLATE_NOOP("korvena-render",
+                                                   "can't tell the format of '%1' from its "
+                                                   "extension; give -f png, svg, pdf or bmp"),
+                                 ShownFileName(options.output));
+        if (chosen)
+            format = *chosen;
+    } else if (book) {
+        format = ExportFormat::Pdf;
+    }
+    return std::nullopt;
+}
+
+int RunRequest(const std::vector<std::string> &arguments) {
     GivenOptions given;
     if (const auto error = ReadArguments(arguments, given))
         return UsageError(*error);
@@ -344,56 +409,34 @@ int RunCommandLine(const std::vector<std::string> &arguments) {
     const ScriptEncoding encoding = request.inputEncoding
                                         ? *ScriptEncodingFromName(*request.inputEncoding)
                                         : ScriptEncoding::Cp932;
-    options.renderer.setInputEncoding(encoding);
+    options.renderer.encoding = encoding;
     if (request.check)
         return CheckAll(options.scripts, encoding);
 
     options.outputGiven = request.output.has_value();
     options.output = request.output.value_or(std::string());
-    if (request.format) {
-        options.renderer.setFormat(*FormatFromName(*request.format));
-    } else if (options.outputGiven && options.output != "-" && options.scripts.size() == 1 &&
-               !options.output.ends_with('/') && !IsFolder(options.output)) {
-        std::string suffix = fs::path(options.output).extension().string();
-        if (!suffix.empty())
-            suffix.erase(0, 1);
-        const auto chosen = FormatFromName(suffix);
-        // A device or pipe (/dev/null, /dev/stdout) names no format: the default stands.
-        struct stat info {};
-        const bool device = stat(options.output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
-                            !S_ISDIR(info.st_mode);
-        if (!chosen && !device)
-            return UsageError(
-                RenderMessage(QT_TRANSLATE_NOOP("korvena-render",
-                                                "can't tell the format of '%1' from its extension; "
-                                                "give -f png, svg, pdf or bmp"),
-                              ShownFileName(options.output)));
-        if (chosen)
-            options.renderer.setFormat(*chosen);
-    }
     // Several scripts into one .pdf make a page each.
     const bool book = options.scripts.size() > 1 && options.outputGiven &&
                       EndsWithNoCase(options.output, ".pdf") && !IsFolder(options.output);
-    if (book && !request.format)
-        options.renderer.setFormat(OutputFormat::Pdf);
-    const OutputFormat format = options.renderer.format();
+    if (const auto error = ChooseFormat(request, book, options))
+        return UsageError(*error);
+    const ExportFormat format = options.renderer.options.format;
     // What the format can do, as the library declares it.
     const ExportFormatInfo &abilities = FormatInfo(format);
     if (const auto error = FindMisfit(
             given, {.raster = !abilities.vector, .transparency = abilities.transparency}))
         return UsageError(*error);
 
-    // Where the request's settings land in the renderer; the background, given, decides over
-    // --transparent.
-    Renderer &renderer = options.renderer;
-    renderer.setTransparent(request.transparent);
-    if (request.background)
-        renderer.setBackground(*ReadColour(*request.background));
-    renderer.setThumbnailSize(request.size.value_or(0));
-    renderer.setZoom(request.zoom.value_or(1));
-    renderer.setDotsPerInch(request.dpi.value_or(0));
-    renderer.setWidth(request.width.value_or(0));
-    renderer.setHeight(request.height.value_or(0));
+    // Where the request's settings land in the export options; the background, given, decides
+    // over --transparent.
+    ExportOptions &exporting = options.renderer.options;
+    exporting.background = request.background ? *ReadColour(*request.background)
+                                              : (request.transparent ? 0x00000000u : 0xFFFFFFFFu);
+    exporting.fitSize = request.size.value_or(0);
+    exporting.zoom = request.zoom.value_or(1);
+    exporting.dpi = request.dpi.value_or(0);
+    exporting.width = request.width.value_or(0);
+    exporting.height = request.height.value_or(0);
     options.jobs = request.jobs.value_or(CoresAllowed());
 
     const auto readsStandardInput = [&options] {
@@ -404,14 +447,19 @@ int RunCommandLine(const std::vector<std::string> &arguments) {
         return UsageError(
             RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "--watch follows one script file")));
     if (book) {
-        if (format != OutputFormat::Pdf)
+        if (format != ExportFormat::Pdf)
             return UsageError(RenderMessage(
                 QT_TRANSLATE_NOOP("korvena-render", "several scripts go into one file only as PDF "
                                                     "pages; give a folder for %1 files"),
-                FormatName(format)));
+                std::string(ExportFormatName(format))));
         if (readsStandardInput())
             return UsageError(RenderMessage(
                 QT_TRANSLATE_NOOP("korvena-render", "standard input (-) can only be read alone")));
+        const auto scriptFiles = ScriptFiles(options.scripts);
+        for (const std::string &script : options.scripts) {
+            if (auto replaces = ReplacesAScript(script, options.output, scriptFiles))
+                return UsageError(*replaces);
+        }
         return RenderBook(options);
     }
 
@@ -438,6 +486,21 @@ int RunCommandLine(const std::vector<std::string> &arguments) {
     if (request.watch)
         return Watch(options, outputs.front());
     return RenderAll(options, outputs);
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string> &arguments) {
+    const int status = RunRequest(arguments);
+    // What went to standard output (help, the command list, findings of a check) must have got
+    // there: a full disk or a closed pipe fails the run like any other write.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::clearerr(stdout);
+        Reporter::error(
+            RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "can't write to standard output")));
+        return status == ExitOk ? ExitFailed : status;
+    }
+    return status;
 }
 
 } // namespace korvena

@@ -1,7 +1,6 @@
 #include "cli/Renderer.h"
 
 #include "cli/ProgramText.h"
-#include "cli/ScriptInput.h"
 #include "korvena/platform/FileNames.h"
 #include "korvena/platform/FileWriter.h"
 #include "korvena/platform/SystemReason.h"
@@ -21,14 +20,6 @@
 
 namespace korvena {
 
-std::optional<OutputFormat> FormatFromName(std::string_view name) {
-    return ExportFormatFromName(name);
-}
-
-std::string FormatName(OutputFormat format) {
-    return std::string(ExportFormatName(format));
-}
-
 int Renderer::render(const std::string &in, const std::string &out, std::string *message,
                      std::vector<ScriptFinding> *findings) const {
     // Memory that can't be had is this script's failure; the others of a batch go on.
@@ -36,7 +27,7 @@ int Renderer::render(const std::string &in, const std::string &out, std::string 
         return renderOrThrow(in, out, message, findings);
     } catch (const std::bad_alloc &) {
         if (message != nullptr)
-            *message = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "out of memory"));
+            *message = OutOfMemoryText();
         return ExitFailed;
     }
 }
@@ -48,39 +39,42 @@ std::string TitleOf(const std::string &in) {
     return in == "-" ? "stdin" : ShownFileName(std::filesystem::path(in).filename().string());
 }
 
-// Writes the whole output where it goes: standard output for "-"; a device, pipe or other file
-// that is no regular file as it stands (/dev/null, /dev/stdout); any other file replaced whole
-// once complete, without waiting for the disk (a picture can be made again).
+// Writes the whole output where it goes: standard output for "-" and the names of a descriptor
+// (/dev/stdout, /dev/fd/N), at its position; a device, pipe or other file that is no regular
+// file as it stands (/dev/null); any other file replaced whole once complete, without waiting for
+// the disk (a picture can be made again).
 bool Deliver(std::string_view bytes, const std::string &out, std::string &error) {
-    if (out == "-") {
+    std::string reason;
+    const std::optional<int> descriptor = out == "-" ? std::optional(1) : DescriptorNamed(out);
+    if (descriptor == 1) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
             std::fflush(stdout) != 0) {
+            // Said here, once: the program's last look at standard output finds it clear.
+            std::clearerr(stdout);
             error = RenderMessage(
                 QT_TRANSLATE_NOOP("korvena-render", "can't write to standard output"));
             return false;
         }
         return true;
     }
-    const std::string &name = out;
-    std::string reason;
     struct stat info {};
-    if (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
-        bool written = fd >= 0;
-        for (size_t done = 0; written && done < bytes.size();) {
-            const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            written = count > 0;
-            done += written ? static_cast<size_t>(count) : 0;
-        }
-        const int error = errno;
-        if (fd >= 0 && close(fd) != 0 && written)
-            written = false;
-        if (written)
+    if (descriptor) {
+        if (WriteToDescriptor(*descriptor, bytes, reason))
             return true;
-        reason = SystemReason(error);
-    } else if (WriteFileAtomicallyNoSync(name, bytes, reason)) {
+    } else if (stat(out.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            bool written = WriteToDescriptor(fd, bytes, reason);
+            if (close(fd) != 0 && written) {
+                reason = SystemReason(errno);
+                written = false;
+            }
+            if (written)
+                return true;
+        } else {
+            reason = SystemReason(errno);
+        }
+    } else if (WriteFileAtomicallyNoSync(out, bytes, reason)) {
         return true;
     }
     error = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "can't write %1: %2"),
@@ -94,21 +88,18 @@ int Renderer::renderOrThrow(const std::string &in, const std::string &out, std::
                             std::vector<ScriptFinding> *findings) const {
     CScript script;
     std::string error;
-    if (!LoadScript(in, script, error, encoding_)) {
+    if (!LoadScriptFile(in, script, error, encoding)) {
         if (message != nullptr)
             *message = error;
         return ExitFailed;
     }
-    ExportOptions options = options_;
-    options.title = TitleOf(in);
-    // The findings come from the rendering run itself: no second run of the script.
-    FindingCollector collector;
-    if (findings != nullptr)
-        options.findings = &collector;
+    ExportOptions exportOptions = options;
+    exportOptions.title = TitleOf(in);
+    exportOptions.findings = findings != nullptr;
     StringSink sink;
-    const ExportResult result = ExportScript(script, options, sink);
+    ExportResult result = ExportScript(script, exportOptions, sink);
     if (findings != nullptr)
-        *findings = collector.Finish(script);
+        *findings = std::move(result.findings);
     if (message != nullptr)
         *message = result.ok ? result.note : result.error;
     if (!result.ok)
@@ -123,60 +114,39 @@ int Renderer::renderOrThrow(const std::string &in, const std::string &out, std::
 
 int Renderer::renderBook(const std::vector<std::string> &ins, const std::string &out,
                          const BookReport &report, bool findings) const {
-    const size_t count = ins.size();
     int status = ExitOk;
     try {
         StringSink sink;
-        ExportOptions options = options_;
-        options.title = TitleOf(out);
+        ExportOptions exportOptions = options;
+        exportOptions.title = TitleOf(out);
+        exportOptions.findings = findings;
         std::vector<ExportResult> results;
-        // Each page's findings come from its own run, as a single script's do, and are taken
-        // while its script is still at hand: scripts are loaded one at a time, as their pages
-        // come.
-        std::vector<FindingCollector> collectors(findings ? count : 0);
-        std::vector<FindingSink *> sinks;
-        for (FindingCollector &collector : collectors)
-            sinks.push_back(&collector);
-        std::vector<std::vector<ScriptFinding>> found(count);
+        // Scripts are loaded one at a time, as their pages come.
         std::unique_ptr<CScript> current;
-        size_t currentIndex = 0;
-        const auto finishCurrent = [&] {
-            if (current && currentIndex < collectors.size())
-                found[currentIndex] = collectors[currentIndex].Finish(*current);
-            current.reset();
-        };
         const ExportResult book = ExportScriptsAsPdf(
-            count,
+            ins.size(),
             [&](size_t i, ExportResult &result) -> CScript * {
-                finishCurrent();
-                std::string error;
-                std::unique_ptr<CScript> script;
+                current.reset();
                 try {
-                    script = std::make_unique<CScript>();
-                    if (!LoadScript(ins[i], *script, error, encoding_))
-                        script.reset();
+                    current = std::make_unique<CScript>();
+                    if (!LoadScriptFile(ins[i], *current, result.error, encoding))
+                        current.reset();
                 } catch (const std::bad_alloc &) {
                     // That script's failure; the book goes on with the next.
-                    script.reset();
-                    error = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "out of memory"));
+                    current.reset();
+                    result.error = OutOfMemoryText();
                 }
-                if (!script) {
-                    result.error = error;
-                    return nullptr;
-                }
-                current = std::move(script);
-                currentIndex = i;
                 return current.get();
             },
-            options, sink, results, sinks);
-        finishCurrent();
+            exportOptions, sink, results);
+        current.reset();
         for (size_t i = 0; i < results.size(); ++i) {
             const ExportResult &result = results[i];
             // Scripts the book never reached: its own failure below says why.
             if (!result.ok && result.error.empty())
                 continue;
             report(static_cast<int>(i), result.ok ? ExitOk : ExitFailed,
-                   result.ok ? result.note : result.error, found[i]);
+                   result.ok ? result.note : result.error, result.findings);
             status = result.ok ? status : ExitFailed;
         }
         std::string error;
@@ -185,8 +155,7 @@ int Renderer::renderBook(const std::vector<std::string> &ins, const std::string 
             return ExitFailed;
         }
     } catch (const std::bad_alloc &) {
-        report(-1, ExitFailed, RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "out of memory")),
-               {});
+        report(-1, ExitFailed, OutOfMemoryText(), {});
         return ExitFailed;
     }
     return status;

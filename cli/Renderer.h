@@ -1,12 +1,11 @@
 #pragma once
 
 // One script to one output file for the command line: reads the script, hands it to the
-// library's export and puts the result in place ("-" is standard input or output). Setters choose
-// the output; render() is const and safe to call from several threads at once.
+// library's export and puts the result in place ("-" is standard input or output). The export
+// options choose the output; render() is const and safe to call from several threads at once.
 
-#include "cli/ScriptInput.h"
 #include "korvena/render/Export.h"
-#include "korvena/render/ScriptCheck.h"
+#include "korvena/render/ScriptFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,12 +16,6 @@
 
 namespace korvena {
 
-using OutputFormat = ExportFormat;
-
-// "png", "svg", "pdf", "bmp" in any case; nothing for another name.
-std::optional<OutputFormat> FormatFromName(std::string_view name);
-std::string FormatName(OutputFormat format);
-
 // Exit statuses of the program.
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
@@ -30,23 +23,10 @@ constexpr int ExitUsage = 2;
 
 class Renderer {
 public:
-    void setFormat(OutputFormat format) { options_.format = format; }
-    OutputFormat format() const { return options_.format; }
-    // The surface starts transparent, so only drawn pixels are painted.
-    void setTransparent(bool transparent) {
-        options_.background = transparent ? 0x00000000u : 0xFFFFFFFFu;
-    }
-    // Any background colour (0xAARRGGBB; transparent is 0).
-    void setBackground(std::uint32_t background) { options_.background = background; }
-    // Scales the picture to fit size x size (a thumbnail); 0 keeps it as drawn.
-    void setThumbnailSize(int size) { options_.fitSize = size; }
-    // Raster output at a size of the caller's choice (see ExportOptions).
-    void setZoom(double zoom) { options_.zoom = zoom; }
-    void setDotsPerInch(int dpi) { options_.dpi = dpi; }
-    void setWidth(int width) { options_.width = width; }
-    void setHeight(int height) { options_.height = height; }
-    // What the script files are written in (CP932 unless set).
-    void setInputEncoding(ScriptEncoding encoding) { encoding_ = encoding; }
+    // What every script is made into, as the library takes it; the title is each output's own.
+    ExportOptions options;
+    // What the script files are written in.
+    ScriptEncoding encoding = ScriptEncoding::Cp932;
 
     // Renders the script file `in` and writes the picture to the file `out` (names as the file
     // system's bytes); "-" stands for standard input or output. A file is replaced only once its
@@ -68,9 +48,6 @@ public:
 private:
     int renderOrThrow(const std::string &in, const std::string &out, std::string *message,
                       std::vector<ScriptFinding> *findings) const;
-
-    ExportOptions options_;
-    ScriptEncoding encoding_ = ScriptEncoding::Cp932;
 };
 
 } // namespace korvena

@@ -1,6 +1,7 @@
 #include "cli/Reporter.h"
 
 #include "cli/ProgramText.h"
+#include "korvena/platform/FileNames.h"
 
 namespace korvena {
 
@@ -13,7 +14,7 @@ Reporter::Reporter(std::FILE *findings, bool quiet, bool progress, int count)
 
 void Reporter::error(std::string_view text) {
     std::string line = "korvena-render: ";
-    line.append(text).append(1, '\n');
+    line.append(ShownText(text)).append(1, '\n');
     PrintTo(stderr, line);
 }
 
@@ -25,8 +26,8 @@ void Reporter::report(const std::string &name, bool failed, const std::string &m
     // As compilers write warnings, so editors and build tools can jump to the line.
     if (!quiet_) {
         for (const ScriptFinding &finding : findings)
-            PrintTo(findings_, name + ':' + std::to_string(finding.line) +
-                                   ": warning: " + finding.message + '\n');
+            PrintTo(findings_, ShownText(name) + ':' + std::to_string(finding.line) +
+                                   ": warning: " + ShownText(finding.message) + '\n');
     }
     if (failed)
         error(name + ": " + message);
@@ -34,7 +35,8 @@ void Reporter::report(const std::string &name, bool failed, const std::string &m
         error(name + RenderMessage(QT_TRANSLATE_NOOP("korvena-render", ": note: ")) + message);
     ++done_;
     if (progress_ && done_ < count_)
-        PrintTo(stderr, '[' + std::to_string(done_) + '/' + std::to_string(count_) + "] " + name);
+        PrintTo(stderr, '[' + std::to_string(done_) + '/' + std::to_string(count_) + "] " +
+                            ShownText(name));
     std::fflush(findings_);
     std::fflush(stderr);
 }

@@ -2,7 +2,8 @@
 
 // What became of each script, said one way whether it was rendered in a batch, as a page of a
 // book, under --watch or checked: its findings as FILE:LINE: warning: MESSAGE, then its failure,
-// or a note on its success.
+// or a note on its success. Every text is shown with its control characters escaped: a script's
+// words and a file's name reach a terminal that would obey them.
 
 #include "korvena/render/ScriptCheck.h"
 

@@ -64,22 +64,37 @@ std::string ChangePathExt(std::string_view path, std::string_view extension) {
     return result;
 }
 
-std::string ShownFileName(std::string_view path) {
-    std::string shown;
-    shown.reserve(path.size());
-    for (size_t i = 0; i < path.size();) {
-        if (const size_t length = Utf8Length(path.substr(i)); length > 0) {
-            shown.append(path.substr(i, length));
-            i += length;
-            continue;
-        }
-        constexpr char Digits[] = "0123456789abcdef";
-        const auto byte = static_cast<unsigned char>(path[i++]);
+std::string ShownText(std::string_view text) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    const auto escaped = [&Digits](std::string &shown, unsigned char byte) {
         shown += "\\x";
         shown += Digits[byte >> 4];
         shown += Digits[byte & 0xF];
+    };
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8Length(text.substr(i));
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (length == 0 || (length == 1 && (byte < 0x20 || byte == 0x7F))) {
+            escaped(shown, byte);
+            ++i;
+        } else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // U+0080 .. U+009F: a terminal may take these as controls too.
+            shown += "\\u00";
+            shown += Digits[static_cast<unsigned char>(text[i + 1]) >> 4];
+            shown += Digits[text[i + 1] & 0xF];
+            i += 2;
+        } else {
+            shown.append(text.substr(i, length));
+            i += length;
+        }
     }
     return shown;
+}
+
+std::string ShownFileName(std::string_view path) {
+    return ShownText(path);
 }
 
 } // namespace korvena

@@ -21,9 +21,13 @@ AnsiString ChangeFileExt(std::string_view fileName, std::string_view extension);
 // bytes, so a CP932 scan of a UTF-8 name could take its "." for the second byte of a character.
 std::string ChangePathExt(std::string_view path, std::string_view extension);
 
-// A file system path for people to read: valid UTF-8 as it is, every other byte as \xNN, so the
-// text is UTF-8 and a name in another encoding still shows which bytes it has. Overlong forms,
-// surrogates and code points beyond U+10FFFF are not valid.
+// Text for a terminal or a log: valid UTF-8 as it is, except control characters, and every
+// other byte as \xNN, so the text is UTF-8, shows which bytes it has, and can't move the cursor,
+// clear the screen or set a title. Controls are \x1B for a byte below 0x20 or 0x7F, \u009B for
+// U+0080 .. U+009F. Overlong forms, surrogates and code points beyond U+10FFFF are not valid.
+std::string ShownText(std::string_view text);
+
+// A file system path for people to read, as ShownText shows it.
 std::string ShownFileName(std::string_view path);
 
 } // namespace korvena

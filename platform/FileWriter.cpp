@@ -167,4 +167,68 @@ bool WriteFileAtomicallyNoSync(const std::string &fileName, std::string_view byt
     return WriteWhole(fileName, bytes, false, reason);
 }
 
+namespace {
+
+// N of "PREFIX/N" for a prefix that names this process's descriptors; -1 for another name.
+int DescriptorNumber(std::string_view name) {
+    const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+    for (const std::string_view prefix :
+         {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+          std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string_view digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return -1;
+        return std::atoi(std::string(digits).c_str());
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<int> DescriptorNamed(const std::string &fileName) {
+    static const std::pair<std::string_view, int> Standard[] = {
+        {"/dev/stdin", 0}, {"/dev/stdout", 1}, {"/dev/stderr", 2}};
+    std::string name = fileName;
+    // Links followed one at a time (as the system does, with its limit), so that a descriptor's
+    // name is seen before its link is followed to the file.
+    for (int links = 0; links <= 40; ++links) {
+        for (const auto &[standard, fd] : Standard) {
+            if (name == standard)
+                return fd;
+        }
+        if (const int fd = DescriptorNumber(name); fd >= 0)
+            return fcntl(fd, F_GETFD) != -1 ? std::optional(fd) : std::nullopt;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            return std::nullopt;
+        const std::string_view link(target, static_cast<size_t>(length));
+        if (link.starts_with('/')) {
+            name.assign(link);
+        } else {
+            const size_t slash = name.rfind('/');
+            name = (slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
+            name.append(link);
+        }
+    }
+    return std::nullopt;
+}
+
+bool WriteToDescriptor(int fd, std::string_view bytes, std::string &reason) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            reason = SystemReason(count < 0 ? errno : EIO);
+            return false;
+        }
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
 } // namespace korvena

@@ -4,6 +4,7 @@
 // in the same folder, which replaces the old one only once it is complete (and, for the files
 // users write, on disk).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,14 @@ bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, st
 // file (much more while others write); only a system crash or power cut soon after may lose it.
 bool WriteFileAtomicallyNoSync(const std::string &fileName, std::string_view bytes,
                                std::string &reason);
+
+// The open descriptor of this process that a name stands for: /dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N (or this process's own number for self), and names linked to
+// those. Output named so goes through the descriptor, where and as the shell's redirection
+// opened it (appending, after what came before), instead of replacing the file it points to.
+std::optional<int> DescriptorNamed(const std::string &fileName);
+
+// Writes all the bytes to an open descriptor; false with the reason (as strerror gives it).
+bool WriteToDescriptor(int fd, std::string_view bytes, std::string &reason);
 
 } // namespace korvena

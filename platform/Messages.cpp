@@ -49,4 +49,8 @@ std::string LimitText(int64_t bytes) {
                    std::to_string(bytes));
 }
 
+std::string OutOfMemoryText() {
+    return TranslatedText("System", QT_TRANSLATE_NOOP("System", "out of memory"));
+}
+
 } // namespace korvena

@@ -34,6 +34,9 @@ std::string FillPlaceholders(std::string_view pattern,
 // bytes for a lowered one.
 std::string LimitText(int64_t bytes);
 
+// "out of memory" in the user's language: what every program says when memory can't be had.
+std::string OutOfMemoryText();
+
 template <typename... Args>
 std::string Message(const char *context, const char *english, const Args &...args) {
     return FillPlaceholders(TranslatedText(context, english), {std::string_view(args)...});

@@ -33,6 +33,20 @@ std::FILE *ReadStream(int fd) {
 
 } // namespace
 
+bool TextModeReader::Fits(std::string_view bytes) {
+    // The counting NextByte does, without the reading.
+    size_t text = 0, crs = 0;
+    for (const char byte : bytes) {
+        size_t &count = byte == '\r' ? crs : text;
+        if (count == MaxScriptBytes)
+            return false;
+        ++count;
+        if (byte == 0x1A)
+            return true;
+    }
+    return true;
+}
+
 TextModeReader::~TextModeReader() {
     Close();
 }
@@ -85,7 +99,8 @@ void TextModeReader::Close() {
     lineLength_ = 0;
     textAfterEnd_ = 0;
     tooLarge_ = false;
-    consumed_ = 0;
+    consumed_ = crs_ = 0;
+    readError_ = 0;
     data_ = nullptr;
     pos_ = fill_ = 0;
 }
@@ -113,17 +128,24 @@ int TextModeReader::NextByte() {
             data_ = buffer_;
             pos_ = 0;
             if (fill_ == 0) {
+                // A failed read is no end of the file: what follows it was never seen.
+                if (file_ != nullptr && std::ferror(file_) != 0)
+                    readError_ = errno != 0 ? errno : EIO;
                 ended_ = true;
                 return EOF;
             }
         }
-        if (consumed_ == MaxScriptBytes) {
+        const unsigned char byte = data_[pos_];
+        // CRs are dropped, so they don't count towards the script's size; they have a limit of
+        // their own all the same, so that an endless run of them ends too.
+        size_t &count = byte == '\r' ? crs_ : consumed_;
+        if (count == MaxScriptBytes) {
             tooLarge_ = true;
             ended_ = true;
             return EOF;
         }
-        ++consumed_;
-        const unsigned char byte = data_[pos_++];
+        ++count;
+        ++pos_;
         if (byte == '\r')
             continue;
         if (byte == 0x1A) {

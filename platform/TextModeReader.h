@@ -32,12 +32,18 @@ class TextModeReader {
 public:
     // The most bytes one piece holds: a 1024-byte line buffer less its terminating NUL.
     static constexpr size_t PieceLimit = 1023;
-    // The most bytes a script may have. A seal's script is a few kilobytes; this is a thousand
-    // times more, and keeps what reading one costs far below any machine's memory. Reading
-    // ends there, and TooLarge() says so.
+    // The most bytes a script may have, its CRs not counted: they are dropped as it is read, so
+    // the same text with LF or CR LF line ends is the same size (and a file of CRs alone may
+    // have as many again). A seal's script is a few kilobytes; this is a thousand times more,
+    // and keeps what reading one costs far below any machine's memory. Reading ends there, and
+    // TooLarge() says so.
     static constexpr size_t MaxScriptBytes = size_t{4} << 20;
     // How the limit reads in messages.
     static constexpr const char *MaxScriptText = "4 MiB";
+
+    // Whether script bytes at hand are read whole (not TooLarge): what a program that writes a
+    // script asks before writing it, so that whatever it writes can be read again.
+    static bool Fits(std::string_view bytes);
 
     TextModeReader() = default;
     ~TextModeReader();
@@ -55,8 +61,8 @@ public:
     void Close();
 
     // The next piece, cut at its first NUL byte (the bytes after a NUL, its LF included, are
-    // read and lost, as a line buffer read by fgets loses them). False at the end of the file
-    // or on a read error, which ends the reading like the end of the file.
+    // read and lost, as a line buffer read by fgets loses them). False at the end of the file,
+    // and on a read error, which ReadError() then tells apart from the end.
     bool ReadPiece(std::string &piece);
     // The same, with where the piece stands. A piece that fills the limit looks one byte ahead,
     // to know whether it ends its line; a piece that doesn't fill it never does.
@@ -71,6 +77,10 @@ public:
     // (an endless device, a file far too large), and what was read is no use.
     bool TooLarge() const { return tooLarge_; }
 
+    // Once reading the file has failed (a disk error, a device that went away): the errno of
+    // the failure, and what was read is not the whole file; otherwise 0.
+    int ReadError() const { return readError_; }
+
 private:
     int NextByte();
     int PeekByte();
@@ -79,7 +89,9 @@ private:
     std::FILE *file_ = nullptr;
     bool ended_ = false;
     bool tooLarge_ = false;
-    size_t consumed_ = 0; // bytes taken from the input, CRs included
+    size_t consumed_ = 0; // bytes taken from the input, CRs not counted
+    size_t crs_ = 0;      // CRs taken from the input
+    int readError_ = 0;
     // A byte PeekByte took ahead, or EOF when there is none.
     int peeked_ = EOF;
     bool hasPeeked_ = false;

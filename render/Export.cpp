@@ -3,13 +3,13 @@
 #include "korvena/draw/Image.h"
 #include "korvena/platform/Exceptions.h"
 #include "korvena/platform/Messages.h"
-#include "korvena/platform/SystemReason.h"
-#include "korvena/platform/TextModeReader.h"
 #include "korvena/render/BmpWriter.h"
 #include "korvena/render/Downscale.h"
 #include "korvena/render/Graphicscript.h"
 #include "korvena/render/PageSize.h"
 #include "korvena/render/PngWriter.h"
+#include "korvena/render/ScriptCheck.h"
+#include "korvena/render/ScriptFile.h"
 #include "korvena/render/VectorOutputs.h"
 #include "korvena/script/Script.h"
 
@@ -19,8 +19,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace korvena {
@@ -65,6 +67,11 @@ bool ScalesRaster(const ExportOptions &options) {
            options.zoom != 1;
 }
 
+// Whether the zoom alone sizes a raster picture.
+bool ZoomsOnly(const ExportOptions &options) {
+    return options.fitSize <= 0 && options.width <= 0 && options.height <= 0 && options.dpi <= 0;
+}
+
 // The size a raster picture is written at, as the options ask (at least a pixel a side).
 Size TargetSize(const ExportOptions &options, Size surface, int pixelsPerMetre) {
     const auto scaled = [&](double factor) {
@@ -100,7 +107,30 @@ template <typename... Args> std::string ExportMessage(const char *english, const
 }
 
 std::string OutOfMemory() {
-    return ExportMessage(QT_TRANSLATE_NOOP("Export", "out of memory"));
+    return OutOfMemoryText();
+}
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// What the options ask that means nothing: said before anything runs, rather than a picture of
+// some size nobody asked for.
+std::optional<std::string> MeaninglessOption(const ExportOptions &options) {
+    if (std::ranges::none_of(ExportFormats(), [&options](const ExportFormatInfo &info) {
+            return info.format == options.format;
+        }))
+        return ExportMessage(QT_TRANSLATE_NOOP("Export", "there is no output format %1"),
+                             std::to_string(static_cast<int>(options.format)));
+    if (!std::isfinite(options.zoom) || options.zoom <= 0)
+        return ExportMessage(QT_TRANSLATE_NOOP("Export", "the zoom must be above 0, not %1"),
+                             NumberText(options.zoom));
+    if (options.fitSize < 0 || options.width < 0 || options.height < 0 || options.dpi < 0)
+        return ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "a size or density of the picture is below 0"));
+    return std::nullopt;
 }
 
 // The vector outputs ready to paint, or null with the reason in the result.
@@ -164,20 +194,31 @@ Argb BackgroundOf(const ExportOptions &options) {
 // Runs the script once on the image, its shapes kept by `recording` where one is given (for a
 // vector output, only there); false with the reason in the result when there is no picture to
 // write.
-bool Draw(CScript &script, const ExportOptions &options, FindingSink *findings, TImage &image,
+bool Draw(CScript &script, const ExportOptions &options, bool findings, TImage &image,
           VectorRecording *recording, ExportResult &result) {
     image.SetBackground(BackgroundOf(options));
     if (recording != nullptr)
         image.SetDevice(&recording->Device(), !IsVectorFormat(options.format));
+    // The findings come from this run itself, also when it ends early: no second run.
+    FindingCollector collector;
+    bool ran = false;
     try {
-        result.resolution = RunGraphicScript(image, script, findings);
+        result.resolution = RunGraphicScript(image, script, findings ? &collector : nullptr);
+        ran = true;
     } catch (const Exception &exception) {
         result.error = exception.what();
-        return false;
+    } catch (const std::bad_alloc &) {
+        result.error = OutOfMemory();
+    }
+    try {
+        if (findings)
+            result.findings = collector.Finish(script);
     } catch (const std::bad_alloc &) {
         result.error = OutOfMemory();
         return false;
     }
+    if (!ran)
+        return false;
     if (!image.HasPicture()) {
         result.error = ExportMessage(
             QT_TRANSLATE_NOOP("Export", "the script makes no picture: no line asks for the canvas "
@@ -266,7 +307,7 @@ Picture Enlarged(CScript &script, const ExportOptions &options, Size target, Exp
     ExportOptions shapesOnly = options;
     shapesOnly.format = ExportFormat::Svg;
     ExportResult again;
-    if (!Draw(script, shapesOnly, nullptr, image, recording.get(), again)) {
+    if (!Draw(script, shapesOnly, false, image, recording.get(), again)) {
         result.error = again.error;
         return {};
     }
@@ -276,6 +317,11 @@ Picture Enlarged(CScript &script, const ExportOptions &options, Size target, Exp
 } // namespace
 
 ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSink &out) {
+    if (auto problem = MeaninglessOption(options)) {
+        ExportResult result;
+        result.error = std::move(*problem);
+        return result;
+    }
     const Clock::ScopedThreadDate day(options.date);
     if (IsVectorFormat(options.format))
         return ExportVectors(script, options, out);
@@ -299,9 +345,24 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSin
                 std::to_string(TImage::PictureBytes(target.width, target.height)));
             return result;
         }
+        if (ZoomsOnly(options) &&
+            std::round(std::max(surface.width, surface.height) * options.zoom) < 1) {
+            result.error = ExportMessage(
+                QT_TRANSLATE_NOOP("Export",
+                                  "the zoom %1 makes the %2 picture smaller than a pixel"),
+                NumberText(options.zoom), SizeText(surface.width, surface.height));
+            return result;
+        }
         if (resolution > 0 && target != surface) {
-            const double scale = double(target.width) / surface.width;
-            resolution = std::max(1, static_cast<int>(std::lround(resolution * scale)));
+            // The density is stored in 31 bits: one beyond them is written as the most they
+            // hold, and said.
+            const double scaled = std::round(resolution * (double(target.width) / surface.width));
+            resolution = static_cast<int>(std::clamp(scaled, 1.0, double(INT32_MAX)));
+            if (scaled > INT32_MAX)
+                result.note = ExportMessage(
+                    QT_TRANSLATE_NOOP("Export", "the picture's density, %1 pixels per metre, is "
+                                                "more than a picture file holds; it says %2"),
+                    NumberText(scaled), std::to_string(resolution));
         }
         Picture scaled;
         if (target.width > surface.width || target.height > surface.height) {
@@ -327,11 +388,14 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSin
 
 ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
                                 const ExportOptions &options, ByteSink &out,
-                                std::vector<ExportResult> &results,
-                                std::span<FindingSink *const> findings) {
-    const Clock::ScopedThreadDate day(options.date);
+                                std::vector<ExportResult> &results) {
     ExportResult book;
     results.assign(count, {});
+    if (auto problem = MeaninglessOption(options)) {
+        book.error = std::move(*problem);
+        return book;
+    }
+    const Clock::ScopedThreadDate day(options.date);
     const VectorOutputs *outputs = Painting(book);
     if (outputs == nullptr)
         return book;
@@ -346,8 +410,7 @@ ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
             // Each drawing goes once its page is painted.
             const std::unique_ptr<VectorRecording> recording = outputs->record();
             TImage image;
-            FindingSink *sink = i < findings.size() ? findings[i] : options.findings;
-            if (!Draw(*script, pageOptions, sink, image, recording.get(), results[i]))
+            if (!Draw(*script, pageOptions, options.findings, image, recording.get(), results[i]))
                 continue;
             bool added = false;
             try {
@@ -380,42 +443,33 @@ ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
 }
 
 ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
-                                ByteSink &out, std::vector<ExportResult> &results,
-                                std::span<FindingSink *const> findings) {
+                                ByteSink &out, std::vector<ExportResult> &results) {
     return ExportScriptsAsPdf(
-        scripts.size(), [&](size_t i, ExportResult &) { return scripts[i]; }, options, out, results,
-        findings);
+        scripts.size(), [&](size_t i, ExportResult &) { return scripts[i]; }, options, out,
+        results);
 }
 
-namespace {
-
-std::string TooLarge() {
-    return ExportMessage(
-        QT_TRANSLATE_NOOP("Export", "the script is larger than %1, the most a script may have"),
-        TextModeReader::MaxScriptText);
-}
-
-} // namespace
+// How script bytes at hand are named in messages.
+constexpr char BytesName[] = "<script>";
 
 ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options,
                                ByteSink &out) {
     CScript script;
     if (script.LoadFromMemory(bytes) == -1) {
         ExportResult result;
-        result.error = TooLarge();
+        result.error = ScriptLoadMessage(BytesName, ScriptTooLargeReason());
         return result;
     }
     return ExportScript(script, options, out);
 }
 
-ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options, ByteSink &out) {
+ExportResult ExportScriptFile(const std::string &fileName, const ExportOptions &options,
+                              ByteSink &out, ScriptEncoding encoding) {
     CScript script;
-    if (script.Load(fileName) == -1) {
+    std::string reason;
+    if (!LoadScriptFile(fileName, script, reason, encoding)) {
         ExportResult result;
-        result.error = errno == EFBIG
-                           ? TooLarge()
-                           : ExportMessage(QT_TRANSLATE_NOOP("Export", "can't read the script: %1"),
-                                           Message("System", SystemReason(errno).c_str()));
+        result.error = ScriptLoadMessage(fileName, reason);
         return result;
     }
     return ExportScript(script, options, out);

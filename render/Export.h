@@ -10,6 +10,8 @@
 #include "korvena/draw/Picture.h"
 #include "korvena/platform/Clock.h"
 #include "korvena/render/ByteSink.h"
+#include "korvena/render/Findings.h"
+#include "korvena/render/ScriptFile.h"
 
 #include <functional>
 #include <optional>
@@ -21,7 +23,6 @@
 namespace korvena {
 
 class CScript;
-class FindingSink;
 
 enum class ExportFormat { Png, Bmp, Svg, Pdf };
 
@@ -65,9 +66,9 @@ struct ExportOptions {
     std::optional<Clock::Date> date;
     // Vector formats: the document's title (UTF-8).
     std::string title;
-    // Hears what the run finds questionable in the script (a FindingCollector), as a check
-    // would; none looks for nothing.
-    FindingSink *findings = nullptr;
+    // Whether the result carries what the run finds questionable in the script, as a check
+    // says it (the run is the check: the script runs once either way).
+    bool findings = false;
 };
 
 // What an export made, or why it could not.
@@ -77,6 +78,8 @@ struct ExportResult {
     std::string note;  // a remark on a written picture (empty when there is nothing to say)
     int resolution = 0;
     int width = 0, height = 0; // the picture's size in pixels as the script made it
+    // With ExportOptions::findings: what the run found, in line order (also when it failed).
+    std::vector<ScriptFinding> findings;
 };
 
 // Runs the loaded script (its lines as read) once and writes the picture to `out`. A script that
@@ -85,18 +88,19 @@ struct ExportResult {
 ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSink &out);
 // The same for script bytes at hand, read exactly as a file would be.
 ExportResult ExportScriptBytes(std::string_view bytes, const ExportOptions &options, ByteSink &out);
-// The same for a script file (the file system's bytes as its name).
-ExportResult ExportScriptFile(const char *fileName, const ExportOptions &options, ByteSink &out);
+// The same for a script file (the file system's bytes as its name; "-" is standard input),
+// loaded as LoadScriptFile loads it. One that can't be loaded fails with "NAME: REASON".
+ExportResult ExportScriptFile(const std::string &fileName, const ExportOptions &options,
+                              ByteSink &out, ScriptEncoding encoding = ScriptEncoding::Cp932);
 
 // Several loaded scripts as the pages of one PDF, in their order, each at its own physical size;
 // the format in the options is taken as PDF. `results` gets each script's own result: one that
 // makes no picture has no page, and says why. The book fails only when no page can be made or
 // the writing fails; a script whose page was being made then says why, and those after it,
-// never reached, have neither `ok` nor an error. `findings`, when given, holds a sink for each
-// script (or null), which hears that script's run in place of the options' one.
+// never reached, have neither `ok` nor an error. With the options' `findings`, each result
+// carries its own script's.
 ExportResult ExportScriptsAsPdf(std::span<CScript *const> scripts, const ExportOptions &options,
-                                ByteSink &out, std::vector<ExportResult> &results,
-                                std::span<FindingSink *const> findings = {});
+                                ByteSink &out, std::vector<ExportResult> &results);
 
 // Gives script `index` when its page is due, or null with the reason in `result.error` when it
 // can't be had. A script given must last until the next one is asked for or the book is done.
@@ -106,7 +110,6 @@ using ScriptSource = std::function<CScript *(size_t index, ExportResult &result)
 // so the book holds one drawing at a time, and a caller may load each script only when asked.
 ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
                                 const ExportOptions &options, ByteSink &out,
-                                std::vector<ExportResult> &results,
-                                std::span<FindingSink *const> findings = {});
+                                std::vector<ExportResult> &results);
 
 } // namespace korvena

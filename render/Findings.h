@@ -13,6 +13,14 @@
 
 namespace korvena {
 
+// One finding: the line of the file (counted from 1) and what is wrong, in one sentence.
+struct ScriptFinding {
+    int line = 0;
+    std::string message;
+
+    bool operator==(const ScriptFinding &) const = default;
+};
+
 // A message in the program's language: the English text (marked with
 // QT_TRANSLATE_NOOP("ScriptCheck", ...)) translated, the arguments put in for %1, %2 ... (UTF-8).
 template <typename... Args> std::string CheckMessage(const char *english, const Args &...args) {

@@ -18,16 +18,8 @@ namespace korvena {
 
 class CScript;
 
-// One finding: the line of the file (counted from 1) and what is wrong, in one sentence.
-struct ScriptFinding {
-    int line = 0;
-    std::string message;
-
-    bool operator==(const ScriptFinding &) const = default;
-};
-
-// Gathers what a run of a script finds: pass it to the run (RunGraphicScript, or ExportScript
-// through its options) as the sink, then Finish() gives every finding of the script.
+// Gathers what a run of a script finds: pass it to the run (RunGraphicScript) as the sink, then
+// Finish() gives every finding of the script.
 class FindingCollector : public FindingSink {
 public:
     void Report(int fileLine, std::string message) override;

@@ -112,13 +112,14 @@ bool CScript::StoreLines(TextModeReader &reader) {
     }
     if (const int line = reader.TextAfterEnd(); line > 0)
         Notes.push_back({ReadingNote::TextAfterEnd, line});
-    // Too large to be a script: nothing of it is kept.
-    const bool whole = !reader.TooLarge();
+    // Too large to be a script, or not read to its end: nothing of it is kept, as a script
+    // missing its last lines would draw something else without a word.
+    const bool whole = !reader.TooLarge() && reader.ReadError() == 0;
     if (!whole) {
         Lines.resize(lines);
         Places.resize(places);
         Notes.resize(notes);
-        errno = EFBIG;
+        errno = reader.TooLarge() ? EFBIG : reader.ReadError();
     }
     LineCount = static_cast<int>(Lines.size());
     return whole;

@@ -85,11 +85,12 @@ public:
     CScript &operator=(const CScript &) = delete;
 
     // Appends the file's non-comment lines to Lines. 0 when read, -1 when it can't be opened
-    // (then LineCount is 0, errno says why, and nothing else changes) or holds more than
-    // TextModeReader::MaxScriptBytes (errno EFBIG; nothing of it is kept).
+    // (then LineCount is 0, errno says why, and nothing else changes), holds more than
+    // TextModeReader::MaxScriptBytes (errno EFBIG) or can't be read to its end (errno says why);
+    // nothing of a file read in part is kept.
     int Load(const char *fileName);
     // The same for the process's standard input: 0 when read, -1 (errno saying why) when it is
-    // closed, a folder or too large.
+    // closed, a folder, too large or fails part way.
     int LoadStandardInput();
     // Appends the lines of script bytes held in memory, read by the same rules as a file; 0, or
     // -1 (errno EFBIG, nothing kept) when they are too many.

@@ -26,84 +26,107 @@
 </translation>
     </message>
     <message>
-        <location filename="../../app/Mainform.cpp" line="186"/>
+        <location filename="../../app/Mainform.cpp" line="187"/>
         <source>Can&apos;t open &quot;%1&quot;: the file is larger than %2, the most a script may have.</source>
         <translation>「%1」を開けません: ファイルがスクリプトの上限 %2 を超えています。</translation>
     </message>
     <message>
-        <location filename="../../app/Mainform.cpp" line="203"/>
+        <location filename="../../app/Mainform.cpp" line="194"/>
+        <location filename="../../app/Mainform.cpp" line="209"/>
         <source>Can&apos;t open &quot;%1&quot;: %2.</source>
         <translation>「%1」を開けません: %2。</translation>
     </message>
     <message>
-        <location filename="../../app/Mainform.cpp" line="218"/>
+        <location filename="../../app/Mainform.cpp" line="225"/>
+        <source>Can&apos;t save &quot;%1&quot;: the text is larger than %2, the most a script may have.
+Nothing was written; the text is still in the editor.</source>
+        <translation>「%1」を保存できません: テキストがスクリプトの上限 %2 を超えています。
+ファイルには何も書き込まれていません。テキストはエディタに残っています。</translation>
+    </message>
+    <message>
+        <location filename="../../app/Mainform.cpp" line="235"/>
         <source>Can&apos;t save &quot;%1&quot;: %2.
 Nothing was written; the text is still in the editor.</source>
         <translation>「%1」を保存できません: %2。
 ファイルには何も書き込まれていません。テキストはエディタに残っています。</translation>
     </message>
+    <message>
+        <location filename="../../app/Mainform.cpp" line="256"/>
+        <source>The preview can&apos;t be drawn: the text is larger than %1, the most a script may have.</source>
+        <translation>プレビューを表示できません: テキストがスクリプトの上限 %1 を超えています。</translation>
+    </message>
 </context>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../../render/Export.cpp" line="116"/>
+        <location filename="../../render/Export.cpp" line="146"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="103"/>
-        <source>out of memory</source>
-        <translation>メモリが不足しています</translation>
-    </message>
-    <message>
-        <location filename="../../render/Export.cpp" line="112"/>
+        <location filename="../../render/Export.cpp" line="142"/>
         <source>SVG, PDF and enlarged pictures can&apos;t be made: %1</source>
         <translation>SVG、PDF と拡大した画像は作れません: %1</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="183"/>
+        <location filename="../../render/Export.cpp" line="125"/>
+        <source>there is no output format %1</source>
+        <translation>出力形式 %1 はありません</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="128"/>
+        <source>the zoom must be above 0, not %1</source>
+        <translation>倍率は 0 より大きくなければなりません（%1 は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="132"/>
+        <source>a size or density of the picture is below 0</source>
+        <translation>画像の大きさまたは密度が 0 未満です</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="224"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="192"/>
+        <location filename="../../render/Export.cpp" line="233"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="205"/>
+        <location filename="../../render/Export.cpp" line="246"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="318"/>
+        <location filename="../../render/Export.cpp" line="351"/>
+        <source>the zoom %1 makes the %2 picture smaller than a pixel</source>
+        <translation>倍率 %1 では %2 の画像が 1 ピクセルより小さくなります</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="363"/>
+        <source>the picture&apos;s density, %1 pixels per metre, is more than a picture file holds; it says %2</source>
+        <translation>画像の密度 %1 ピクセル/メートルは画像ファイルに収まらないため、%2 と記録します</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="379"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="214"/>
+        <location filename="../../render/Export.cpp" line="255"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="296"/>
+        <location filename="../../render/Export.cpp" line="342"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="367"/>
+        <location filename="../../render/Export.cpp" line="430"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
-    </message>
-    <message>
-        <location filename="../../render/Export.cpp" line="394"/>
-        <source>the script is larger than %1, the most a script may have</source>
-        <translation>スクリプトが上限の %1 を超えています</translation>
-    </message>
-    <message>
-        <location filename="../../render/Export.cpp" line="417"/>
-        <source>can&apos;t read the script: %1</source>
-        <translation>スクリプトを読み込めません: %1</translation>
     </message>
     <message>
         <location filename="../../render/VectorOutputs.cpp" line="57"/>
@@ -399,6 +422,29 @@ Nothing was written; the text is still in the editor.</source>
     </message>
 </context>
 <context>
+    <name>ScriptFile</name>
+    <message>
+        <location filename="../../render/ScriptFile.cpp" line="80"/>
+        <source>line %1: CP932 has no character %2 (U+%3)</source>
+        <translation>%1 行目: 文字 %2（U+%3）は CP932 にありません</translation>
+    </message>
+    <message>
+        <location filename="../../render/ScriptFile.cpp" line="87"/>
+        <source>line %1: %2 is not UTF-8</source>
+        <translation>%1 行目: %2 は UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <location filename="../../render/ScriptFile.cpp" line="127"/>
+        <source>is a folder, not a script</source>
+        <translation>はフォルダです。スクリプトではありません</translation>
+    </message>
+    <message>
+        <location filename="../../render/ScriptFile.cpp" line="145"/>
+        <source>is larger than %1, the most a script may have</source>
+        <translation>はスクリプトの上限 %1 を超えています</translation>
+    </message>
+</context>
+<context>
     <name>System</name>
     <message>
         <location filename="../../platform/qt/Translations.cpp" line="18"/>
@@ -460,11 +506,16 @@ Nothing was written; the text is still in the editor.</source>
         <source>Not a regular file</source>
         <translation>通常のファイルではありません</translation>
     </message>
+    <message>
+        <location filename="../../platform/Messages.cpp" line="53"/>
+        <source>out of memory</source>
+        <translation>メモリが不足しています</translation>
+    </message>
 </context>
 <context>
     <name>korvena-render</name>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="43"/>
+        <location filename="../../cli/CommandLine.cpp" line="44"/>
         <source>Try &apos;korvena-render --help&apos;.
 </source>
         <translation>詳しくは &apos;korvena-render --help&apos; を参照してください。
@@ -552,53 +603,50 @@ Examples:
 </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="109"/>
+        <location filename="../../cli/CommandLine.cpp" line="142"/>
         <source>several scripts can&apos;t all go to standard output; give a folder</source>
         <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="115"/>
+        <location filename="../../cli/CommandLine.cpp" line="148"/>
         <source>%1 is not a folder; several scripts need one</source>
         <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="124"/>
-        <location filename="../../cli/CommandLine.cpp" line="414"/>
+        <location filename="../../cli/CommandLine.cpp" line="158"/>
+        <location filename="../../cli/CommandLine.cpp" line="449"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="143"/>
+        <location filename="../../cli/CommandLine.cpp" line="127"/>
         <source>%1: the output would replace the script itself</source>
         <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="150"/>
+        <location filename="../../cli/CommandLine.cpp" line="130"/>
+        <source>%1: the output %2 would replace the script %3</source>
+        <translation>%1: 出力 %2 がスクリプト %3 を置き換えてしまいます</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="181"/>
         <source>two scripts would both write %1</source>
         <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
     </message>
     <message>
-        <location filename="../../cli/Reporter.cpp" line="34"/>
+        <location filename="../../cli/Reporter.cpp" line="35"/>
         <source>: note: </source>
         <translation>: 注意: </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="229"/>
+        <location filename="../../cli/CommandLine.cpp" line="260"/>
         <source>: drawn into %1</source>
         <translation>: %1 に描画しました</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="235"/>
+        <location filename="../../cli/CommandLine.cpp" line="266"/>
         <source>: watching for changes; stop with Ctrl+C</source>
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="278"/>
-        <location filename="../../cli/Renderer.cpp" line="39"/>
-        <location filename="../../cli/Renderer.cpp" line="161"/>
-        <location filename="../../cli/Renderer.cpp" line="188"/>
-        <source>out of memory</source>
-        <translation>メモリが不足しています</translation>
     </message>
     <message>
         <location filename="../../cli/OptionTable.cpp" line="278"/>
@@ -741,7 +789,7 @@ Examples:
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="327"/>
+        <location filename="../../cli/CommandLine.cpp" line="360"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
@@ -751,7 +799,7 @@ Examples:
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="367"/>
+        <location filename="../../cli/CommandLine.cpp" line="402"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
@@ -796,54 +844,35 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="405"/>
+        <location filename="../../cli/CommandLine.cpp" line="440"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="409"/>
+        <location filename="../../cli/CommandLine.cpp" line="444"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="423"/>
+        <location filename="../../cli/CommandLine.cpp" line="463"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="434"/>
+        <location filename="../../cli/CommandLine.cpp" line="474"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/Renderer.cpp" line="59"/>
+        <location filename="../../cli/CommandLine.cpp" line="492"/>
+        <location filename="../../cli/Renderer.cpp" line="63"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
     <message>
-        <location filename="../../cli/Renderer.cpp" line="86"/>
+        <location filename="../../cli/Renderer.cpp" line="88"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
-    </message>
-    <message>
-        <location filename="../../cli/ScriptInput.cpp" line="75"/>
-        <source>line %1: CP932 has no character %2 (U+%3)</source>
-        <translation>%1 行目: 文字 %2（U+%3）は CP932 にありません</translation>
-    </message>
-    <message>
-        <location filename="../../cli/ScriptInput.cpp" line="82"/>
-        <source>line %1: %2 is not UTF-8</source>
-        <translation>%1 行目: %2 は UTF-8 ではありません</translation>
-    </message>
-    <message>
-        <location filename="../../cli/ScriptInput.cpp" line="122"/>
-        <source>is a folder, not a script</source>
-        <translation>はフォルダです。スクリプトではありません</translation>
-    </message>
-    <message>
-        <location filename="../../cli/ScriptInput.cpp" line="125"/>
-        <source>is larger than %1, the most a script may have</source>
-        <translation>はスクリプトの上限 %1 を超えています</translation>
     </message>
     <message>
         <location filename="../../cli/HelpText.cpp" line="114"/>

@@ -420,6 +420,49 @@ TEST_F(FileCommandsTest, AFileTooLargeToBeAScriptIsRefusedAndSaid) {
     EXPECT_EQ(fromCommandLine.seen[0].text, expected.arg(name));
 }
 
+// A file whose reading fails is refused whole and said: what was read of it is no script, and
+// saving it would put the part in place of the whole.
+TEST_F(FileCommandsTest, AFileThatFailsToReadIsRefusedAndSaid) {
+    // Reading this process's memory from address 0 fails with EIO.
+    const QString name = QStringLiteral("/proc/self/mem");
+    form->SetMemoText(QStringLiteral("earlier text"));
+    const auto boxes = Open(name);
+    EXPECT_EQ(form->MemoBytes(), "");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Can't open \"%1\": %2.")
+                                 .arg(name, QString::fromLocal8Bit(std::strerror(EIO))));
+}
+
+// Whatever the editor saves, the editor and the renderer open again: a text beyond a script's
+// limit, CR LF line ends not counted, is not written, and its preview says why it is empty.
+TEST_F(FileCommandsTest, WhatCanBeSavedCanBeOpened) {
+    // Lines as long as a line may be, and one short one: 4100 x 1023 + 4 bytes.
+    const std::string line = std::string(1022, 'A') + "\n";
+    std::string atTheLimit;
+    for (int i = 0; i < 4100; ++i)
+        atTheLimit += line;
+    atTheLimit += "AAA\n";
+    ASSERT_EQ(atTheLimit.size(), TextModeReader::MaxScriptBytes);
+    form->SetMemoText(QString::fromLatin1(atTheLimit));
+    ASSERT_TRUE(Save(Name(work / "limit.pxg")).empty());
+    // Saved with CR LF line ends: more bytes than the limit, and still a script.
+    ASSERT_EQ(Read(work / "limit.pxg").size(), TextModeReader::MaxScriptBytes + 4101);
+    ASSERT_TRUE(Open(Name(work / "limit.pxg")).empty());
+    EXPECT_EQ(form->MemoBytes().size(), TextModeReader::MaxScriptBytes + 4101);
+
+    form->SetMemoText(QString::fromLatin1(atTheLimit + "A"));
+    const auto boxes = Save(Name(work / "over.pxg"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(u"Can't save \"")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(u"larger than 4 MiB")) << boxes[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(work / "over.pxg"));
+
+    const auto preview = Refresh();
+    ASSERT_EQ(preview.size(), 1u);
+    EXPECT_EQ(preview[0].text, QStringLiteral("The preview can't be drawn: the text is larger "
+                                              "than 4 MiB, the most a script may have."));
+}
+
 // The messages the editor adds follow the locale: Japanese under a Japanese one, English else.
 TEST_F(FileCommandsTest, ErrorBoxesSpeakTheLocalesLanguage) {
     ASSERT_FALSE(InstallTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));

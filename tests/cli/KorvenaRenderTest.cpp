@@ -4,6 +4,7 @@
 #include "korvena/platform/qt/Codepage.h"
 #include "korvena/render/Graphicscript.h"
 
+#include "tests/support/FailingInput.h"
 #include "tests/support/GuiTest.h"
 
 #include <QBuffer>
@@ -21,9 +22,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvena;
 namespace fs = std::filesystem;
@@ -692,7 +696,7 @@ TEST_F(KorvenaRenderTest, FileNamesThatAreNoUtf8RenderAsTheyAre) {
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(fs::exists(folder / (stem + ".png")));
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
-              u"korvena-render: \\x88\\xf3missing.pxg: No such file or directory\n");
+              u"korvena-render: \\x88\\xF3missing.pxg: No such file or directory\n");
 }
 
 // Output as users ask for it: sizes, backgrounds, devices, one PDF of several scripts, and
@@ -819,4 +823,157 @@ TEST_F(KorvenaRenderTest, WatchFollowsTheFileALinkLeadsTo) {
     process.kill();
     process.waitForFinished(10000);
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(u"drawn into live.png"));
+}
+
+// A script whose reading fails part way (EIO after its first lines) is an error wherever it is
+// read: a render writes nothing, a check doesn't pass it, and the status is 1.
+TEST_F(KorvenaRenderTest, AReadErrorIsAnErrorNotAnEnd) {
+    QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+    english.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    english.remove(QStringLiteral("LANGUAGE"));
+    const QString out = dir_.filePath(QStringLiteral("out.png"));
+    const QList<QStringList> runs = {
+        {QStringLiteral("-o"), out, QStringLiteral("-")},
+        {QStringLiteral("--check"), QStringLiteral("-")},
+        {QStringLiteral("--input-encoding"), QStringLiteral("utf-8"), QStringLiteral("-o"), out,
+         QStringLiteral("-")},
+    };
+    for (const QStringList &arguments : runs) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const FailingInput failing(Seal.toStdString());
+        const int fd = failing.Descriptor();
+        QProcess process;
+        process.setProcessEnvironment(english);
+        process.setWorkingDirectory(dir_.path());
+        process.setChildProcessModifier([fd] { dup2(fd, STDIN_FILENO); });
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(KORVENA_RENDER), arguments);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString said =
+            QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
+        EXPECT_TRUE(said.contains(u"<stdin>: Input/output error")) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+// No output of a run replaces a script of it, by its name, through a link or as a hard link:
+// refused before anything is written, naming both.
+TEST_F(KorvenaRenderTest, NoOutputReplacesAScriptOfTheRun) {
+    struct Case {
+        const char *name;
+        std::function<void(const QString &folder)> make;
+        QStringList arguments;
+        QString says;
+    };
+    const auto symbolic = [](const char *target, const char *name) {
+        return [target, name](const QString &folder) {
+            ASSERT_EQ(symlink(target, (folder + u'/' + QLatin1String(name)).toLocal8Bit().data()),
+                      0);
+        };
+    };
+    const QList<Case> cases = {
+        {"a book named as one of its scripts",
+         [](const QString &) {},
+         {QStringLiteral("seals.pdf"), QStringLiteral("b.pxg"), QStringLiteral("-o"),
+          QStringLiteral("seals.pdf")},
+         QStringLiteral("korvena-render: seals.pdf: the output would replace the script itself")},
+        {"a book linked to one of its scripts",
+         symbolic("a.pxg", "book.pdf"),
+         {QStringLiteral("a.pxg"), QStringLiteral("b.pxg"), QStringLiteral("-o"),
+          QStringLiteral("book.pdf")},
+         QStringLiteral("korvena-render: a.pxg: the output would replace the script itself")},
+        {"a batch's output linked to another script",
+         symbolic("a.pxg", "b.png"),
+         {QStringLiteral("a.pxg"), QStringLiteral("b.pxg")},
+         QStringLiteral("korvena-render: b.pxg: the output b.png would replace the script a.pxg")},
+        {"a hard link",
+         [](const QString &folder) {
+             ASSERT_EQ(::link((folder + QStringLiteral("/a.pxg")).toLocal8Bit().data(),
+                              (folder + QStringLiteral("/b.png")).toLocal8Bit().data()),
+                       0);
+         },
+         {QStringLiteral("b.pxg"), QStringLiteral("a.pxg")},
+         QStringLiteral("korvena-render: b.pxg: the output b.png would replace the script a.pxg")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        for (const char *name : {"a.pxg", "b.pxg", "seals.pdf"}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(Seal);
+        }
+        c.make(folder.path());
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.start(QStringLiteral(KORVENA_RENDER), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).startsWith(c.says + u'\n'));
+        for (const char *name : {"a.pxg", "b.pxg", "seals.pdf"})
+            EXPECT_EQ(Read(folder.filePath(QLatin1String(name))), Seal) << name;
+        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("a.png"))));
+    }
+}
+
+// Standard output named as a file is written where the shell opened it, after what came before;
+// a write to it that fails (a full disk, a reader gone) is status 1 with a message, not a
+// signal or a success.
+TEST_F(KorvenaRenderTest, StandardOutputIsWrittenWhereItWasOpened) {
+    const QString script = Write(QStringLiteral("seal.pxg"), Seal);
+    const QString log = dir_.filePath(QStringLiteral("log.bin"));
+    const auto run = [&](const QStringList &arguments,
+                         const std::function<void()> &standardOutput) {
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        process.setChildProcessModifier(standardOutput);
+        process.start(QStringLiteral(KORVENA_RENDER), arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return Result{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                      {},
+                      QString::fromUtf8(process.readAllStandardError())};
+    };
+    const QByteArray logPath = log.toLocal8Bit();
+    const auto appendingToLog = [&logPath] {
+        const int fd = open(logPath.constData(), O_WRONLY | O_APPEND);
+        dup2(fd, STDOUT_FILENO);
+    };
+    for (const QString &name : {QStringLiteral("/dev/stdout"), QStringLiteral("/dev/fd/1"),
+                                QStringLiteral("/proc/self/fd/1")}) {
+        SCOPED_TRACE(name.toStdString());
+        Write(QStringLiteral("log.bin"), "before\n");
+        const Result result =
+            run({QStringLiteral("-f"), QStringLiteral("png"), script, QStringLiteral("-o"), name},
+                appendingToLog);
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        const QByteArray written = Read(log);
+        EXPECT_TRUE(written.startsWith("before\n\x89PNG")) << written.left(16).toStdString();
+        EXPECT_FALSE(QImage::fromData(written.mid(7), "PNG").isNull());
+    }
+
+    // Findings to print.
+    const QString odd = Write(QStringLiteral("odd.pxg"), "Size 10 10\nLinee 1\n");
+    const auto full = [] { dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); };
+    const auto readerGone = [] {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+        }
+    };
+    for (const auto &[what, standardOutput] :
+         {std::pair{"a full disk", std::function<void()>(full)},
+          std::pair{"a reader gone", std::function<void()>(readerGone)}}) {
+        for (const QStringList &arguments :
+             {QStringList{QStringLiteral("--list-commands")},
+              QStringList{QStringLiteral("-o"), QStringLiteral("-"), script},
+              QStringList{QStringLiteral("--check"), odd}}) {
+            SCOPED_TRACE(std::string(what) + ": " + arguments.join(u' ').toStdString());
+            const Result result = run(arguments, standardOutput);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err.count(QStringLiteral("can't write to standard output")), 1)
+                << result.err.toStdString();
+        }
+    }
 }

@@ -5,7 +5,7 @@
 #include "cli/Colour.h"
 #include "cli/OptionTable.h"
 #include "cli/Renderer.h"
-#include "cli/ScriptInput.h"
+#include "korvena/render/ScriptFile.h"
 
 #include <QColor>
 #include <QDir>
@@ -222,7 +222,7 @@ TEST(KorvenaRenderUsage, ChoicesAreWhatTheProgramReads) {
     for (const auto &[option, read] :
          {std::pair<Option, bool (*)(std::string_view)>{
               Option::Format,
-              [](std::string_view name) { return FormatFromName(name).has_value(); }},
+              [](std::string_view name) { return ExportFormatFromName(name).has_value(); }},
           std::pair<Option, bool (*)(std::string_view)>{
               Option::InputEncoding,
               [](std::string_view name) { return ScriptEncodingFromName(name).has_value(); }}}) {
@@ -232,8 +232,8 @@ TEST(KorvenaRenderUsage, ChoicesAreWhatTheProgramReads) {
             EXPECT_TRUE(read(name.toUpper().toStdString())) << choice;
         }
     }
-    for (OutputFormat format :
-         {OutputFormat::Png, OutputFormat::Bmp, OutputFormat::Svg, OutputFormat::Pdf})
-        EXPECT_TRUE(RowOf(Option::Format).choices.find(FormatName(format)) !=
+    for (ExportFormat format :
+         {ExportFormat::Png, ExportFormat::Bmp, ExportFormat::Svg, ExportFormat::Pdf})
+        EXPECT_TRUE(RowOf(Option::Format).choices.find(ExportFormatName(format)) !=
                     std::string_view::npos);
 }

@@ -58,20 +58,26 @@ TEST(ChangePathExt, LooksOnlyAtSlashesAndDotsOfAUtf8Path) {
     EXPECT_EQ(ChangeFileExt("ぁ.txt", ".pxg"), "ぁ.txt.pxg");
 }
 
-// Valid UTF-8 shows as it is; every other byte as \xNN.
+// Valid UTF-8 shows as it is, control characters escaped; every other byte as \xNN.
 TEST(ShownFileName, ShowsValidUtf8AsItIsAndOtherBytesAsEscapes) {
     struct Case {
         std::string bytes, shown;
     } const cases[] = {
         {"seal.pxg", "seal.pxg"},
         {"\xe5\x8d\xb0\xe9\x91\x91.pxg", "印鑑.pxg"},
-        {"\x88\xf3\x8a\xd3.pxg", "\\x88\\xf3\\x8a\\xd3.pxg"}, // 印鑑 in CP932
-        {"\xc0\xaf", "\\xc0\\xaf"},                           // an overlong "/"
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                  // a surrogate in UTF-8
-        {"a\xe3\x81", "a\\xe3\\x81"},                         // cut short at the end
+        {"\x88\xf3\x8a\xd3.pxg", "\\x88\\xF3\\x8A\\xD3.pxg"}, // 印鑑 in CP932
+        {"\xc0\xaf", "\\xC0\\xAF"},                           // an overlong "/"
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},                  // a surrogate in UTF-8
+        {"a\xe3\x81", "a\\xE3\\x81"},                         // cut short at the end
         {"\x80z", "\\x80z"},
-        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}, // beyond U+10FFFF
-        {"\xf0\x9f\x94\xb4 \x7f", "\xf0\x9f\x94\xb4 \x7f"},
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // beyond U+10FFFF
+        {"\xf0\x9f\x94\xb4 ~", "\xf0\x9f\x94\xb4 ~"},
+        // Controls would act on the terminal: a title set, the screen cleared.
+        {"\x1b]0;owned\x07\x1b[2J", "\\x1B]0;owned\\x07\\x1B[2J"},
+        {"tab\tnew\nline\r\x7f", "tab\\x09new\\x0Aline\\x0D\\x7F"},
+        {"\xc2\x9b"
+         "2J \xc2\xa0",
+         "\\u009B2J \xc2\xa0"}, // a C1 CSI; a no-break space stays
     };
     for (const Case &c : cases)
         EXPECT_EQ(ShownFileName(c.bytes), c.shown) << c.bytes;

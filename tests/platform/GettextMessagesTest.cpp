@@ -101,11 +101,11 @@ Outcome InstallInChild(const std::vector<std::string> &environment,
     return outcome;
 }
 
-// Real messages of korvena_ja.ts: with placeholders, over lines, and one whose English is in two
-// contexts, asked in a third where it has no translation.
+// Real messages of korvena_ja.ts: with placeholders, over lines, and one asked in a context
+// where it has no translation.
 const std::vector<Text> RealTexts = {
     {"Export", "the picture is %1 x %2 pixels: nothing to write"},
-    {"korvena-render", "out of memory"},
+    {"System", "out of memory"},
     {"ScriptCommands", "out of memory"},
     {"Editor", "korvena: one script at a time; korvena-render renders several\n"},
     {"System", "No such file or directory"},

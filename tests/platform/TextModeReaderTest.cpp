@@ -1,5 +1,6 @@
 #include "korvena/platform/TextModeReader.h"
 
+#include "tests/support/FailingInput.h"
 #include "tests/support/TempFile.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ public:
         dup2(fd, STDIN_FILENO);
         close(fd);
     }
+    explicit StandardInputFrom(int fd) : saved_(dup(STDIN_FILENO)) { dup2(fd, STDIN_FILENO); }
     ~StandardInputFrom() {
         dup2(saved_, STDIN_FILENO);
         close(saved_);
@@ -276,4 +278,59 @@ TEST(TextModeReader, StopsAtTheMostAScriptMayHave) {
     ASSERT_TRUE(reader.Open("/dev/zero"));
     readAll(reader);
     EXPECT_TRUE(reader.TooLarge());
+}
+
+// CRs are dropped as they are read, so they don't count towards the limit: a text saved with CR
+// LF line ends is as large as with LF. CRs have the same limit of their own. Fits() says what
+// reading will do.
+TEST(TextModeReader, CountsTheLimitWithoutCrs) {
+    constexpr size_t Max = TextModeReader::MaxScriptBytes;
+    const auto repeated = [](std::string_view unit, size_t times) {
+        std::string bytes;
+        bytes.reserve(unit.size() * times);
+        for (size_t i = 0; i < times; ++i)
+            bytes += unit;
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"the most with CR LF line ends", repeated("A\r\n", Max / 2), false},
+        {"a byte more with CR LF line ends", repeated("A\r\n", Max / 2) + "A", true},
+        {"as many CRs as text", std::string(Max, '\r') + std::string(Max, 'A'), false},
+        {"a CR more than that", std::string(Max + 1, '\r'), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextModeReader reader;
+        reader.OpenMemory(c.bytes);
+        std::string piece;
+        while (reader.ReadPiece(piece)) {
+        }
+        EXPECT_EQ(reader.TooLarge(), c.tooLarge);
+        EXPECT_EQ(TextModeReader::Fits(c.bytes), !c.tooLarge);
+    }
+}
+
+// A read that fails part way is not the end of the file: what was read is no whole script.
+TEST(TextModeReader, TellsAReadErrorFromTheEnd) {
+    const FailingInput failing("Size 10 10\nLine 0 0 5 5\n");
+    const StandardInputFrom input(failing.Descriptor());
+    TextModeReader reader;
+    ASSERT_TRUE(reader.OpenStandardInput());
+    std::vector<std::string> pieces;
+    std::string piece;
+    while (reader.ReadPiece(piece))
+        pieces.push_back(piece);
+    EXPECT_EQ(pieces, (std::vector<std::string>{"Size 10 10\n", "Line 0 0 5 5\n"}));
+    EXPECT_EQ(reader.ReadError(), EIO);
+
+    TempFile file("Size 10 10\n");
+    ASSERT_TRUE(reader.Open(file.Path().c_str()));
+    while (reader.ReadPiece(piece)) {
+    }
+    EXPECT_EQ(reader.ReadError(), 0);
 }

@@ -17,6 +17,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -280,6 +281,58 @@ TEST_F(ExportTest, FormatsByName) {
     EXPECT_EQ(ExportFormatFromName("jpg"), std::nullopt);
     EXPECT_EQ(ExportFormatFromName(""), std::nullopt);
     EXPECT_EQ(ExportFormatName(ExportFormat::Pdf), "pdf");
+}
+
+// Options that mean nothing are refused with what is wrong, and nothing is written; a density
+// too large for the file is written as the most it holds, and said.
+TEST_F(ExportTest, MeaninglessOptionsAreRefusedAndDensitiesClamped) {
+    const std::string script = "Size 20 10\nLine 0 0 10 5\n";
+    struct Case {
+        const char *name;
+        std::function<void(ExportOptions &)> set;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a format that isn't one", [](ExportOptions &o) { o.format = ExportFormat(7); },
+         "there is no output format 7"},
+        {"no number", [](ExportOptions &o) { o.zoom = std::nan(""); },
+         "the zoom must be above 0, not nan"},
+        {"a negative zoom", [](ExportOptions &o) { o.zoom = -2; },
+         "the zoom must be above 0, not -2"},
+        {"no zoom", [](ExportOptions &o) { o.zoom = 0; }, "the zoom must be above 0, not 0"},
+        {"an endless zoom", [](ExportOptions &o) { o.zoom = INFINITY; },
+         "the zoom must be above 0, not inf"},
+        {"less than a pixel", [](ExportOptions &o) { o.zoom = 1e-320; },
+         "the zoom 9.99989e-321 makes the 20 x 10 picture smaller than a pixel"},
+        {"a negative width", [](ExportOptions &o) { o.width = -5; },
+         "a size or density of the picture is below 0"},
+        {"a vector output", [](ExportOptions &o) { o.format = ExportFormat::Pdf, o.zoom = 0; },
+         "the zoom must be above 0, not 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportOptions options;
+        c.set(options);
+        StringSink out;
+        const ExportResult result = ExportScriptBytes(script, options, out);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.says);
+        EXPECT_TRUE(out.bytes.empty());
+    }
+
+    // Reso 2000000 is 78,740,157 pixels per metre; a hundred times that is beyond 31 bits.
+    ExportOptions options;
+    options.zoom = 100;
+    StringSink out;
+    const ExportResult result =
+        ExportScriptBytes("Reso 2000000\nSize 2 1\nLine 0 0 1 0\n", options, out);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.note, "the picture's density, 7.87402e+09 pixels per metre, is more than a "
+                           "picture file holds; it says 2147483647");
+    const QImage image =
+        QImage::fromData(QByteArray(out.bytes.data(), static_cast<qsizetype>(out.bytes.size())));
+    EXPECT_EQ(image.dotsPerMeterX(), 2147483647);
+    EXPECT_EQ(image.size(), QSize(200, 100));
 }
 
 TEST_F(ExportTest, ScriptsWithoutAPictureWriteNothing) {

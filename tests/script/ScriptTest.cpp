@@ -2,6 +2,7 @@
 
 #include "korvena/platform/TextModeReader.h"
 
+#include "tests/support/FailingInput.h"
 #include "tests/support/TempFile.h"
 
 #include <gtest/gtest.h>
@@ -273,5 +274,24 @@ TEST(CScript, RefusesWhatIsTooLargeToBeAScript) {
     EXPECT_EQ(script.LoadFromMemory(lines), -1);
     EXPECT_EQ(script.LineCount, 0);
     EXPECT_EQ(script.LoadFromMemory("Size 1 1\n"), 0);
+    EXPECT_EQ(script.LineCount, 1);
+}
+
+// A script whose reading fails part way is refused whole: without its last lines it would draw
+// something else, and nothing would say so.
+TEST(CScript, RefusesAScriptItCouldNotReadToItsEnd) {
+    CScript script;
+    ASSERT_EQ(script.LoadFromMemory("Size 1 1\n"), 0);
+    const FailingInput failing("Size 10 10\nLine 0 0 5 5\n");
+    const int saved = dup(STDIN_FILENO);
+    dup2(failing.Descriptor(), STDIN_FILENO);
+    errno = 0;
+    const int result = script.LoadStandardInput();
+    const int error = errno;
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(script.Lines, (std::vector<std::string>{"Size 1 1\n"}));
     EXPECT_EQ(script.LineCount, 1);
 }

@@ -1,8 +1,8 @@
-#include "cli/ScriptInput.h"
+#include "korvena/render/ScriptFile.h"
 
-#include "cli/ProgramText.h"
 #include "korvena/platform/Codepage.h"
 #include "korvena/platform/FileNames.h"
+#include "korvena/platform/Messages.h"
 #include "korvena/platform/SystemReason.h"
 #include "korvena/platform/TextModeReader.h"
 #include "korvena/script/Script.h"
@@ -15,8 +15,13 @@ namespace korvena {
 
 namespace {
 
+template <typename... Args>
+std::string ScriptFileMessage(const char *english, const Args &...args) {
+    return Message("ScriptFile", english, args...);
+}
+
 // The whole file ("-": standard input), or false with errno set; EFBIG when it holds more than a
-// script may.
+// script may, CRs and all (what it holds once converted is measured as every script is).
 bool ReadWhole(const std::string &name, std::string &bytes) {
     std::FILE *file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (file == nullptr)
@@ -26,7 +31,7 @@ bool ReadWhole(const std::string &name, std::string &bytes) {
     bool fits = true;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         bytes.append(chunk, got);
-        if (bytes.size() > TextModeReader::MaxScriptBytes) {
+        if (bytes.size() > 2 * TextModeReader::MaxScriptBytes) {
             fits = false;
             break;
         }
@@ -71,16 +76,16 @@ int LoadUtf8Script(const std::string &name, CScript &script, std::string &error)
     const Utf8ToCp932 converted = ConvertUtf8ToCp932(bytes);
     if (!converted.ok) {
         if (converted.character != 0) {
-            error = RenderMessage(
-                QT_TRANSLATE_NOOP("korvena-render", "line %1: CP932 has no character %2 (U+%3)"),
+            error = ScriptFileMessage(
+                QT_TRANSLATE_NOOP("ScriptFile", "line %1: CP932 has no character %2 (U+%3)"),
                 std::to_string(converted.line), CharacterText(converted.character),
                 HexUpper(static_cast<unsigned>(converted.character), 4));
         } else {
             std::string shown;
             for (const char byte : converted.invalid)
                 shown += "\\x" + HexUpper(static_cast<unsigned char>(byte), 0);
-            error = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "line %1: %2 is not UTF-8"),
-                                  std::to_string(converted.line), shown);
+            error = ScriptFileMessage(QT_TRANSLATE_NOOP("ScriptFile", "line %1: %2 is not UTF-8"),
+                                      std::to_string(converted.line), shown);
         }
         errno = 0;
         return -1;
@@ -106,12 +111,12 @@ std::optional<ScriptEncoding> ScriptEncodingFromName(std::string_view name) {
     return std::nullopt;
 }
 
-bool LoadScript(const std::string &name, CScript &script, std::string &error,
-                ScriptEncoding encoding) {
+bool LoadScriptFile(const std::string &name, CScript &script, std::string &reason,
+                    ScriptEncoding encoding) {
     int result = 0;
     if (encoding == ScriptEncoding::Utf8) {
-        result = LoadUtf8Script(name, script, error);
-        if (result != 0 && !error.empty())
+        result = LoadUtf8Script(name, script, reason);
+        if (result != 0 && !reason.empty())
             return false;
     } else {
         result = name == "-" ? script.LoadStandardInput() : script.Load(name.c_str());
@@ -119,18 +124,26 @@ bool LoadScript(const std::string &name, CScript &script, std::string &error,
     if (result == 0)
         return true;
     if (errno == EISDIR)
-        error = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "is a folder, not a script"));
+        reason = ScriptFileMessage(QT_TRANSLATE_NOOP("ScriptFile", "is a folder, not a script"));
     else if (errno == EFBIG)
-        error = RenderMessage(
-            QT_TRANSLATE_NOOP("korvena-render", "is larger than %1, the most a script may have"),
-            TextModeReader::MaxScriptText);
+        reason = ScriptTooLargeReason();
     else
-        error = TranslatedText("System", SystemReason(errno).c_str());
+        reason = TranslatedText("System", SystemReason(errno).c_str());
     return false;
 }
 
 std::string ScriptDisplayName(const std::string &name) {
     return name == "-" ? "<stdin>" : ShownFileName(name);
+}
+
+std::string ScriptLoadMessage(const std::string &name, const std::string &reason) {
+    return ScriptDisplayName(name) + ": " + reason;
+}
+
+std::string ScriptTooLargeReason() {
+    return ScriptFileMessage(
+        QT_TRANSLATE_NOOP("ScriptFile", "is larger than %1, the most a script may have"),
+        TextModeReader::MaxScriptText);
 }
 
 } // namespace korvena
