@@ -1,6 +1,6 @@
 #include "app/ImageView.h"
 
-#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/draw/qt/PictureImage.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -7,8 +7,8 @@
 #include "fuzz/DrawingFuzzer.h"
 #include "fuzz/FuzzFile.h"
 #include "korvena/draw/Image.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/platform/Exceptions.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/render/Graphicscript.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "korvena/render/qt/QtVectorOutputs.h"
 
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/draw/qt/VectorDevice.h"
 #include "korvena/platform/qt/GuiApplication.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/render/PageSize.h"
 #include "korvena/render/qt/PdfBook.h"
 #include "korvena/render/qt/SinkDevice.h"

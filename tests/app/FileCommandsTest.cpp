@@ -6,10 +6,10 @@
 #include "app/ImageView.h"
 #include "app/Mainform.h"
 #include "korvena/draw/Image.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/platform/FileWriter.h"
 #include "korvena/platform/TextModeReader.h"
 #include "korvena/platform/qt/Codepage.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/platform/qt/Translations.h"
 #include "tests/app/MessageBoxWatcher.h"
 

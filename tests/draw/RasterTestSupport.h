@@ -5,8 +5,8 @@
 
 #include "korvena/draw/Canvas.h"
 #include "korvena/draw/Raster.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/platform/qt/Codepage.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "tests/support/Pixels.h"
 
 #include <QFont>

@@ -4,8 +4,8 @@
 
 #include "korvena/draw/Image.h"
 #include "korvena/draw/TextLayout.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/platform/qt/Codepage.h"
-#include "korvena/platform/qt/PictureImage.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/Pixels.h"

@@ -1,5 +1,5 @@
 #include "korvena/draw/qt/VectorDevice.h"
-#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/draw/qt/PictureImage.h"
 
 #include "korvena/draw/Canvas.h"
 #include "korvena/draw/Image.h"

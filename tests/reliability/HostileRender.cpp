@@ -10,9 +10,9 @@
 // before main; elsewhere the test puts a limit on the whole address space before this starts.
 
 #include "korvena/draw/Image.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/platform/Clock.h"
 #include "korvena/platform/Exceptions.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/render/Graphicscript.h"
 #include "tests/reliability/Sanitizer.h"
 

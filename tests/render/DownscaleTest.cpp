@@ -1,5 +1,5 @@
 #include "korvena/render/Downscale.h"
-#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/draw/qt/PictureImage.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/render/Functions.h"
 #include "korvena/render/Graphicscript.h"
 

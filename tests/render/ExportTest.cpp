@@ -2,7 +2,7 @@
 // are read back with Qt's own readers.
 
 #include "korvena/render/Export.h"
-#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/render/BmpWriter.h"
 #include "korvena/render/ByteSink.h"
 #include "korvena/render/PngWriter.h"

@@ -1,5 +1,5 @@
 #include "korvena/render/Graphicscript.h"
-#include "korvena/platform/qt/PictureImage.h"
+#include "korvena/draw/qt/PictureImage.h"
 
 #include "korvena/draw/Image.h"
 #include "korvena/platform/Exceptions.h"
