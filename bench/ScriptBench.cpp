@@ -11,13 +11,11 @@
 
 #include "korvena/draw/Image.h"
 #include "korvena/platform/Clock.h"
-#include "korvena/platform/qt/PictureImage.h"
 #include "korvena/render/ByteSink.h"
 #include "korvena/render/Graphicscript.h"
 #include "korvena/render/PngWriter.h"
 #include "korvena/script/Script.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -182,25 +180,11 @@ BENCHMARK(BM_ScriptTokenize)->Unit(benchmark::kMillisecond);
 
 const char *const Workloads[] = {"w1", "w2", "w3"};
 
-int ArgumentCount = 0;
-char **ArgumentValues = nullptr;
-std::unique_ptr<QGuiApplication> Application;
-
-// Text needs a QGuiApplication: made on the first call, ended by main.
-void StartQt() {
-    if (Application)
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
-    Application = std::make_unique<QGuiApplication>(ArgumentCount, ArgumentValues);
-}
-
 std::string workloadPath(const benchmark::State &state) {
     return std::string(KORVENA_WORKLOADS_DIR "/") + Workloads[state.range(0)] + ".pxg";
 }
 
 void BM_Draw(benchmark::State &state) {
-    StartQt();
     const std::string path = workloadPath(state);
     state.SetLabel(Workloads[state.range(0)]);
     for (auto _ : state) {
@@ -209,13 +193,12 @@ void BM_Draw(benchmark::State &state) {
             state.SkipWithError(("cannot read " + path).c_str());
             return;
         }
-        benchmark::DoNotOptimize(ImageOf(image.Picture()).constBits());
+        benchmark::DoNotOptimize(image.Picture().Bits());
     }
 }
 BENCHMARK(BM_Draw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_WritePng(benchmark::State &state) {
-    StartQt();
     const std::string path = workloadPath(state);
     state.SetLabel(Workloads[state.range(0)]);
     TImage image;
@@ -241,16 +224,11 @@ BENCHMARK(BM_WritePng)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    // Qt is started by the first drawing benchmark, not here: a process with Qt running allocates
-    // more slowly (threads have come and gone), which would show in the script reading figures.
-    ArgumentCount = argc;
-    ArgumentValues = argv;
     Clock::SetDateOverride(2026, 12, 12);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Application.reset();
     return 0;
 }

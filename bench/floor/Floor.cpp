@@ -23,8 +23,9 @@
 //                n UTF-16 units
 // UTF-16 runs are padded to whole words.
 
+#include "korvena/platform/qt/GuiApplication.h"
+
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -278,9 +279,10 @@ int main(int argc, char **argv) {
         return usage();
 
     // Qt started as korvena-render starts it, so that only the drawing and writing differ.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
-    QGuiApplication app(argc, argv);
+    if (!korvena::EnsureGuiApplication()) {
+        std::fprintf(stderr, "korvena_floor: Qt could not start\n");
+        return 1;
+    }
 
     for (const char *path : lists) {
         List list;
