@@ -1,5 +1,6 @@
 #include "korvena/render/Graphicscript.h"
 
+#include "korvena/calendar/DateCodes.h"
 #include "korvena/calendar/Mjd_date.h"
 #include "korvena/draw/Image.h"
 #include "korvena/render/Findings.h"
@@ -30,6 +31,8 @@ struct ScriptLine {
         int pictureLine = -1;
         const ScriptCommand *pictureMaker = nullptr;
         bool reportedEarlyPicture = false;
+        // The codes DATEFORMAT set; none: the date in the form DateMode selects.
+        std::optional<AnsiString> dateCodes{};
     };
 
     Run &run;
@@ -257,11 +260,26 @@ void TextVC(const ScriptLine &line) {
                         text);
 }
 
+// DatePrefix (up to its first NUL) and today's date in the form DATEFORMAT gave; the prefix
+// alone should the clock give no date.
+AnsiString CodedDateText(const AnsiString &codes) {
+    AnsiString text(std::string_view(DatePrefix.c_str()));
+    TMjD_Date today;
+    if (!today.SetToday())
+        return text;
+    int day = today.DayNumber;
+    const int year = TMjD_Date::YearOfDay(day);
+    const int month = TMjD_Date::MonthOfDay(day, year);
+    return text + FormatDateCodes(codes, year, month, day);
+}
+
 // DatePrefix and today's date, composed in a 64-byte buffer (63 characters at most; a longer
 // prefix is cut there). DateMode picks the form: 0 the two-digit year ("00.02.06"), 1 the era
 // year ("12.02.06"), 2 the full year ("2000.02.06"), anything else no date. Should the clock
-// give no date, the prefix is drawn alone.
-void Date(const ScriptLine &line) {
+// give no date, the prefix is drawn alone. After DATEFORMAT, its codes give the form instead.
+AnsiString DateText(const ScriptLine &line) {
+    if (line.run.dateCodes)
+        return CodedDateText(*line.run.dateCodes);
     constexpr size_t BufferSize = 64;
     char buffer[BufferSize];
     // The prefix as a C string: up to its first NUL.
@@ -283,9 +301,38 @@ void Date(const ScriptLine &line) {
     const size_t appended = std::min(date.size(), BufferSize - 1 - length);
     std::copy_n(date.data(), appended, buffer + length);
     length += appended;
-    today.reset();
+    return AnsiString(buffer, length);
+}
 
-    line.Canvas().TextOut(line.Number(1), line.Number(2), AnsiString(buffer, length));
+void Date(const ScriptLine &line) {
+    line.Canvas().TextOut(line.Number(1), line.Number(2), DateText(line));
+}
+
+// The date centred in the box as TextC centres text.
+void DateC(const ScriptLine &line) {
+    const AnsiString text = DateText(line);
+    const int x1 = line.Number(1), y1 = line.Number(2);
+    const int x2 = line.Number(3), y2 = line.Number(4);
+    TCanvas &canvas = line.Canvas();
+    const int x = CentredStart(x1, x2, canvas.TextWidth(text));
+    const int y = CentredStart(y1, y2, canvas.TextHeight(text));
+    canvas.TextOut(x, y, text);
+}
+
+// The codes the dates that follow are written in; no word: back to the form DateMode selects.
+void DateFormat(const ScriptLine &line) {
+    AnsiString codes = line.Word(1);
+    if (codes.empty()) {
+        line.run.dateCodes.reset();
+        return;
+    }
+    if (line.Checking() && !HasDateCode(codes)) {
+        line.Report(CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                   "%1 holds no date code (yyyy yy m mm d dd g gg "
+                                                   "ggg e ee); dates are written as that text"),
+                                 QuotedScriptText(codes)));
+    }
+    line.run.dateCodes = std::move(codes);
 }
 
 using Kind = ArgumentKind;
@@ -309,6 +356,7 @@ constexpr CommandArgument TextArgs[] = {{"text", Kind::Text}, Num("x"), Num("y")
 constexpr CommandArgument TextBoxArgs[] = {
     {"text", Kind::Text}, Num("x1"), Num("y1"), Num("x2"), Num("y2")};
 constexpr CommandArgument PointArgs[] = {Num("x"), Num("y")};
+constexpr CommandArgument CodesArgs[] = {{"codes", Kind::Text, true}};
 constexpr CommandArgument ArcArgs[] = {
     {"text", Kind::Text}, Num("cx"), Num("cy"), Num("r"), Num("a1"), Num("a2")};
 
@@ -354,6 +402,13 @@ constexpr ScriptCommand Commands[] = {
      true},
     {"TextVC", TextVC, TextBoxArgs,
      QT_TRANSLATE_NOOP("ScriptCommands", "vertical text centred in the box"), true},
+    {"DateC", DateC, BoxArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands", "today's date centred in the box"), true},
+    {"DATEFORMAT", DateFormat, CodesArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands",
+                       "how Date and DateC write the date: yyyy yy m mm d dd, the era g gg ggg "
+                       "(letter, first character, name), its year e ee; no codes: as before"),
+     true},
 };
 
 // Findings of a checking run.

@@ -173,7 +173,7 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>ScriptCheck</name>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="67"/>
+        <location filename="../../render/Graphicscript.cpp" line="70"/>
         <source>, </source>
         <translation>、</translation>
     </message>
@@ -183,87 +183,92 @@ Nothing was written; the text is still in the editor.</source>
         <translation>%1 バイト</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="99"/>
+        <location filename="../../render/Graphicscript.cpp" line="102"/>
         <source> or </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="365"/>
+        <location filename="../../render/Graphicscript.cpp" line="330"/>
+        <source>%1 holds no date code (yyyy yy m mm d dd g gg ggg e ee); dates are written as that text</source>
+        <translation>%1 には日付の書式記号 (yyyy yy m mm d dd g gg ggg e ee) がありません。日付はその文字列のまま書かれます</translation>
+    </message>
+    <message>
+        <location filename="../../render/Graphicscript.cpp" line="420"/>
         <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
         <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="374"/>
+        <location filename="../../render/Graphicscript.cpp" line="429"/>
         <source>%1 is not a command; the line is ignored</source>
         <translation>%1 というコマンドはありません。この行は無視されます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="407"/>
+        <location filename="../../render/Graphicscript.cpp" line="462"/>
         <source>%1 is not a line style (%2); the pen keeps its style</source>
         <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="415"/>
+        <location filename="../../render/Graphicscript.cpp" line="470"/>
         <source> and </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="417"/>
+        <location filename="../../render/Graphicscript.cpp" line="472"/>
         <source>%1 is missing %2; the pen keeps its style</source>
         <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="419"/>
+        <location filename="../../render/Graphicscript.cpp" line="474"/>
         <source>%1 is missing %2; the face name stays as it was</source>
         <translation>%1 に %2 がありません。フォント名は変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="421"/>
+        <location filename="../../render/Graphicscript.cpp" line="476"/>
         <source>%1 is missing %2; the text is empty and numbers read as 0</source>
         <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="424"/>
+        <location filename="../../render/Graphicscript.cpp" line="479"/>
         <source>%1 is missing %2; it reads as 0</source>
         <translation>%1 に %2 がありません。0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="425"/>
+        <location filename="../../render/Graphicscript.cpp" line="480"/>
         <source>%1 is missing %2; they read as 0</source>
         <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="439"/>
+        <location filename="../../render/Graphicscript.cpp" line="494"/>
         <source>Size %1 makes a picture without pixels; nothing is drawn</source>
         <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="443"/>
+        <location filename="../../render/Graphicscript.cpp" line="498"/>
         <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
         <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="451"/>
+        <location filename="../../render/Graphicscript.cpp" line="506"/>
         <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
         <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="456"/>
+        <location filename="../../render/Graphicscript.cpp" line="511"/>
         <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
         <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="473"/>
+        <location filename="../../render/Graphicscript.cpp" line="528"/>
         <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="477"/>
+        <location filename="../../render/Graphicscript.cpp" line="532"/>
         <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="486"/>
+        <location filename="../../render/Graphicscript.cpp" line="541"/>
         <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
         <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
     </message>
@@ -326,99 +331,109 @@ Nothing was written; the text is still in the editor.</source>
         <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="318"/>
+        <location filename="../../render/Graphicscript.cpp" line="366"/>
         <source>picture size in pixels; resets pen, brush and font</source>
         <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="319"/>
+        <location filename="../../render/Graphicscript.cpp" line="367"/>
         <source>resolution of the output</source>
         <translation>出力の解像度</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="321"/>
+        <location filename="../../render/Graphicscript.cpp" line="369"/>
         <source>brush colour for fills and text backgrounds; any -1: clear</source>
         <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="324"/>
+        <location filename="../../render/Graphicscript.cpp" line="372"/>
         <source>pen colour; the pen becomes solid</source>
         <translation>ペンの色。ペンは実線になります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="325"/>
+        <location filename="../../render/Graphicscript.cpp" line="373"/>
         <source>pen width in pixels</source>
         <translation>ペンの太さ（ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="327"/>
+        <location filename="../../render/Graphicscript.cpp" line="375"/>
         <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
         <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="330"/>
+        <location filename="../../render/Graphicscript.cpp" line="378"/>
         <source>font face; a second word joins the first after one space</source>
         <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="333"/>
+        <location filename="../../render/Graphicscript.cpp" line="381"/>
         <source>font size in points (96 pixels per inch)</source>
         <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="334"/>
+        <location filename="../../render/Graphicscript.cpp" line="382"/>
         <source>text colour</source>
         <translation>文字の色</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="335"/>
+        <location filename="../../render/Graphicscript.cpp" line="383"/>
         <source>line from (x1, y1) to (x2, y2)</source>
         <translation>(x1, y1) から (x2, y2) への線</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="336"/>
+        <location filename="../../render/Graphicscript.cpp" line="384"/>
         <source>rectangle</source>
         <translation>四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="338"/>
+        <location filename="../../render/Graphicscript.cpp" line="386"/>
         <source>rectangle with corners of a corner x corner ellipse</source>
         <translation>角が corner x corner の楕円で丸められた四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="340"/>
+        <location filename="../../render/Graphicscript.cpp" line="388"/>
         <source>ellipse inscribed in the box</source>
         <translation>枠に内接する楕円</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="342"/>
+        <location filename="../../render/Graphicscript.cpp" line="390"/>
         <source>text with the top-left of its cell at (x, y)</source>
         <translation>文字枠の左上を (x, y) に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="343"/>
+        <location filename="../../render/Graphicscript.cpp" line="391"/>
         <source>text centred in the box</source>
         <translation>枠の中央に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="345"/>
+        <location filename="../../render/Graphicscript.cpp" line="393"/>
         <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
         <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="347"/>
+        <location filename="../../render/Graphicscript.cpp" line="395"/>
         <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
         <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="352"/>
+        <location filename="../../render/Graphicscript.cpp" line="400"/>
         <source>text down a column whose top-left is (x, y), in vertical forms</source>
         <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="356"/>
+        <location filename="../../render/Graphicscript.cpp" line="404"/>
         <source>vertical text centred in the box</source>
         <translation>枠の中央に置いた縦書きの文字列</translation>
+    </message>
+    <message>
+        <location filename="../../render/Graphicscript.cpp" line="406"/>
+        <source>today&apos;s date centred in the box</source>
+        <translation>枠の中央に置いた今日の日付</translation>
+    </message>
+    <message>
+        <location filename="../../render/Graphicscript.cpp" line="408"/>
+        <source>how Date and DateC write the date: yyyy yy m mm d dd, the era g gg ggg (letter, first character, name), its year e ee; no codes: as before</source>
+        <translation>Date と DateC の日付の書式: yyyy yy m mm d dd、元号 g gg ggg (R、令、令和)、元号の年 e ee。書式記号なしで元の形に戻る</translation>
     </message>
 </context>
 <context>
@@ -603,18 +618,18 @@ Examples:
 </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="142"/>
+        <location filename="../../cli/CommandLine.cpp" line="143"/>
         <source>several scripts can&apos;t all go to standard output; give a folder</source>
         <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="148"/>
+        <location filename="../../cli/CommandLine.cpp" line="149"/>
         <source>%1 is not a folder; several scripts need one</source>
         <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="158"/>
-        <location filename="../../cli/CommandLine.cpp" line="449"/>
+        <location filename="../../cli/CommandLine.cpp" line="159"/>
+        <location filename="../../cli/CommandLine.cpp" line="457"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -629,7 +644,7 @@ Examples:
         <translation>%1: 出力 %2 がスクリプト %3 を置き換えてしまいます</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="181"/>
+        <location filename="../../cli/CommandLine.cpp" line="182"/>
         <source>two scripts would both write %1</source>
         <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
     </message>
@@ -639,12 +654,12 @@ Examples:
         <translation>: 注意: </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="260"/>
+        <location filename="../../cli/CommandLine.cpp" line="261"/>
         <source>: drawn into %1</source>
         <translation>: %1 に描画しました</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="266"/>
+        <location filename="../../cli/CommandLine.cpp" line="267"/>
         <source>: watching for changes; stop with Ctrl+C</source>
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
@@ -789,7 +804,7 @@ Examples:
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="360"/>
+        <location filename="../../cli/CommandLine.cpp" line="392"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
@@ -799,7 +814,7 @@ Examples:
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="402"/>
+        <location filename="../../cli/CommandLine.cpp" line="363"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
@@ -844,33 +859,33 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="440"/>
+        <location filename="../../cli/CommandLine.cpp" line="448"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="444"/>
+        <location filename="../../cli/CommandLine.cpp" line="452"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="463"/>
+        <location filename="../../cli/CommandLine.cpp" line="471"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="474"/>
+        <location filename="../../cli/CommandLine.cpp" line="482"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="492"/>
-        <location filename="../../cli/Renderer.cpp" line="63"/>
+        <location filename="../../cli/CommandLine.cpp" line="500"/>
+        <location filename="../../cli/Renderer.cpp" line="55"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
     <message>
-        <location filename="../../cli/Renderer.cpp" line="88"/>
+        <location filename="../../cli/Renderer.cpp" line="80"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>

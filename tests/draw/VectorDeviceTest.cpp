@@ -1,8 +1,8 @@
 #include "korvena/draw/qt/VectorDevice.h"
-#include "korvena/draw/qt/PictureImage.h"
 
 #include "korvena/draw/Canvas.h"
 #include "korvena/draw/Image.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/platform/qt/Codepage.h"
 
 #include "tests/support/GuiTest.h"

@@ -1,4 +1,5 @@
 #include "korvena/render/Downscale.h"
+
 #include "korvena/draw/qt/PictureImage.h"
 
 #include <QImage>

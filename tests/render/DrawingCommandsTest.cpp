@@ -1,8 +1,8 @@
-#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/render/Functions.h"
 #include "korvena/render/Graphicscript.h"
 
 #include "korvena/draw/Image.h"
+#include "korvena/draw/qt/PictureImage.h"
 #include "korvena/platform/Clock.h"
 #include "korvena/platform/qt/Codepage.h"
 
@@ -239,6 +239,51 @@ TEST_F(DateCommand, DrawsThePrefixAndTodayInTheFormDateModeSelects) {
         EXPECT_EQ(Rendered(std::string(Preamble) + "Date 5 7"), expected)
             << c.mode << " '" << c.prefix << "'";
     }
+}
+
+// DATEFORMAT's codes replace DateMode's form until a DATEFORMAT without codes; the prefix stays.
+TEST_F(DateCommand, DateFormatWritesTheCodesUntilItIsCleared) {
+    const Clock::ScopedDateOverride reiwa(2026, 12, 13);
+    ASSERT_TRUE(reiwa.IsSet());
+    DatePrefix = "No.";
+    struct Case {
+        std::string lines;
+        std::function<void(TCanvas &)> draw;
+    } const cases[] = {
+        {"DATEFORMAT ge.m.d\nDate 5 7", [](TCanvas &c) { c.TextOut(5, 7, "No.R8.12.13"); }},
+        {"DATEFORMAT ggge\x94\x4E\nDate 5 7",
+         [](TCanvas &c) { c.TextOut(5, 7, "No." + EncodeCp932(u"令和8年")); }},
+        {"DATEFORMAT yyyy/mm/dd\n" + std::string(Preamble) + "Date 5 7",
+         [](TCanvas &c) { c.TextOut(5, 7, "No.2026/12/13"); }},
+        {"DATEFORMAT yyyy\nDATEFORMAT\nDate 5 7",
+         [](TCanvas &c) { c.TextOut(5, 7, "No.26.12.13"); }},
+        {"Date 5 7\nDATEFORMAT dd\nDate 5 30",
+         [](TCanvas &c) {
+             c.TextOut(5, 7, "No.26.12.13");
+             c.TextOut(5, 30, "No.13");
+         }},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Rendered(std::string(Preamble) + c.lines), Drawn(Preamble, c.draw)) << c.lines;
+    }
+}
+
+// DateC centres the date, prefix and all, as TextC centres its text.
+TEST_F(DateCommand, DateCCentresWhatDateDraws) {
+    ASSERT_TRUE(day_.IsSet());
+    for (const int mode : {0, 2}) {
+        DateMode = mode;
+        DatePrefix = "No.";
+        const AnsiString drawn = mode == 0 ? "No.00.02.06" : "No.2000.02.06";
+        for (const std::string box : {"0 0 120 60", "120 60 0 0", "10 5 10 5"}) {
+            const QImage expected = Rendered(std::string(Preamble) + "TextC " + drawn + " " + box);
+            EXPECT_EQ(Rendered(std::string(Preamble) + "DateC " + box), expected)
+                << mode << " " << box;
+        }
+    }
+    DateMode = 3;
+    DatePrefix.clear();
+    EXPECT_EQ(Rendered(std::string(Preamble) + "DateC 0 0 120 60"), Rendered(Preamble));
 }
 
 TEST_F(DateCommand, ReadsTheClockAtEveryLine) {

@@ -1,7 +1,8 @@
 #include "korvena/render/Graphicscript.h"
-#include "korvena/draw/qt/PictureImage.h"
 
 #include "korvena/draw/Image.h"
+#include "korvena/draw/qt/PictureImage.h"
+#include "korvena/platform/Clock.h"
 #include "korvena/platform/Exceptions.h"
 #include "korvena/platform/qt/Codepage.h"
 #include "korvena/script/Script.h"
@@ -361,7 +362,8 @@ TEST_F(CommandTable, TheInterpreterDispatchesThroughTheListedEntries) {
             additions.push_back(command.keyword);
     }
     EXPECT_EQ(commands.size() - additions.size(), 16u);
-    EXPECT_EQ(additions, (std::vector<std::string_view>{"TextArc", "TextV", "TextVC"}));
+    EXPECT_EQ(additions,
+              (std::vector<std::string_view>{"TextArc", "TextV", "TextVC", "DateC", "DATEFORMAT"}));
     EXPECT_EQ(ScriptCommands().data(), commands.data());
     std::string bytes = "; every keyword, in small letters\n";
     for (const ScriptCommand &command : commands) {
@@ -385,10 +387,14 @@ TEST_F(CommandTable, TheInterpreterDispatchesThroughTheListedEntries) {
 }
 
 // A line per keyword, its arguments made from the table's argument kinds: each one changes what
-// a script makes, so no entry is dead and every argument list is one its handler reads.
+// a script makes, so no entry is dead and every argument list is one its handler reads. A date
+// drawn after it shows what changes only dates.
 TEST_F(CommandTable, EveryKeywordChangesSomething) {
+    const Clock::ScopedDateOverride day(2026, 12, 13);
+    ASSERT_TRUE(day.IsSet());
     const std::string preamble = "Size 100 100\n";
-    const Outcome before = OutcomeOf(preamble);
+    const std::string trailer = "Date 5 5\n";
+    const Outcome before = OutcomeOf(preamble + trailer);
     // Ring text with these (centre 40, 40, radius 60, from 60 down to 8 degrees) still reaches
     // the surface.
     constexpr const char *Numbers[] = {"40", "40", "60", "60", "8"};
@@ -396,7 +402,8 @@ TEST_F(CommandTable, EveryKeywordChangesSomething) {
         std::string line(command.keyword);
         size_t numbers = 0;
         for (const CommandArgument &argument : command.arguments) {
-            if (argument.optional)
+            // An optional text is all DATEFORMAT takes.
+            if (argument.optional && argument.kind != ArgumentKind::Text)
                 continue;
             switch (argument.kind) {
             case ArgumentKind::Number:
@@ -414,6 +421,6 @@ TEST_F(CommandTable, EveryKeywordChangesSomething) {
                 break;
             }
         }
-        EXPECT_NE(OutcomeOf(preamble + line + "\n"), before) << line;
+        EXPECT_NE(OutcomeOf(preamble + line + "\n" + trailer), before) << line;
     }
 }

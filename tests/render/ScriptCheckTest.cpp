@@ -84,6 +84,7 @@ TEST_F(ScriptCheckTest, EachFindingNamesItsFileLine) {
                                         "\"NoSuchFaceAnywhere\""},
         {"FONTNAME " + std::string(40, 'Q'), "kept to its first 31 bytes"},
         {"Size 500 500", "Size 500 x 500 comes after the picture was made at 400 x 300 (line 1)"},
+        {"DATEFORMAT \"yyyy\"", "\"\"yyyy\"\" holds no date code"},
     };
     std::string script = CleanStart;
     int fileLine = 1;
