@@ -251,6 +251,26 @@ int TCanvas::TextHeight(const AnsiString &text) {
     return TextExtent(Decoded(text), font_.Request()).height;
 }
 
+std::optional<InkBox> TCanvas::TextInk(const AnsiString &text) {
+    const Laid &laid = Layout(Decoded(text), font_.Request());
+    const TextLayout &layout = *laid.font;
+    std::optional<InkBox> ink;
+    for (const PlacedGlyph &g : laid.glyphs) {
+        std::optional<InkBox> glyph = layout.Ink(g.face, g.glyph);
+        if (!glyph)
+            continue;
+        const int64_t dx = g.x, dy = layout.Ascent();
+        const InkBox placed{glyph->left + dx, glyph->top + dy, glyph->right + dx,
+                            glyph->bottom + dy};
+        if (!ink)
+            ink = placed;
+        else
+            ink = InkBox{std::min(ink->left, placed.left), std::min(ink->top, placed.top),
+                         std::max(ink->right, placed.right), std::max(ink->bottom, placed.bottom)};
+    }
+    return ink;
+}
+
 struct TCanvas::Character {
     std::u16string text;
     bool wide = false; // a double-byte character

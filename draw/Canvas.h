@@ -11,6 +11,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,8 @@ public:
     // ascent plus descent, whatever the text.
     int TextWidth(const AnsiString &text);
     int TextHeight(const AnsiString &text);
+    // Where the text's ink lies from the top-left of its cell; nothing for text without ink.
+    std::optional<InkBox> TextInk(const AnsiString &text);
     // The same for text already decoded (UTF-16), in a font and colour of the caller's: what
     // TextOut does once it has decoded the bytes and taken the current font.
     void DrawText(int x, int y, std::u16string_view text, const FontRequest &font, Argb color);

@@ -281,6 +281,48 @@ const GlyphMask *TextLayout::Mask(int face, uint32_t glyph) const {
     return f != nullptr ? f->Mask(glyph, request_.em) : nullptr;
 }
 
+std::optional<InkBox> TextLayout::Ink(int face, uint32_t glyph) const {
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(face)) << 32 | glyph;
+    if (const auto known = inks_.find(key); known != inks_.end())
+        return known->second;
+    return inks_[key] = MeasureInk(face, glyph);
+}
+
+std::optional<InkBox> TextLayout::MeasureInk(int face, uint32_t glyph) const {
+    if (request_.em <= MaxMaskEm) {
+        const GlyphMask *mask = Mask(face, glyph);
+        if (mask == nullptr)
+            return std::nullopt;
+        // The pixels set, which may be fewer than the mask's box.
+        std::optional<InkBox> ink;
+        for (int64_t y = 0; y < mask->height; ++y) {
+            for (int64_t x = 0; x < mask->width; ++x) {
+                if (!mask->At(x, y))
+                    continue;
+                const InkBox pixel{mask->left + x, y - mask->top, mask->left + x + 1,
+                                   y - mask->top + 1};
+                ink = !ink ? pixel
+                           : InkBox{std::min(ink->left, pixel.left), std::min(ink->top, pixel.top),
+                                    std::max(ink->right, pixel.right),
+                                    std::max(ink->bottom, pixel.bottom)};
+            }
+        }
+        return ink;
+    }
+    const GlyphPath path = Outline(face, glyph);
+    if (path.points.size() < 2)
+        return std::nullopt;
+    double left = path.points[0], right = left, top = path.points[1], bottom = top;
+    for (size_t i = 0; i + 1 < path.points.size(); i += 2) {
+        left = std::min(left, path.points[i]);
+        right = std::max(right, path.points[i]);
+        top = std::min(top, path.points[i + 1]);
+        bottom = std::max(bottom, path.points[i + 1]);
+    }
+    return InkBox{static_cast<int64_t>(std::floor(left)), static_cast<int64_t>(std::floor(top)),
+                  static_cast<int64_t>(std::ceil(right)), static_cast<int64_t>(std::ceil(bottom))};
+}
+
 void TextLayout::FillGlyph(int face, uint32_t glyph, int64_t originX, int64_t originY,
                            int64_t clipWidth, int64_t clipHeight, const SpanSink &sink) const {
     FontFace *f = Face(face);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,13 @@ struct GlyphMask {
     bool At(int64_t x, int64_t y) const {
         return (bits[static_cast<size_t>(y * pitch + x / 8)] >> (7 - x % 8)) & 1;
     }
+};
+
+// Where ink lies: columns and rows from left and top up to, not including, right and bottom.
+struct InkBox {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+
+    bool operator==(const InkBox &) const = default;
 };
 
 class FontFace;
@@ -102,6 +110,10 @@ public:
     // MaxMaskEm. Kept until the layout goes. Null where the face has none.
     const GlyphMask *Mask(int face, uint32_t glyph) const;
 
+    // Where the glyph's ink lies from its pen origin (y down, the baseline at 0): its mask's
+    // pixels for ems up to MaxMaskEm, its outline's points beyond. Nothing for a glyph without.
+    std::optional<InkBox> Ink(int face, uint32_t glyph) const;
+
     // Fills the glyph from its outline with its pen origin at (originX, originY), calling
     // sink(y, x0, x1) for each run of pixels x0..x1 inside [0, clipWidth) x [0, clipHeight).
     using SpanSink = std::function<void(int64_t y, int64_t x0, int64_t x1)>;
@@ -121,6 +133,7 @@ public:
 
 private:
     int64_t Advance(int face, uint32_t glyph) const;
+    std::optional<InkBox> MeasureInk(int face, uint32_t glyph) const;
     int FaceFor(char32_t character);
 
     FontRequest request_;
@@ -130,6 +143,7 @@ private:
     std::vector<std::optional<std::vector<std::pair<uint32_t, uint32_t>>>> verticalForms_;
     bool fallbacksLoaded_ = false;
     std::vector<FaceLocation> fallbacks_; // fallback faces not opened yet
+    mutable std::unordered_map<uint64_t, std::optional<InkBox>> inks_; // by face and glyph
 };
 
 } // namespace korvena

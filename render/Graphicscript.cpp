@@ -107,6 +107,31 @@ const AnsiString SizeFontName = "\x82\x6C\x82\x72\x83\x53\x83\x56\x83\x62\x83\x4
 
 void ReportLateSize(const ScriptLine &line);
 
+// Where a drawing lands, for findings: columns and rows from left and top up to, not including,
+// right and bottom.
+struct Extent {
+    int64_t left, top, right, bottom;
+};
+
+Extent BoxExtent(int x1, int y1, int x2, int y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+Extent TextExtent(int x, int y, CanvasSize size) {
+    return {x, y, int64_t{x} + size.width, int64_t{y} + size.height};
+}
+
+// The ink of text whose cell's top-left is at (x, y); none for text without ink.
+std::optional<Extent> InkExtent(TCanvas &canvas, int x, int y, const AnsiString &text) {
+    const std::optional<InkBox> ink = canvas.TextInk(text);
+    if (!ink)
+        return std::nullopt;
+    return Extent{x + ink->left, y + ink->top, x + ink->right, y + ink->bottom};
+}
+
+void ReportOutside(const ScriptLine &line, const Extent &drawn);
+void ReportTooBig(const ScriptLine &line, int64_t width, int64_t height, const Extent &box);
+
 void Size(const ScriptLine &line) {
     TImage &image = line.run.image;
     const bool made = image.HasPicture();
@@ -190,29 +215,55 @@ void FontColor(const ScriptLine &line) {
 
 void Line(const ScriptLine &line) {
     TCanvas &canvas = line.Canvas();
-    canvas.MoveTo(line.Number(1), line.Number(2));
-    canvas.LineTo(line.Number(3), line.Number(4));
+    const int x1 = line.Number(1), y1 = line.Number(2);
+    const int x2 = line.Number(3), y2 = line.Number(4);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+    if (line.Checking()) {
+        // A line along a row or a column covers one pixel across.
+        Extent drawn = BoxExtent(x1, y1, x2, y2);
+        drawn.right += drawn.right == drawn.left;
+        drawn.bottom += drawn.bottom == drawn.top;
+        ReportOutside(line, drawn);
+    }
 }
 
 void Rect(const ScriptLine &line) {
-    line.Canvas().Rectangle(line.Number(1), line.Number(2), line.Number(3), line.Number(4));
+    const int x1 = line.Number(1), y1 = line.Number(2);
+    const int x2 = line.Number(3), y2 = line.Number(4);
+    line.Canvas().Rectangle(x1, y1, x2, y2);
+    if (line.Checking())
+        ReportOutside(line, BoxExtent(x1, y1, x2, y2));
 }
 
 // One size for both sides of the corner ellipse; without it the corners are square.
 void RoundRect(const ScriptLine &line) {
+    const int x1 = line.Number(1), y1 = line.Number(2);
+    const int x2 = line.Number(3), y2 = line.Number(4);
     const int corner = line.Number(5);
-    line.Canvas().RoundRect(line.Number(1), line.Number(2), line.Number(3), line.Number(4), corner,
-                            corner);
+    line.Canvas().RoundRect(x1, y1, x2, y2, corner, corner);
+    if (line.Checking())
+        ReportOutside(line, BoxExtent(x1, y1, x2, y2));
 }
 
 void Circle(const ScriptLine &line) {
-    line.Canvas().Ellipse(line.Number(1), line.Number(2), line.Number(3), line.Number(4));
+    const int x1 = line.Number(1), y1 = line.Number(2);
+    const int x2 = line.Number(3), y2 = line.Number(4);
+    line.Canvas().Ellipse(x1, y1, x2, y2);
+    if (line.Checking())
+        ReportOutside(line, BoxExtent(x1, y1, x2, y2));
 }
 
 // The text comes first, then the point.
 void Text(const ScriptLine &line) {
     const AnsiString text = line.Word(1);
-    line.Canvas().TextOut(line.Number(2), line.Number(3), text);
+    const int x = line.Number(2), y = line.Number(3);
+    TCanvas &canvas = line.Canvas();
+    canvas.TextOut(x, y, text);
+    if (line.Checking()) {
+        if (const std::optional<Extent> ink = InkExtent(canvas, x, y, text))
+            ReportOutside(line, *ink);
+    }
 }
 
 // The start of a text of the given size centred between low and high: the spare room is halved
@@ -227,14 +278,25 @@ int CentredStart(int low, int high, int size) {
                                                 std::numeric_limits<int>::max()));
 }
 
+// The text centred in the box x1 y1 x2 y2, and what a check finds of it.
+void CentredText(const ScriptLine &line, const AnsiString &text, int x1, int y1, int x2, int y2) {
+    TCanvas &canvas = line.Canvas();
+    const CanvasSize size{canvas.TextWidth(text), canvas.TextHeight(text)};
+    const int x = CentredStart(x1, x2, size.width);
+    const int y = CentredStart(y1, y2, size.height);
+    canvas.TextOut(x, y, text);
+    if (line.Checking()) {
+        if (const std::optional<Extent> ink = InkExtent(canvas, x, y, text)) {
+            ReportTooBig(line, ink->right - ink->left, ink->bottom - ink->top,
+                         BoxExtent(x1, y1, x2, y2));
+            ReportOutside(line, *ink);
+        }
+    }
+}
+
 void TextC(const ScriptLine &line) {
     const AnsiString text = line.Word(1);
-    const int x1 = line.Number(2), y1 = line.Number(3);
-    const int x2 = line.Number(4), y2 = line.Number(5);
-    TCanvas &canvas = line.Canvas();
-    const int x = CentredStart(x1, x2, canvas.TextWidth(text));
-    const int y = CentredStart(y1, y2, canvas.TextHeight(text));
-    canvas.TextOut(x, y, text);
+    CentredText(line, text, line.Number(2), line.Number(3), line.Number(4), line.Number(5));
 }
 
 // The text first, as in Text.
@@ -246,7 +308,11 @@ void TextArc(const ScriptLine &line) {
 
 void TextV(const ScriptLine &line) {
     const AnsiString text = line.Word(1);
-    line.Canvas().TextVertical(line.Number(2), line.Number(3), text);
+    const int x = line.Number(2), y = line.Number(3);
+    TCanvas &canvas = line.Canvas();
+    canvas.TextVertical(x, y, text);
+    if (line.Checking())
+        ReportOutside(line, TextExtent(x, y, canvas.VerticalExtent(text)));
 }
 
 // The column centred in the box as TextC centres a line.
@@ -256,8 +322,12 @@ void TextVC(const ScriptLine &line) {
     const int x2 = line.Number(4), y2 = line.Number(5);
     TCanvas &canvas = line.Canvas();
     const CanvasSize column = canvas.VerticalExtent(text);
-    canvas.TextVertical(CentredStart(x1, x2, column.width), CentredStart(y1, y2, column.height),
-                        text);
+    const int x = CentredStart(x1, x2, column.width), y = CentredStart(y1, y2, column.height);
+    canvas.TextVertical(x, y, text);
+    if (line.Checking()) {
+        ReportTooBig(line, column.width, column.height, BoxExtent(x1, y1, x2, y2));
+        ReportOutside(line, TextExtent(x, y, column));
+    }
 }
 
 // DatePrefix (up to its first NUL) and today's date in the form DATEFORMAT gave; the prefix
@@ -305,18 +375,20 @@ AnsiString DateText(const ScriptLine &line) {
 }
 
 void Date(const ScriptLine &line) {
-    line.Canvas().TextOut(line.Number(1), line.Number(2), DateText(line));
+    const AnsiString text = DateText(line);
+    const int x = line.Number(1), y = line.Number(2);
+    TCanvas &canvas = line.Canvas();
+    canvas.TextOut(x, y, text);
+    if (line.Checking()) {
+        if (const std::optional<Extent> ink = InkExtent(canvas, x, y, text))
+            ReportOutside(line, *ink);
+    }
 }
 
 // The date centred in the box as TextC centres text.
 void DateC(const ScriptLine &line) {
-    const AnsiString text = DateText(line);
-    const int x1 = line.Number(1), y1 = line.Number(2);
-    const int x2 = line.Number(3), y2 = line.Number(4);
-    TCanvas &canvas = line.Canvas();
-    const int x = CentredStart(x1, x2, canvas.TextWidth(text));
-    const int y = CentredStart(y1, y2, canvas.TextHeight(text));
-    canvas.TextOut(x, y, text);
+    CentredText(line, DateText(line), line.Number(1), line.Number(2), line.Number(3),
+                line.Number(4));
 }
 
 // The codes the dates that follow are written in; no word: back to the form DateMode selects.
@@ -513,6 +585,44 @@ void PictureMade(const ScriptLine &line) {
                                                          "needs %3 bytes, more than the %4 "
                                                          "allowed; the script can't be rendered"),
                                        maker, size, bytes, limit));
+    }
+}
+
+// A drawing that misses the picture, or is cut by its edge. Nothing to say of an empty one, or
+// where the picture has no pixels (that has its own finding).
+void ReportOutside(const ScriptLine &line, const Extent &drawn) {
+    const TImage &image = line.run.image;
+    const int64_t width = image.PictureWidth(), height = image.PictureHeight();
+    if (!image.HasPicture() || width == 0 || height == 0 || drawn.right <= drawn.left ||
+        drawn.bottom <= drawn.top)
+        return;
+    const std::string size = SizeText(width, height);
+    if (drawn.right <= 0 || drawn.bottom <= 0 || drawn.left >= width || drawn.top >= height) {
+        line.Report(CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "%1 lies wholly outside the %2 "
+                                                                  "picture; it draws nothing"),
+                                 Keyword(line.command), size));
+    } else if (drawn.left < 0 || drawn.top < 0 || drawn.right > width || drawn.bottom > height) {
+        line.Report(CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                   "%1 reaches outside the %2 picture; the part "
+                                                   "outside is cut off"),
+                                 Keyword(line.command), size));
+    }
+}
+
+// Text centred in a box it doesn't fit (its ink; a column's cells): it runs over the box's sides.
+void ReportTooBig(const ScriptLine &line, int64_t width, int64_t height, const Extent &box) {
+    const int64_t boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
+    if (width > boxWidth) {
+        line.Report(CheckMessage(
+            QT_TRANSLATE_NOOP("ScriptCheck", "%1 text is %2 pixels wide, wider than its "
+                                             "box (%3); it runs over the box's sides"),
+            Keyword(line.command), std::to_string(width), std::to_string(boxWidth)));
+    }
+    if (height > boxHeight) {
+        line.Report(CheckMessage(
+            QT_TRANSLATE_NOOP("ScriptCheck", "%1 text is %2 pixels high, taller than its "
+                                             "box (%3); it runs over its top and bottom"),
+            Keyword(line.command), std::to_string(height), std::to_string(boxHeight)));
     }
 }
 

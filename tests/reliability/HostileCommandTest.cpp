@@ -259,6 +259,13 @@ const std::string WidestPens = "Size 100 100\nLINEWIDTH 2147483647\nLine 10 10 5
                                "Rect -5 -5 20 20\nCircle -2147483648 -2147483648 2147483647 "
                                "2147483647\nROUNDRECT 0 0 100 100 2147483647\n";
 
+// What a render says of them: the two boxes that reach past the picture's edge.
+const std::vector<std::string> WidestPensOutside = {
+    "pens.pxg:4: warning: \"Rect\" reaches outside the 100 x 100 picture; the part outside is cut "
+    "off",
+    "pens.pxg:5: warning: \"Circle\" reaches outside the 100 x 100 picture; the part outside is "
+    "cut off"};
+
 // A text line of 507 full-width characters (印), 1,021 bytes with its command.
 const std::string LongText = "Text " + [] {
     std::string text;
@@ -534,7 +541,7 @@ const CommandCase Cases[] = {
      {"-f", "pdf", "pens.pxg"},
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
-         ExpectErrors(ran, {});
+         ExpectErrors(ran, WidestPensOutside);
          ExpectPdfPage(ran, "pens.pdf", "20 x 20", "[0 0 20 20]");
      }},
     {"TheWidestPensIntoSvg",
@@ -542,7 +549,7 @@ const CommandCase Cases[] = {
      {"-f", "svg", "pens.pxg"},
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
-         ExpectErrors(ran, {});
+         ExpectErrors(ran, WidestPensOutside);
          ExpectSvg(ran, "pens.svg");
      }},
     // 360 dots per inch unless the script says otherwise: a pixel is a fifth of a point.
@@ -596,7 +603,12 @@ const CommandCase Cases[] = {
      {"-f", "svg", "text.pxg"},
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
-         ExpectErrors(ran, {});
+         // Each line says that its text runs past the picture's right edge, and nothing else.
+         for (const std::string &line : Lines(ran.err)) {
+             EXPECT_TRUE(line.ends_with(": warning: \"Text\" reaches outside the 400 x 400 "
+                                        "picture; the part outside is cut off"))
+                 << line;
+         }
          ExpectSvg(ran, "text.svg");
      }},
 

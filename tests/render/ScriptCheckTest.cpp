@@ -38,6 +38,8 @@ std::string Dump(const std::vector<ScriptFinding> &findings) {
 
 // A clean script that draws on 400 x 300: lines appended to it are the only suspects.
 const std::string CleanStart = "Size 400 300\n";
+// Wide enough for a line of a thousand letters.
+const std::string WideStart = "Size 30000 300\n";
 
 } // namespace
 
@@ -46,13 +48,13 @@ TEST_F(ScriptCheckTest, CleanScriptsHaveNoFindings) {
         CleanStart + "; a comment\n\nReso 360\nBGCOLOR -1 0 0\nLINECOLOR 0 0 255\n"
                      "LINEWIDTH 1\nLINESTYLE dashdot\nFONTNAME MS Mincho\nFONTSIZE 12\n"
                      "FONTCOLOR 10 20 30\nLine 1 2 3 4\nrect 1 2 3 4\nROUNDRECT 1 2 3 4 5\n"
-                     "Circle 0 0 100 50\nText ABC +10 -20\nTextC Date 0 0 100 40\nDate 5 7\n",
+                     "Circle 0 0 100 50\nText ABC +10 +20\nTextC Date 0 0 100 40\nDate 5 7\n",
         // The same Size again only resets the pen, brush and font.
         CleanStart + "Line 1 1 5 5\r\nSize 400 300\r\n",
         // Words after the arguments are ignored and harmless; so is a trailing control-Z.
         CleanStart + "Line 1 2 3 4 extra\n\x1A",
         // A line of exactly 1023 bytes leaves only its line feed for a second, empty line.
-        CleanStart + "Text " + std::string(1014, 'A') + " 1 2\n",
+        WideStart + "Text " + std::string(1014, 'A') + " 1 2\n",
         // The face name ＭＳ 明朝 in two words, through the substitution table.
         CleanStart + "FONTNAME " + EncodeCp932(u"ＭＳ") + " " + EncodeCp932(u"明朝") + "\n",
         // A font's name in another language is still its name.
@@ -116,6 +118,48 @@ TEST_F(ScriptCheckTest, EachFindingNamesItsFileLine) {
     }
 }
 
+// Where drawings land on the 400 x 300 picture: boxes and text ink past its edges, and centred
+// text whose ink doesn't fit its box. Text is measured by its ink, not its cell, so a character
+// whose cell is taller than its box but whose ink fits is clean.
+TEST_F(ScriptCheckTest, DrawingsThatLeaveThePictureOrTheirBox) {
+    struct Case {
+        std::string lines;
+        std::vector<std::string> expected; // a part of each finding, in order
+    };
+    const std::string big = "FONTSIZE 40\n"; // IPAGothic, a 53-pixel em
+    const std::vector<Case> cases = {
+        {"Rect 0 0 400 300\nCircle 10 10 390 290\nLine 0 0 400 300\nLine 399 0 399 300\n", {}},
+        {"Rect -1 0 10 10", {"\"Rect\" reaches outside the 400 x 300 picture"}},
+        {"ROUNDRECT 390 290 410 310 5", {"\"ROUNDRECT\" reaches outside"}},
+        {"Circle 400 0 500 100", {"\"Circle\" lies wholly outside the 400 x 300 picture"}},
+        {"Line 400 0 400 300", {"\"Line\" lies wholly outside"}},
+        {"Line -2147483648 5 2147483647 5", {"\"Line\" reaches outside"}},
+        {"Text ABC 0 0\nText ABC 350 250", {}},
+        {"Text ABC 390 10", {"\"Text\" reaches outside"}},
+        {"Text ABC -100 10", {"\"Text\" lies wholly outside"}},
+        {big + EncodeCp932(u"TextC 社 100 100 150 148"), {}},
+        {big + "TextC ABCDEF 100 100 150 160", {"pixels wide, wider than its box (50)"}},
+        {big + EncodeCp932(u"TextC 社 100 100 200 120"), {"pixels high, taller than its box (20)"}},
+        {big + "TextC ABCDEF 0 0 10 300", {"wider than its box (10)", "\"TextC\" reaches outside"}},
+        {big + "TextVC AB 100 100 120 300",
+         {"\"TextVC\" text is 54 pixels wide, wider than its box (20)"}},
+        {"DATEFORMAT yyyy\nDateC 0 0 400 300\nDate 0 0", {}},
+        {"DATEFORMAT yyyy\nDateC 100 0 120 300", {"wider than its box (20)"}},
+        {"Date 395 0", {"\"Date\" reaches outside"}},
+        {"TextV AB 390 0", {"\"TextV\" reaches outside"}},
+        // A full-width space has no ink: nothing drawn, nothing to say.
+        {"Text \x81\x40 500 500\nTextC \x81\x40 0 0 1 1", {}},
+    };
+    for (const Case &c : cases) {
+        const auto findings = CheckGraphicScript(CleanStart + c.lines + "\n");
+        const std::string dump = Dump(findings);
+        ASSERT_EQ(findings.size(), c.expected.size()) << c.lines << "\n" << dump;
+        for (size_t i = 0; i < findings.size(); ++i)
+            EXPECT_NE(findings[i].message.find(c.expected[i]), std::string::npos) << c.lines << "\n"
+                                                                                  << dump;
+    }
+}
+
 TEST_F(ScriptCheckTest, PictureMadeBeforeTheFirstSize) {
     const auto findings =
         CheckGraphicScript("Reso 360\nLINESTYLE nothing\nLINECOLOR 0 0 0\nSize 400 300\n");
@@ -162,11 +206,11 @@ TEST_F(ScriptCheckTest, FileLinesFollowTheReadingRules) {
         {"NUL in a comment", CleanStart + ";x\0y\nLinee\n"s, {2, 3}},
         {"control-Z ends the file", CleanStart + "Linee\n\x1ALinee\n", {2, 3}},
         {"long line's tail runs",
-         CleanStart + "Text " + std::string(1500, 'A') + " 1 2\nLinee\n",
+         WideStart + "Text " + std::string(1500, 'A') + " 1 2\nLinee\n",
          {2, 2, 3}},
         {"1023-byte piece boundary", CleanStart + ";" + std::string(1022, 'c') + "Linee 1\n", {2}},
         // The last line fills its second piece exactly: still a long line.
-        {"long last line without LF", CleanStart + "Text " + std::string(2041, 'A'), {2, 2}},
+        {"long last line without LF", WideStart + "Text " + std::string(2041, 'A'), {2, 2}},
         {"only blanks after control-Z", CleanStart + "Line 1 2 3 4\n\x1A \r\n\t", {}},
     };
     for (const Case &c : cases) {
