@@ -437,6 +437,7 @@ int RunRequest(const std::vector<std::string> &arguments) {
     exporting.dpi = request.dpi.value_or(0);
     exporting.width = request.width.value_or(0);
     exporting.height = request.height.value_or(0);
+    exporting.antialias = request.antialias;
     options.jobs = request.jobs.value_or(CoresAllowed());
 
     const auto readsStandardInput = [&options] {

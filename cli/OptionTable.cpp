@@ -22,7 +22,8 @@ constexpr OptionSet Sizings = Bit(Option::Size) | Bit(Option::Zoom) | Bit(Option
 // What only a render has a use for.
 constexpr OptionSet Rendering = Bit(Option::Output) | Bit(Option::Format) |
                                 Bit(Option::Transparent) | Bit(Option::Size) | Bit(Option::Quiet) |
-                                Bit(Option::Background) | Sizings | Bit(Option::Watch);
+                                Bit(Option::Background) | Sizings | Bit(Option::Antialias) |
+                                Bit(Option::Watch);
 
 // In the order --help lists them.
 constexpr OptionRow Rows[] = {
@@ -231,6 +232,17 @@ stay sharp, and its density says the size it has; \fB\-\-size\fR does the
 same when it enlarges.
 At most one of these and \fB\-\-size\fR; the picture is bounded like any
 other (1\~GiB).)"},
+    {.id = Option::Antialias,
+     .longNames = {"antialias"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Draw the picture smooth, with antialiased edges, at whatever size "
+                               "it is written (png, bmp)."),
+     .fits = Fits::Raster,
+     .lands = &Request::antialias,
+     .man = R"(Draw the picture smooth: the script's shapes and text are drawn again with
+antialiased edges at the size the picture is written, its own or another
+option's, as an enlargement always is (png, bmp).
+For documents and screens; a seal maker's picture stays sharp without it.)"},
     {.id = Option::Watch,
      .longNames = {"watch"},
      .help = QT_TRANSLATE_NOOP("korvena-render",

@@ -33,6 +33,7 @@ enum class Option {
     Dpi,
     Width,
     Height,
+    Antialias,
     Watch,
     Help,
     HelpAll,
@@ -72,7 +73,7 @@ struct Request {
     std::optional<int> size, jobs, dpi, width, height;
     std::optional<double> zoom;
     bool transparent = false, check = false, listCommands = false, quiet = false, strict = false,
-         watch = false, help = false, helpAll = false, version = false;
+         antialias = false, watch = false, help = false, helpAll = false, version = false;
 };
 
 using Destination = std::variant<bool Request::*, std::optional<std::string> Request::*,

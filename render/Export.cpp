@@ -365,7 +365,7 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSin
                     NumberText(scaled), std::to_string(resolution));
         }
         Picture scaled;
-        if (target.width > surface.width || target.height > surface.height) {
+        if (options.antialias || target.width > surface.width || target.height > surface.height) {
             scaled = Enlarged(script, options, target, result);
             if (scaled.Null())
                 return result;

@@ -61,6 +61,9 @@ struct ExportOptions {
     int width = 0, height = 0;
     int dpi = 0;
     double zoom = 1;
+    // Raster formats: draw the picture again, antialiased, at the size it is written (its own
+    // included), as an enlargement is drawn.
+    bool antialias = false;
     // The day the script's Date commands write: today where none is given. It holds for this
     // call alone, so threads may render different days at once.
     std::optional<Clock::Date> date;

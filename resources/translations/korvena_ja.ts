@@ -557,7 +557,7 @@ Nothing was written; the text is still in the editor.</source>
 </translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="282"/>
+        <location filename="../../cli/OptionTable.cpp" line="294"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -649,7 +649,7 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="159"/>
-        <location filename="../../cli/CommandLine.cpp" line="457"/>
+        <location filename="../../cli/CommandLine.cpp" line="458"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -684,142 +684,147 @@ Examples:
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="278"/>
+        <location filename="../../cli/OptionTable.cpp" line="290"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="33"/>
+        <location filename="../../cli/OptionTable.cpp" line="34"/>
         <source>Output file; a folder when several scripts are given; - for standard output.</source>
         <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="50"/>
+        <location filename="../../cli/OptionTable.cpp" line="51"/>
         <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
         <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="54"/>
+        <location filename="../../cli/OptionTable.cpp" line="55"/>
         <source>unknown format &apos;%2&apos; (png, svg, pdf or bmp)</source>
         <translation>&apos;%2&apos; という形式はありません（png、svg、pdf、bmp）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="62"/>
+        <location filename="../../cli/OptionTable.cpp" line="63"/>
         <source>The date the Date command draws, instead of today.</source>
         <translation>Date コマンドが今日の代わりに描く日付。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="65"/>
+        <location filename="../../cli/OptionTable.cpp" line="66"/>
         <source>--%1 needs a real date as YYYY-MM-DD, not &apos;%2&apos;</source>
         <translation>--%1 には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="70"/>
+        <location filename="../../cli/OptionTable.cpp" line="71"/>
         <source>The surface starts transparent instead of white (png, svg, pdf).</source>
         <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="79"/>
+        <location filename="../../cli/OptionTable.cpp" line="80"/>
         <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
         <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="93"/>
+        <location filename="../../cli/OptionTable.cpp" line="94"/>
         <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
         <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="97"/>
+        <location filename="../../cli/OptionTable.cpp" line="98"/>
         <source>--%1 renders nothing; --%2 has no use with it</source>
         <translation>--%1 は描画しないため、--%2 は併用できません</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="114"/>
+        <location filename="../../cli/OptionTable.cpp" line="115"/>
         <source>Render N scripts at once (default: the number of cores).</source>
         <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="123"/>
+        <location filename="../../cli/OptionTable.cpp" line="124"/>
         <source>List the command keywords with their arguments.</source>
         <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="131"/>
+        <location filename="../../cli/OptionTable.cpp" line="132"/>
         <source>Don&apos;t print the findings and notes of a render, only errors.</source>
         <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="137"/>
+        <location filename="../../cli/OptionTable.cpp" line="138"/>
         <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
         <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="145"/>
+        <location filename="../../cli/OptionTable.cpp" line="146"/>
         <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
         <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="150"/>
+        <location filename="../../cli/OptionTable.cpp" line="151"/>
         <source>unknown input encoding &apos;%2&apos; (cp932 or utf-8)</source>
         <translation>&apos;%2&apos; という文字コードはありません（cp932 または utf-8）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="161"/>
+        <location filename="../../cli/OptionTable.cpp" line="162"/>
         <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
         <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="165"/>
+        <location filename="../../cli/OptionTable.cpp" line="166"/>
         <source>--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%2&apos;</source>
         <translation>--%1 には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="177"/>
+        <location filename="../../cli/OptionTable.cpp" line="178"/>
         <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
         <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="182"/>
+        <location filename="../../cli/OptionTable.cpp" line="183"/>
         <source>--%1 needs a factor above 0, not &apos;%2&apos;</source>
         <translation>--%1 には 0 より大きい倍率を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="191"/>
+        <location filename="../../cli/OptionTable.cpp" line="192"/>
         <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
         <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="205"/>
+        <location filename="../../cli/OptionTable.cpp" line="206"/>
         <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
         <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="217"/>
+        <location filename="../../cli/OptionTable.cpp" line="218"/>
         <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
         <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="236"/>
+        <location filename="../../cli/OptionTable.cpp" line="237"/>
+        <source>Draw the picture smooth, with antialiased edges, at whatever size it is written (png, bmp).</source>
+        <translation>書き出す大きさにかかわらず、輪郭をアンチエイリアスで滑らかに描きます（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="248"/>
         <source>Render the script again whenever its file changes, until stopped.</source>
         <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="246"/>
+        <location filename="../../cli/OptionTable.cpp" line="258"/>
         <source>Displays help on commandline options.</source>
         <translation>コマンドラインオプションのヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="251"/>
+        <location filename="../../cli/OptionTable.cpp" line="263"/>
         <source>Displays help including Qt specific options.</source>
         <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="257"/>
+        <location filename="../../cli/OptionTable.cpp" line="269"/>
         <source>Displays version information.</source>
         <translation>バージョン情報を表示する。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="274"/>
+        <location filename="../../cli/OptionTable.cpp" line="286"/>
         <source>Script files to render; - for standard input.</source>
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
@@ -829,7 +834,7 @@ Examples:
         <translation>スクリプトが指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="36"/>
+        <location filename="../../cli/OptionTable.cpp" line="37"/>
         <source>-o needs a file or folder name</source>
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
@@ -879,27 +884,27 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="448"/>
+        <location filename="../../cli/CommandLine.cpp" line="449"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="452"/>
+        <location filename="../../cli/CommandLine.cpp" line="453"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="471"/>
+        <location filename="../../cli/CommandLine.cpp" line="472"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="482"/>
+        <location filename="../../cli/CommandLine.cpp" line="483"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="500"/>
+        <location filename="../../cli/CommandLine.cpp" line="501"/>
         <location filename="../../cli/Renderer.cpp" line="55"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>

@@ -305,6 +305,8 @@ TEST(KorvenaRenderOptions, RefusesWhatTheOutputHasNoUseFor) {
         {Option::Dpi, "72", vector, "--dpi" + raster},
         {Option::Width, "9", vector, "--width" + raster},
         {Option::Height, "9", vector, "--height" + raster},
+        {Option::Antialias, "", vector, "--antialias" + raster},
+        {Option::Antialias, "", bmp, ""},
         {Option::Size, "64", bmp, ""},
         {Option::Transparent, "", bmp, "--transparent" + seeThrough},
         {Option::Transparent, "", vector, ""},

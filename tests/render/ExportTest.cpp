@@ -535,6 +535,11 @@ TEST_F(ExportTest, EnlargedPicturesAreDrawnAgainAtTheirSize) {
          with([](ExportOptions &o) { o.width = o.height = 300; }),
          {300, 150},
          21260},
+        {"antialiased", with([](ExportOptions &o) { o.antialias = true; }), {200, 100}, 14173},
+        {"antialiased, zoom 2",
+         with([](ExportOptions &o) { o.antialias = true, o.zoom = 2; }),
+         {400, 200},
+         28346},
     };
     QImage drawn;
     for (const Case &c : cases) {
@@ -578,6 +583,29 @@ TEST_F(ExportTest, EnlargedPicturesAreDrawnAgainAtTheirSize) {
         EXPECT_EQ(unmatched(drawn, down), 0) << c.what;
         EXPECT_EQ(unmatched(down, drawn), 0) << c.what;
     }
+}
+
+// Antialiased pictures have edges between ink and paper; pictures as drawn never do.
+TEST_F(ExportTest, AntialiasedPicturesHaveSmoothEdges) {
+    const char *script = "Size 200 100\nLINECOLOR 0 0 0\nLINEWIDTH 3\nCircle 10 10 190 90\n";
+    const auto greys = [&](bool antialias) {
+        ExportOptions options;
+        options.antialias = antialias;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const ExportResult result = ExportScriptBytes(script, options, out);
+        EXPECT_TRUE(result.ok) << result.error;
+        const QImage picture =
+            QImage::fromData(out.data(), "PNG").convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                count += qGray(picture.pixel(x, y)) % 255 != 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(greys(false), 0);
+    EXPECT_GT(greys(true), 100);
 }
 
 // Several scripts make one PDF of a page each, in order, each at its own exact size; a script
