@@ -265,7 +265,7 @@ private:
         int64_t dy, x0, x1;
     };
     void LoadDiagonals(int64_t width);
-    void Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width, size_t arc);
+    void Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width);
     // What one corner arc's pen covers of each row of the band: one run, as the tips of its
     // points in a row are a chain of touching runs (each holds its point's column).
     struct ArcRows {
@@ -500,19 +500,16 @@ void RasterDevice::Impl::LoadDiagonals(int64_t width) {
     }
 }
 
-// The body of the step from (x, y) to (x + 1, y + rise), to the arc's rows.
-void RasterDevice::Impl::Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width, size_t arc) {
+// The body of the step from (x, y) to (x + 1, y + rise), straight to the spans: it may lie a pixel
+// apart from the tips beside it on a row, so it is no part of the arc's one run per row.
+void RasterDevice::Impl::Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width) {
     if (width > DirectWidth) {
         SegmentBody(x, y, x + 1, y + rise, width, spans_);
         return;
     }
     LoadDiagonals(width);
-    ArcRows &rows = arcRows_[arc];
-    for (const Piece &p : diagonals_[rise > 0 ? 0 : 1]) {
-        const int64_t row = y + p.dy - spans_.First();
-        if (row >= 0 && row <= spans_.Last() - spans_.First())
-            rows.Add(static_cast<size_t>(row), x + p.x0, x + p.x1);
-    }
+    for (const Piece &p : diagonals_[rise > 0 ? 0 : 1])
+        spans_.Add(y + p.dy, x + p.x0, x + p.x1);
 }
 
 // The pen tips at x0 .. x1 of row y, to the arc's rows (narrow pens) or straight to the spans.
@@ -631,9 +628,9 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
                 if (r == to || runs[static_cast<size_t>(r + 1 - from)].maxX != run.minX - 1)
                     continue;
                 if (right)
-                    Diagonal(path.rightOrigin + run.minX - 1, y + dir, -dir, width, rightArc);
+                    Diagonal(path.rightOrigin + run.minX - 1, y + dir, -dir, width);
                 if (left)
-                    Diagonal(path.leftOrigin - run.minX, y, dir, width, leftArc);
+                    Diagonal(path.leftOrigin - run.minX, y, dir, width);
             }
         }
     };
