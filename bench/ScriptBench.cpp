@@ -238,6 +238,43 @@ void BM_WritePng(benchmark::State &state) {
 }
 BENCHMARK(BM_WritePng)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Scripts a hostile user might write, each a few lines whose cost once grew with something
+// other than the pixels they draw:
+//   BM_DrawHostile/0  a pen 50,000 wide on an ellipse 200,000 high and 20 wide (per point, the
+//                     pen's height);
+//   BM_DrawHostile/1  the same ellipse turned sideways, the yardstick for /0.
+struct HostileScript {
+    const char *name;
+    std::string text;
+};
+
+const HostileScript HostileScripts[] = {
+    {"tall wide-pen ellipse", "Size 1 200000\nLINEWIDTH 50000\nCircle -10 0 10 200000\n"},
+    {"flat wide-pen ellipse", "Size 200000 1\nLINEWIDTH 50000\nCircle 0 -10 200000 10\n"},
+};
+
+void BM_DrawHostile(benchmark::State &state) {
+    StartQt();
+    const HostileScript &script = HostileScripts[state.range(0)];
+    state.SetLabel(script.name);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("korvena-bench-" + std::to_string(getpid()) +
+                                                  "-" + std::to_string(state.range(0)) + ".pxg");
+    std::ofstream(path, std::ios::binary) << script.text;
+    for (auto _ : state) {
+        TImage image;
+        if (DrawGraphicScript(&image, path.string()) == 0) {
+            state.SkipWithError(("cannot read " + path.string()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(ImageOf(image.Picture()).constBits());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_DrawHostile)
+    ->DenseRange(0, static_cast<int>(std::size(HostileScripts)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv) {

@@ -280,7 +280,15 @@ private:
         }
     };
     void Tips(int64_t x0, int64_t x1, int64_t y, size_t arc);
+    void FlushTips();
     std::array<ArcRows, 4> arcRows_;
+    // Wide pens: each arc's latest rows whose points are the same columns (a tall arc's sides),
+    // whose tips are added together, a span a row, rather than a pen's height for every point.
+    struct TipColumn {
+        int64_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        bool Empty() const { return y0 > y1; }
+    };
+    std::array<TipColumn, 4> tipColumns_;
     int64_t diagonalWidth_ = 0;
     std::array<std::vector<Piece>, 2> diagonals_;
     RowSpans scratch_;
@@ -515,7 +523,15 @@ void RasterDevice::Impl::Diagonal(int64_t x, int64_t y, int64_t rise, int64_t wi
 // The pen tips at x0 .. x1 of row y, to the arc's rows (narrow pens) or straight to the spans.
 void RasterDevice::Impl::Tips(int64_t x0, int64_t x1, int64_t y, size_t arc) {
     if (tip_.Width() > DirectWidth) {
-        TipsAlong(tip_, x0, x1, y, spans_);
+        TipColumn &c = tipColumns_[arc];
+        if (!c.Empty() && c.x0 == x0 && c.x1 == x1 && (y == c.y1 + 1 || y == c.y0 - 1)) {
+            c.y0 = std::min(c.y0, y);
+            c.y1 = std::max(c.y1, y);
+            return;
+        }
+        if (!c.Empty())
+            TipsDown(tip_, c.x0, c.x1, c.y0, c.y1, spans_);
+        c = {x0, x1, y, y};
         return;
     }
     const int64_t top = y - tip_.Width() / 2;
@@ -526,6 +542,14 @@ void RasterDevice::Impl::Tips(int64_t x0, int64_t x1, int64_t y, size_t arc) {
         if (tip_.Left(i) <= tip_.Right(i))
             rows.Add(static_cast<size_t>(top + i - spans_.First()), x0 + tip_.Left(i),
                      x1 + tip_.Right(i));
+    }
+}
+
+void RasterDevice::Impl::FlushTips() {
+    for (TipColumn &c : tipColumns_) {
+        if (!c.Empty() && !spans_.Full())
+            TipsDown(tip_, c.x0, c.x1, c.y0, c.y1, spans_);
+        c = {};
     }
 }
 
@@ -642,6 +666,7 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
     }
     arcs(yLo - path.bottomOrigin, yHi - path.bottomOrigin, bottomRuns_, path.bottomOrigin, 1, 0, 1);
     arcs(path.topOrigin - yHi, path.topOrigin - yLo, topRuns_, path.topOrigin, -1, 2, 3);
+    FlushTips();
     if (narrow) {
         for (const ArcRows &a : arcRows_) {
             for (size_t i = 0; i < rows; ++i) {

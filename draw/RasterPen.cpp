@@ -375,4 +375,22 @@ void TipsAlong(const PenTip &tip, int64_t x0, int64_t x1, int64_t y, RowSpans &s
     }
 }
 
+// The tip's rows are nested, the widest in the middle (row width div 2) and narrowing towards
+// both ends, so of the tip rows that meet a row of the surface the one nearest the middle covers
+// all the others.
+void TipsDown(const PenTip &tip, int64_t x0, int64_t x1, int64_t y0, int64_t y1, RowSpans &spans) {
+    const int64_t half = tip.Width() / 2;
+    const int64_t first = std::max(spans.First(), y0 - half);
+    const int64_t last = std::min(spans.Last(), y1 + tip.Width() - 1 - half);
+    for (int64_t y = first; y <= last; ++y) {
+        const int64_t lo = std::max(tip.First(), y - y1 + half);
+        const int64_t hi = std::min(tip.Last(), y - y0 + half);
+        if (lo > hi)
+            continue;
+        const int64_t i = hi < half ? hi : lo > half ? lo : half;
+        if (tip.Left(i) <= tip.Right(i))
+            spans.Add(y, x0 + tip.Left(i), x1 + tip.Right(i));
+    }
+}
+
 } // namespace korvena

@@ -317,6 +317,21 @@ const HostileCase Cases[] = {
          ExpectPicture(o, 40, 30);
          ExpectPixels(o, [](int, int) { return White; });
      }},
+    // A pen wider than the surface is tall on a tall, narrow ellipse covers it all: it once cost
+    // the pen's height for every one of the path's points (minutes), where the same ellipse
+    // turned sideways took a tenth of a second.
+    {"WidePenOnATallNarrowEllipse",
+     Script("Size 1 200000\nLINEWIDTH 50000\nCircle -10 0 10 200000\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 1, 200000);
+         ExpectPixels(o, [](int, int) { return Red; });
+     }},
+    {"WidePenOnAWideFlatEllipse",
+     Script("Size 200000 1\nLINEWIDTH 50000\nCircle 0 -10 200000 10\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 200000, 1);
+         ExpectPixels(o, [](int, int) { return Red; });
+     }},
     {"TextAndDatesFarAway",
      Script(Surface + "Text ABC 2147483647 0\nText ABC -2147483648 0\nText ABC 0 2147483647\n"
                       "Text ABC 0 -2147483648\nText ABCDEFGH 2147483600 5\n"
