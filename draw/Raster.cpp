@@ -24,6 +24,22 @@ namespace {
 // merging spans. Wider ones merge, so a huge pen paints each pixel once.
 constexpr int64_t DirectWidth = 64;
 
+// Shapes are drawn a band of rows at a time, so that what is kept per row stays small however
+// tall the picture. A wide pen's band is as tall as the pen (up to a limit): each band visits the
+// path's points within a pen's reach of it.
+constexpr int64_t BandRows = 4096;
+constexpr int64_t MostBandRows = int64_t{1} << 20;
+
+// Calls draw(first, last) for bands of at most `rows` rows covering first .. last.
+template <typename Draw> void InBands(int64_t first, int64_t last, int64_t rows, const Draw &draw) {
+    for (int64_t from = first; from <= last; from += rows)
+        draw(from, std::min(last, from + rows - 1));
+}
+
+int64_t PenBandRows(int64_t width) {
+    return std::clamp(width, BandRows, MostBandRows);
+}
+
 int64_t Sign(int64_t v) {
     return (v > 0) - (v < 0);
 }
@@ -402,13 +418,15 @@ void RasterDevice::Impl::WideLine(const Surface &s, int64_t x0, int64_t y0, int6
     const int64_t last = std::min(s.height - 1, std::max(y0, y1) + reach);
     if (first > last)
         return;
-    spans_.Reset(first, last, s.width);
-    if (width <= DirectWidth)
-        spans_.Direct(s.bits, s.stride, color);
-    SegmentBody(x0, y0, x1, y1, width, spans_);
-    Dot(x0, y0, width);
-    Dot(x1, y1, width);
-    Paint(s, color);
+    InBands(first, last, PenBandRows(width), [&](int64_t from, int64_t to) {
+        spans_.Reset(from, to, s.width);
+        if (width <= DirectWidth)
+            spans_.Direct(s.bits, s.stride, color);
+        SegmentBody(x0, y0, x1, y1, width, spans_);
+        Dot(x0, y0, width);
+        Dot(x1, y1, width);
+        Paint(s, color);
+    });
 }
 
 void RasterDevice::Impl::Rect(int64_t left, int64_t top, int64_t right, int64_t bottom,
@@ -696,19 +714,26 @@ void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t
         return;
     const ShapePath path(left, top, right, bottom, cornerWidth, cornerHeight);
     if (brush.solid) {
-        spans_.Reset(std::max<int64_t>(top, 0), std::min(bottom, s.height - 1), s.width);
-        spans_.Direct(s.bits, s.stride, Opaque(brush.color));
-        PathBrush(path);
-        Paint(s, Opaque(brush.color));
+        const uint32_t fill = Opaque(brush.color);
+        InBands(std::max<int64_t>(top, 0), std::min(bottom, s.height - 1), BandRows,
+                [&](int64_t from, int64_t to) {
+                    spans_.Reset(from, to, s.width);
+                    spans_.Direct(s.bits, s.stride, fill);
+                    PathBrush(path);
+                    Paint(s, fill);
+                });
     }
     const uint32_t ink = Opaque(pen.color);
     if (pen.Wide()) {
         const int64_t w = pen.width;
-        spans_.Reset(std::max<int64_t>(top - w, 0), std::min(bottom + w, s.height - 1), s.width);
-        if (w <= DirectWidth)
-            spans_.Direct(s.bits, s.stride, ink);
-        PathPen(path, w);
-        Paint(s, ink);
+        InBands(std::max<int64_t>(top - w, 0), std::min(bottom + w, s.height - 1), PenBandRows(w),
+                [&](int64_t from, int64_t to) {
+                    spans_.Reset(from, to, s.width);
+                    if (w <= DirectWidth)
+                        spans_.Direct(s.bits, s.stride, ink);
+                    PathPen(path, w);
+                    Paint(s, ink);
+                });
         return;
     }
 
@@ -716,21 +741,24 @@ void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t
     const int64_t first = std::max<int64_t>(top, 0), last = std::min(bottom, s.height - 1);
     if (first > last)
         return;
-    thinRows_.Load(thin, first, last);
     const Stroke stroke(pen.thin);
     if (stroke.Styled()) {
+        thinRows_.Load(thin, first, last);
         StyledOutline(s, thin, stroke);
         return;
     }
-    for (int64_t y = first; y <= last; ++y) {
-        const ShapeRow r = thinRows_.At(y);
-        if (r.full) {
-            s.Span(y, r.left, r.right, ink);
-        } else {
-            s.Span(y, r.left, r.leftInner, ink);
-            s.Span(y, r.rightInner, r.right, ink);
+    InBands(first, last, BandRows, [&](int64_t from, int64_t to) {
+        thinRows_.Load(thin, from, to);
+        for (int64_t y = from; y <= to; ++y) {
+            const ShapeRow r = thinRows_.At(y);
+            if (r.full) {
+                s.Span(y, r.left, r.right, ink);
+            } else {
+                s.Span(y, r.left, r.leftInner, ink);
+                s.Span(y, r.rightInner, r.right, ink);
+            }
         }
-    }
+    });
 }
 
 // A dashed or dotted thin outline of a rounded box runs one pattern around it, anticlockwise

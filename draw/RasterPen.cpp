@@ -209,21 +209,26 @@ void EllipseQuarter::End(int64_t &x, int64_t &y) {
         y = endY_;
         return;
     }
-    Restart();
-    if (b_ - y_ > jumpRows_)
-        JumpTo(b_ - SettleRows);
-    x = x_;
-    y = y_;
-    while (!done_ && y_ <= b_) {
-        if (columnEnd_ > y_ + 1) {
-            y_ = columnEnd_ - 1;
-            continue;
+    // The rows the trace reaches are the first ones up to its end; picked up near the box's
+    // bottom, it would run on past where a tall narrow quarter really stops. So the last row
+    // reached is found by halving, each row asked for as Runs answers it.
+    std::vector<QuarterRun> run;
+    const auto reached = [&](int64_t row) {
+        Runs(row, row, run);
+        return !run[0].Empty();
+    };
+    int64_t lo = FirstRow(), hi = b_ + 1; // reached(lo); hi: past the last row reached
+    if (reached(b_)) {
+        lo = b_;
+    } else {
+        while (hi - lo > 1) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            (reached(mid) ? lo : hi) = mid;
         }
-        const int64_t row = y_;
-        const QuarterRun r = TakeRow();
-        x = r.minX;
-        y = row;
     }
+    reached(lo);
+    x = run[0].minX;
+    y = lo;
     Restart();
 }
 
