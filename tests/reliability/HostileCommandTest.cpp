@@ -430,6 +430,18 @@ const CommandCase Cases[] = {
      -1,
      false,
      "the sanitizer's own memory for two such pictures is beyond the bound"},
+    // Enlarged pictures come from the same budget: two of 576 MB, each painted from a 4000 x
+    // 4000 drawing, are made one after the other, where they were made together.
+    {"TwoEnlargementsThatFitOnlyOneAtATime",
+     Files({{"a.pxg", "Size 4000 4000\nCircle 0 0 4000 4000\n"},
+            {"b.pxg", "Size 4000 4000\nCircle 0 0 4000 4000\n"}}),
+     {"--width", "12000", "-j", "2", "-o", "out/", "a.pxg", "b.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPng(ran / "out/a.png", 12000, 12000);
+         ExpectPng(ran / "out/b.png", 12000, 12000);
+     }},
     // No thread can be started beside the program's own (threads take memory and count as
     // processes): the batch is rendered by the thread there is.
     WithoutThreads("ABatchWhereNoThreadCanBeStarted", Files({{"a.pxg", Small}, {"b.pxg", Small}}),
