@@ -274,7 +274,6 @@ private:
     PictureView picture_;
     BoxRows thinRows_;
     std::vector<EllipseRow> quadrant_;
-    std::vector<int64_t> topBefore_, bottomBefore_;
     // The bodies of the unit diagonal steps (0,0)-(1,1) and (0,0)-(1,-1) for one pen width, as
     // rows (dy, x0, x1): curved paths take one at nearly every other point.
     struct Piece {
@@ -743,7 +742,6 @@ void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t
         return;
     const Stroke stroke(pen.thin);
     if (stroke.Styled()) {
-        thinRows_.Load(thin, first, last);
         StyledOutline(s, thin, stroke);
         return;
     }
@@ -773,6 +771,19 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     const int64_t a = e.Width() - 1, b = e.Height() - 1;
     const auto count = [](const EllipseRow &r) { return r.inner - r.outer + 1; };
 
+    // The corner's rows k = first .. last, visited from the last (where the arc meets the
+    // straight side) towards the top, a chunk at a time: nothing is kept per row.
+    const auto zoneRows = [&](int64_t first, int64_t last, const auto &visit) {
+        constexpr int64_t chunk = 4096;
+        for (int64_t hi = last; hi >= first; hi -= chunk) {
+            const int64_t lo = std::max(first, hi - chunk + 1);
+            quadrant_.resize(static_cast<size_t>(hi - lo + 1));
+            e.Rows(lo, hi, quadrant_.data());
+            for (int64_t k = hi; k >= lo; --k)
+                visit(k, quadrant_[static_cast<size_t>(k - lo)]);
+        }
+    };
+
     // Pixels of a corner quadrant before row k, counted from the row where the arc meets the
     // straight side (k = zone - 1) towards its top (k = 0).
     const bool exact = zone <= 4 * (s.width + s.height) + 4096;
@@ -780,13 +791,6 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     // The row the top side runs along (the top row but for tall narrow corners).
     const int64_t sideRow = e.SideRow();
     EllipseRow row0{};
-    if (exact) {
-        quadrant_.resize(static_cast<size_t>(zone));
-        e.Rows(0, zone - 1, quadrant_.data());
-        row0 = quadrant_[static_cast<size_t>(sideRow)];
-    } else {
-        e.Rows(sideRow, sideRow, &row0);
-    }
     const long double diagonal =
         std::sqrt(static_cast<long double>(a) * a + static_cast<long double>(b) * b);
     const auto estimate = [&](int64_t k, const EllipseRow &r) -> int64_t {
@@ -798,37 +802,36 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
             y <= y45 ? (y - start) / 2 : (y45 - start) / 2 + std::max(x45 - x, 0.0L) / 2;
         return static_cast<int64_t>(std::max(pixels, 0.0L));
     };
-    const auto fillBefore = [&](int64_t zoneFirst, const std::vector<EllipseRow> &rows,
-                                std::vector<int64_t> &before) {
-        before.resize(rows.size());
-        if (rows.empty())
-            return;
-        if (exact) {
-            // Suffix sums over the whole quadrant, read for the rows in view.
-            int64_t sum = 0;
-            for (int64_t k = zone - 1; k >= zoneFirst; --k) {
-                if (k - zoneFirst < static_cast<int64_t>(rows.size()))
-                    before[static_cast<size_t>(k - zoneFirst)] = sum;
-                sum += count(quadrant_[static_cast<size_t>(k)]);
-            }
-            return;
-        }
-        const size_t lastRow = rows.size() - 1;
-        before[lastRow] = estimate(zoneFirst + static_cast<int64_t>(lastRow), rows[lastRow]);
-        for (size_t i = lastRow; i-- > 0;)
-            before[i] = before[i + 1] + count(rows[i + 1]);
-    };
     if (exact) {
-        for (int64_t k = 0; k < zone; ++k)
-            quadrant += count(quadrant_[static_cast<size_t>(k)]);
+        zoneRows(0, zone - 1, [&](int64_t k, const EllipseRow &r) {
+            quadrant += count(r);
+            if (k == sideRow)
+                row0 = r;
+        });
     } else {
+        e.Rows(sideRow, sideRow, &row0);
         EllipseRow top{};
         e.Rows(0, 0, &top);
         quadrant = estimate(0, top) + count(top);
     }
-    fillBefore(thinRows_.TopFirst(), thinRows_.Top(), topBefore_);
-    fillBefore(thinRows_.BottomFirst(), thinRows_.Bottom(), bottomBefore_);
-
+    // Rows first .. last of a zone with the pixels before each: exact sums over the quadrant,
+    // or, for corners far larger than the image, counted on from an estimate at the last row.
+    const auto zoneInView = [&](int64_t first, int64_t last, const auto &draw) {
+        if (first > last)
+            return;
+        int64_t before = 0, previous = 0;
+        bool started = false;
+        zoneRows(first, exact ? zone - 1 : last, [&](int64_t k, const EllipseRow &r) {
+            if (exact)
+                before += previous;
+            else
+                before = started ? before + previous : estimate(k, r);
+            started = true;
+            previous = count(r);
+            if (k <= last)
+                draw(k, r, before);
+        });
+    };
     // Straight edges between the corners; -1 when two corner arcs share their end pixel.
     const int64_t across = box.Width() - 2 * row0.inner - 2;
     const int64_t down = box.Height() - 2 * (zone - 1) - 2;
@@ -874,30 +877,30 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     };
     constexpr int64_t none = -1;
 
-    const std::vector<EllipseRow> &topRows = thinRows_.Top();
-    for (size_t i = 0; i < topRows.size(); ++i) {
-        const EllipseRow &r = topRows[i];
-        const int64_t k = thinRows_.TopFirst() + static_cast<int64_t>(i);
-        const int64_t y = box.top + k, n = count(r), before = topBefore_[i];
-        // Top-right corner, traced from its side towards the top, moving left along a row.
-        run(y, box.right - r.outer, -1, n, topArc + before, none, none);
-        // Top-left corner, traced backwards: from the top down, moving left along a row.
-        const int64_t back = quadrant - before - n;
-        run(y, box.left + r.inner, -1, n, leftTopArc + back, across < 0 ? leftTopArc : none, none);
-    }
-    const std::vector<EllipseRow> &bottomRows = thinRows_.Bottom();
-    for (size_t i = 0; i < bottomRows.size(); ++i) {
-        const EllipseRow &r = bottomRows[i];
-        const int64_t k = thinRows_.BottomFirst() + static_cast<int64_t>(i);
-        const int64_t y = box.bottom - k, n = count(r), before = bottomBefore_[i];
-        run(y, box.left + r.outer, 1, n, leftBottomArc + before, down < 0 ? leftBottomArc : none,
-            none);
-        // Bottom-right corner, traced backwards; where the sides have no length its first
-        // pixel ends the bottom-left arc and its last one is the start.
-        const int64_t back = quadrant - before - n;
-        run(y, box.right - r.inner, 1, n, rightBottomArc + back, across < 0 ? rightBottomArc : none,
-            down < 0 ? rightBottomArc + quadrant - 1 : none);
-    }
+    zoneInView(std::max<int64_t>(0, -box.top), std::min(zone - 1, s.height - 1 - box.top),
+               [&](int64_t k, const EllipseRow &r, int64_t before) {
+                   const int64_t y = box.top + k, n = count(r);
+                   // Top-right corner, traced from its side towards the top, moving left along
+                   // a row.
+                   run(y, box.right - r.outer, -1, n, topArc + before, none, none);
+                   // Top-left corner, traced backwards: from the top down, moving left along a
+                   // row.
+                   const int64_t back = quadrant - before - n;
+                   run(y, box.left + r.inner, -1, n, leftTopArc + back,
+                       across < 0 ? leftTopArc : none, none);
+               });
+    zoneInView(std::max<int64_t>(0, box.bottom - (s.height - 1)), std::min(zone - 1, box.bottom),
+               [&](int64_t k, const EllipseRow &r, int64_t before) {
+                   const int64_t y = box.bottom - k, n = count(r);
+                   run(y, box.left + r.outer, 1, n, leftBottomArc + before,
+                       down < 0 ? leftBottomArc : none, none);
+                   // Bottom-right corner, traced backwards; where the sides have no length its
+                   // first pixel ends the bottom-left arc and its last one is the start.
+                   const int64_t back = quadrant - before - n;
+                   run(y, box.right - r.inner, 1, n, rightBottomArc + back,
+                       across < 0 ? rightBottomArc : none,
+                       down < 0 ? rightBottomArc + quadrant - 1 : none);
+               });
     run(box.top + sideRow, box.right - row0.inner - 1, -1, across, topEdge, none, none);
     column(box.left, box.top + zone, 1, down, leftEdge);
     run(box.bottom - sideRow, box.left + row0.inner + 1, 1, across, bottomEdge, none, none);
