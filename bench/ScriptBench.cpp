@@ -221,6 +221,58 @@ void BM_WritePng(benchmark::State &state) {
 }
 BENCHMARK(BM_WritePng)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Scripts a hostile user might write, each a few lines whose cost once grew with something
+// other than the pixels they draw:
+//   BM_DrawHostile/0  a pen 50,000 wide on an ellipse 200,000 high and 20 wide (per point, the
+//                     pen's height);
+//   BM_DrawHostile/1  the same ellipse turned sideways, the yardstick for /0;
+//   BM_DrawHostile/2  100 lines of TextV (one kanji, FONTSIZE 400: every glyph through the
+//                     turned path, at 0 degrees);
+//   BM_DrawHostile/3  the same 100 lines as Text, the yardstick for /2;
+//   BM_DrawHostile/4  TextArc of 30 kanji at FONTSIZE 3000 round a 4000 x 4000 picture (a tenth
+//                     of the ring the hostile tables render as a thumbnail; every angle).
+std::string Lines(const std::string &head, const std::string &line, int times) {
+    std::string text = head;
+    for (int i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
+
+struct HostileScript {
+    const char *name;
+    std::string text;
+};
+
+const HostileScript HostileScripts[] = {
+    {"tall wide-pen ellipse", "Size 1 200000\nLINEWIDTH 50000\nCircle -10 0 10 200000\n"},
+    {"flat wide-pen ellipse", "Size 200000 1\nLINEWIDTH 50000\nCircle 0 -10 200000 10\n"},
+    {"100 TextV", Lines("Size 1000 1000\nFONTSIZE 400\n", "TextV \x8e\x52 0 0\n", 100)},
+    {"100 Text", Lines("Size 1000 1000\nFONTSIZE 400\n", "Text \x8e\x52 0 0\n", 100)},
+    {"TextArc of huge kanji",
+     Lines("Size 4000 4000\nFONTSIZE 3000\nTextArc ", "\x8e\x52", 30) + " 2000 2000 1000 0 360\n"},
+};
+
+void BM_DrawHostile(benchmark::State &state) {
+    const HostileScript &script = HostileScripts[state.range(0)];
+    state.SetLabel(script.name);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("korvena-bench-" + std::to_string(getpid()) +
+                                                  "-" + std::to_string(state.range(0)) + ".pxg");
+    std::ofstream(path, std::ios::binary) << script.text;
+    for (auto _ : state) {
+        TImage image;
+        if (DrawGraphicScript(&image, path.string()) == 0) {
+            state.SkipWithError(("cannot read " + path.string()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(image.Picture().Bits());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_DrawHostile)
+    ->DenseRange(0, static_cast<int>(std::size(HostileScripts)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv) {

@@ -21,4 +21,19 @@ public:
     static uint64_t Held();
 };
 
+// Bytes of the budget held for as long as it lives, for a picture made outside TImage (an
+// enlargement, a reduction).
+class BudgetShare {
+public:
+    BudgetShare(uint64_t bytes, uint64_t budget) : bytes_(bytes) {
+        PictureBudget::Take(bytes, budget);
+    }
+    ~BudgetShare() { PictureBudget::Give(bytes_); }
+    BudgetShare(const BudgetShare &) = delete;
+    BudgetShare &operator=(const BudgetShare &) = delete;
+
+private:
+    uint64_t bytes_;
+};
+
 } // namespace korvena

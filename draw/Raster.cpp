@@ -24,6 +24,22 @@ namespace {
 // merging spans. Wider ones merge, so a huge pen paints each pixel once.
 constexpr int64_t DirectWidth = 64;
 
+// Shapes are drawn a band of rows at a time, so that what is kept per row stays small however
+// tall the picture. A wide pen's band is as tall as the pen (up to a limit): each band visits the
+// path's points within a pen's reach of it.
+constexpr int64_t BandRows = 4096;
+constexpr int64_t MostBandRows = int64_t{1} << 20;
+
+// Calls draw(first, last) for bands of at most `rows` rows covering first .. last.
+template <typename Draw> void InBands(int64_t first, int64_t last, int64_t rows, const Draw &draw) {
+    for (int64_t from = first; from <= last; from += rows)
+        draw(from, std::min(last, from + rows - 1));
+}
+
+int64_t PenBandRows(int64_t width) {
+    return std::clamp(width, BandRows, MostBandRows);
+}
+
 int64_t Sign(int64_t v) {
     return (v > 0) - (v < 0);
 }
@@ -258,14 +274,13 @@ private:
     PictureView picture_;
     BoxRows thinRows_;
     std::vector<EllipseRow> quadrant_;
-    std::vector<int64_t> topBefore_, bottomBefore_;
     // The bodies of the unit diagonal steps (0,0)-(1,1) and (0,0)-(1,-1) for one pen width, as
     // rows (dy, x0, x1): curved paths take one at nearly every other point.
     struct Piece {
         int64_t dy, x0, x1;
     };
     void LoadDiagonals(int64_t width);
-    void Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width, size_t arc);
+    void Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width);
     // What one corner arc's pen covers of each row of the band: one run, as the tips of its
     // points in a row are a chain of touching runs (each holds its point's column).
     struct ArcRows {
@@ -280,7 +295,15 @@ private:
         }
     };
     void Tips(int64_t x0, int64_t x1, int64_t y, size_t arc);
+    void FlushTips();
     std::array<ArcRows, 4> arcRows_;
+    // Wide pens: each arc's latest rows whose points are the same columns (a tall arc's sides),
+    // whose tips are added together, a span a row, rather than a pen's height for every point.
+    struct TipColumn {
+        int64_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        bool Empty() const { return y0 > y1; }
+    };
+    std::array<TipColumn, 4> tipColumns_;
     int64_t diagonalWidth_ = 0;
     std::array<std::vector<Piece>, 2> diagonals_;
     RowSpans scratch_;
@@ -394,13 +417,15 @@ void RasterDevice::Impl::WideLine(const Surface &s, int64_t x0, int64_t y0, int6
     const int64_t last = std::min(s.height - 1, std::max(y0, y1) + reach);
     if (first > last)
         return;
-    spans_.Reset(first, last, s.width);
-    if (width <= DirectWidth)
-        spans_.Direct(s.bits, s.stride, color);
-    SegmentBody(x0, y0, x1, y1, width, spans_);
-    Dot(x0, y0, width);
-    Dot(x1, y1, width);
-    Paint(s, color);
+    InBands(first, last, PenBandRows(width), [&](int64_t from, int64_t to) {
+        spans_.Reset(from, to, s.width);
+        if (width <= DirectWidth)
+            spans_.Direct(s.bits, s.stride, color);
+        SegmentBody(x0, y0, x1, y1, width, spans_);
+        Dot(x0, y0, width);
+        Dot(x1, y1, width);
+        Paint(s, color);
+    });
 }
 
 void RasterDevice::Impl::Rect(int64_t left, int64_t top, int64_t right, int64_t bottom,
@@ -500,25 +525,30 @@ void RasterDevice::Impl::LoadDiagonals(int64_t width) {
     }
 }
 
-// The body of the step from (x, y) to (x + 1, y + rise), to the arc's rows.
-void RasterDevice::Impl::Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width, size_t arc) {
+// The body of the step from (x, y) to (x + 1, y + rise), straight to the spans: it may lie a pixel
+// apart from the tips beside it on a row, so it is no part of the arc's one run per row.
+void RasterDevice::Impl::Diagonal(int64_t x, int64_t y, int64_t rise, int64_t width) {
     if (width > DirectWidth) {
         SegmentBody(x, y, x + 1, y + rise, width, spans_);
         return;
     }
     LoadDiagonals(width);
-    ArcRows &rows = arcRows_[arc];
-    for (const Piece &p : diagonals_[rise > 0 ? 0 : 1]) {
-        const int64_t row = y + p.dy - spans_.First();
-        if (row >= 0 && row <= spans_.Last() - spans_.First())
-            rows.Add(static_cast<size_t>(row), x + p.x0, x + p.x1);
-    }
+    for (const Piece &p : diagonals_[rise > 0 ? 0 : 1])
+        spans_.Add(y + p.dy, x + p.x0, x + p.x1);
 }
 
 // The pen tips at x0 .. x1 of row y, to the arc's rows (narrow pens) or straight to the spans.
 void RasterDevice::Impl::Tips(int64_t x0, int64_t x1, int64_t y, size_t arc) {
     if (tip_.Width() > DirectWidth) {
-        TipsAlong(tip_, x0, x1, y, spans_);
+        TipColumn &c = tipColumns_[arc];
+        if (!c.Empty() && c.x0 == x0 && c.x1 == x1 && (y == c.y1 + 1 || y == c.y0 - 1)) {
+            c.y0 = std::min(c.y0, y);
+            c.y1 = std::max(c.y1, y);
+            return;
+        }
+        if (!c.Empty())
+            TipsDown(tip_, c.x0, c.x1, c.y0, c.y1, spans_);
+        c = {x0, x1, y, y};
         return;
     }
     const int64_t top = y - tip_.Width() / 2;
@@ -529,6 +559,14 @@ void RasterDevice::Impl::Tips(int64_t x0, int64_t x1, int64_t y, size_t arc) {
         if (tip_.Left(i) <= tip_.Right(i))
             rows.Add(static_cast<size_t>(top + i - spans_.First()), x0 + tip_.Left(i),
                      x1 + tip_.Right(i));
+    }
+}
+
+void RasterDevice::Impl::FlushTips() {
+    for (TipColumn &c : tipColumns_) {
+        if (!c.Empty() && !spans_.Full())
+            TipsDown(tip_, c.x0, c.x1, c.y0, c.y1, spans_);
+        c = {};
     }
 }
 
@@ -631,9 +669,9 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
                 if (r == to || runs[static_cast<size_t>(r + 1 - from)].maxX != run.minX - 1)
                     continue;
                 if (right)
-                    Diagonal(path.rightOrigin + run.minX - 1, y + dir, -dir, width, rightArc);
+                    Diagonal(path.rightOrigin + run.minX - 1, y + dir, -dir, width);
                 if (left)
-                    Diagonal(path.leftOrigin - run.minX, y, dir, width, leftArc);
+                    Diagonal(path.leftOrigin - run.minX, y, dir, width);
             }
         }
     };
@@ -645,6 +683,7 @@ void RasterDevice::Impl::PathPen(const ShapePath &path, int64_t width) {
     }
     arcs(yLo - path.bottomOrigin, yHi - path.bottomOrigin, bottomRuns_, path.bottomOrigin, 1, 0, 1);
     arcs(path.topOrigin - yHi, path.topOrigin - yLo, topRuns_, path.topOrigin, -1, 2, 3);
+    FlushTips();
     if (narrow) {
         for (const ArcRows &a : arcRows_) {
             for (size_t i = 0; i < rows; ++i) {
@@ -674,19 +713,26 @@ void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t
         return;
     const ShapePath path(left, top, right, bottom, cornerWidth, cornerHeight);
     if (brush.solid) {
-        spans_.Reset(std::max<int64_t>(top, 0), std::min(bottom, s.height - 1), s.width);
-        spans_.Direct(s.bits, s.stride, Opaque(brush.color));
-        PathBrush(path);
-        Paint(s, Opaque(brush.color));
+        const uint32_t fill = Opaque(brush.color);
+        InBands(std::max<int64_t>(top, 0), std::min(bottom, s.height - 1), BandRows,
+                [&](int64_t from, int64_t to) {
+                    spans_.Reset(from, to, s.width);
+                    spans_.Direct(s.bits, s.stride, fill);
+                    PathBrush(path);
+                    Paint(s, fill);
+                });
     }
     const uint32_t ink = Opaque(pen.color);
     if (pen.Wide()) {
         const int64_t w = pen.width;
-        spans_.Reset(std::max<int64_t>(top - w, 0), std::min(bottom + w, s.height - 1), s.width);
-        if (w <= DirectWidth)
-            spans_.Direct(s.bits, s.stride, ink);
-        PathPen(path, w);
-        Paint(s, ink);
+        InBands(std::max<int64_t>(top - w, 0), std::min(bottom + w, s.height - 1), PenBandRows(w),
+                [&](int64_t from, int64_t to) {
+                    spans_.Reset(from, to, s.width);
+                    if (w <= DirectWidth)
+                        spans_.Direct(s.bits, s.stride, ink);
+                    PathPen(path, w);
+                    Paint(s, ink);
+                });
         return;
     }
 
@@ -694,21 +740,23 @@ void RasterDevice::Impl::Shape(int64_t left, int64_t top, int64_t right, int64_t
     const int64_t first = std::max<int64_t>(top, 0), last = std::min(bottom, s.height - 1);
     if (first > last)
         return;
-    thinRows_.Load(thin, first, last);
     const Stroke stroke(pen.thin);
     if (stroke.Styled()) {
         StyledOutline(s, thin, stroke);
         return;
     }
-    for (int64_t y = first; y <= last; ++y) {
-        const ShapeRow r = thinRows_.At(y);
-        if (r.full) {
-            s.Span(y, r.left, r.right, ink);
-        } else {
-            s.Span(y, r.left, r.leftInner, ink);
-            s.Span(y, r.rightInner, r.right, ink);
+    InBands(first, last, BandRows, [&](int64_t from, int64_t to) {
+        thinRows_.Load(thin, from, to);
+        for (int64_t y = from; y <= to; ++y) {
+            const ShapeRow r = thinRows_.At(y);
+            if (r.full) {
+                s.Span(y, r.left, r.right, ink);
+            } else {
+                s.Span(y, r.left, r.leftInner, ink);
+                s.Span(y, r.rightInner, r.right, ink);
+            }
         }
-    }
+    });
 }
 
 // A dashed or dotted thin outline of a rounded box runs one pattern around it, anticlockwise
@@ -723,6 +771,19 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     const int64_t a = e.Width() - 1, b = e.Height() - 1;
     const auto count = [](const EllipseRow &r) { return r.inner - r.outer + 1; };
 
+    // The corner's rows k = first .. last, visited from the last (where the arc meets the
+    // straight side) towards the top, a chunk at a time: nothing is kept per row.
+    const auto zoneRows = [&](int64_t first, int64_t last, const auto &visit) {
+        constexpr int64_t chunk = 4096;
+        for (int64_t hi = last; hi >= first; hi -= chunk) {
+            const int64_t lo = std::max(first, hi - chunk + 1);
+            quadrant_.resize(static_cast<size_t>(hi - lo + 1));
+            e.Rows(lo, hi, quadrant_.data());
+            for (int64_t k = hi; k >= lo; --k)
+                visit(k, quadrant_[static_cast<size_t>(k - lo)]);
+        }
+    };
+
     // Pixels of a corner quadrant before row k, counted from the row where the arc meets the
     // straight side (k = zone - 1) towards its top (k = 0).
     const bool exact = zone <= 4 * (s.width + s.height) + 4096;
@@ -730,13 +791,6 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     // The row the top side runs along (the top row but for tall narrow corners).
     const int64_t sideRow = e.SideRow();
     EllipseRow row0{};
-    if (exact) {
-        quadrant_.resize(static_cast<size_t>(zone));
-        e.Rows(0, zone - 1, quadrant_.data());
-        row0 = quadrant_[static_cast<size_t>(sideRow)];
-    } else {
-        e.Rows(sideRow, sideRow, &row0);
-    }
     const long double diagonal =
         std::sqrt(static_cast<long double>(a) * a + static_cast<long double>(b) * b);
     const auto estimate = [&](int64_t k, const EllipseRow &r) -> int64_t {
@@ -748,37 +802,36 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
             y <= y45 ? (y - start) / 2 : (y45 - start) / 2 + std::max(x45 - x, 0.0L) / 2;
         return static_cast<int64_t>(std::max(pixels, 0.0L));
     };
-    const auto fillBefore = [&](int64_t zoneFirst, const std::vector<EllipseRow> &rows,
-                                std::vector<int64_t> &before) {
-        before.resize(rows.size());
-        if (rows.empty())
-            return;
-        if (exact) {
-            // Suffix sums over the whole quadrant, read for the rows in view.
-            int64_t sum = 0;
-            for (int64_t k = zone - 1; k >= zoneFirst; --k) {
-                if (k - zoneFirst < static_cast<int64_t>(rows.size()))
-                    before[static_cast<size_t>(k - zoneFirst)] = sum;
-                sum += count(quadrant_[static_cast<size_t>(k)]);
-            }
-            return;
-        }
-        const size_t lastRow = rows.size() - 1;
-        before[lastRow] = estimate(zoneFirst + static_cast<int64_t>(lastRow), rows[lastRow]);
-        for (size_t i = lastRow; i-- > 0;)
-            before[i] = before[i + 1] + count(rows[i + 1]);
-    };
     if (exact) {
-        for (int64_t k = 0; k < zone; ++k)
-            quadrant += count(quadrant_[static_cast<size_t>(k)]);
+        zoneRows(0, zone - 1, [&](int64_t k, const EllipseRow &r) {
+            quadrant += count(r);
+            if (k == sideRow)
+                row0 = r;
+        });
     } else {
+        e.Rows(sideRow, sideRow, &row0);
         EllipseRow top{};
         e.Rows(0, 0, &top);
         quadrant = estimate(0, top) + count(top);
     }
-    fillBefore(thinRows_.TopFirst(), thinRows_.Top(), topBefore_);
-    fillBefore(thinRows_.BottomFirst(), thinRows_.Bottom(), bottomBefore_);
-
+    // Rows first .. last of a zone with the pixels before each: exact sums over the quadrant,
+    // or, for corners far larger than the image, counted on from an estimate at the last row.
+    const auto zoneInView = [&](int64_t first, int64_t last, const auto &draw) {
+        if (first > last)
+            return;
+        int64_t before = 0, previous = 0;
+        bool started = false;
+        zoneRows(first, exact ? zone - 1 : last, [&](int64_t k, const EllipseRow &r) {
+            if (exact)
+                before += previous;
+            else
+                before = started ? before + previous : estimate(k, r);
+            started = true;
+            previous = count(r);
+            if (k <= last)
+                draw(k, r, before);
+        });
+    };
     // Straight edges between the corners; -1 when two corner arcs share their end pixel.
     const int64_t across = box.Width() - 2 * row0.inner - 2;
     const int64_t down = box.Height() - 2 * (zone - 1) - 2;
@@ -824,30 +877,30 @@ void RasterDevice::Impl::StyledOutline(const Surface &s, const RoundBox &box,
     };
     constexpr int64_t none = -1;
 
-    const std::vector<EllipseRow> &topRows = thinRows_.Top();
-    for (size_t i = 0; i < topRows.size(); ++i) {
-        const EllipseRow &r = topRows[i];
-        const int64_t k = thinRows_.TopFirst() + static_cast<int64_t>(i);
-        const int64_t y = box.top + k, n = count(r), before = topBefore_[i];
-        // Top-right corner, traced from its side towards the top, moving left along a row.
-        run(y, box.right - r.outer, -1, n, topArc + before, none, none);
-        // Top-left corner, traced backwards: from the top down, moving left along a row.
-        const int64_t back = quadrant - before - n;
-        run(y, box.left + r.inner, -1, n, leftTopArc + back, across < 0 ? leftTopArc : none, none);
-    }
-    const std::vector<EllipseRow> &bottomRows = thinRows_.Bottom();
-    for (size_t i = 0; i < bottomRows.size(); ++i) {
-        const EllipseRow &r = bottomRows[i];
-        const int64_t k = thinRows_.BottomFirst() + static_cast<int64_t>(i);
-        const int64_t y = box.bottom - k, n = count(r), before = bottomBefore_[i];
-        run(y, box.left + r.outer, 1, n, leftBottomArc + before, down < 0 ? leftBottomArc : none,
-            none);
-        // Bottom-right corner, traced backwards; where the sides have no length its first
-        // pixel ends the bottom-left arc and its last one is the start.
-        const int64_t back = quadrant - before - n;
-        run(y, box.right - r.inner, 1, n, rightBottomArc + back, across < 0 ? rightBottomArc : none,
-            down < 0 ? rightBottomArc + quadrant - 1 : none);
-    }
+    zoneInView(std::max<int64_t>(0, -box.top), std::min(zone - 1, s.height - 1 - box.top),
+               [&](int64_t k, const EllipseRow &r, int64_t before) {
+                   const int64_t y = box.top + k, n = count(r);
+                   // Top-right corner, traced from its side towards the top, moving left along
+                   // a row.
+                   run(y, box.right - r.outer, -1, n, topArc + before, none, none);
+                   // Top-left corner, traced backwards: from the top down, moving left along a
+                   // row.
+                   const int64_t back = quadrant - before - n;
+                   run(y, box.left + r.inner, -1, n, leftTopArc + back,
+                       across < 0 ? leftTopArc : none, none);
+               });
+    zoneInView(std::max<int64_t>(0, box.bottom - (s.height - 1)), std::min(zone - 1, box.bottom),
+               [&](int64_t k, const EllipseRow &r, int64_t before) {
+                   const int64_t y = box.bottom - k, n = count(r);
+                   run(y, box.left + r.outer, 1, n, leftBottomArc + before,
+                       down < 0 ? leftBottomArc : none, none);
+                   // Bottom-right corner, traced backwards; where the sides have no length its
+                   // first pixel ends the bottom-left arc and its last one is the start.
+                   const int64_t back = quadrant - before - n;
+                   run(y, box.right - r.inner, 1, n, rightBottomArc + back,
+                       across < 0 ? rightBottomArc : none,
+                       down < 0 ? rightBottomArc + quadrant - 1 : none);
+               });
     run(box.top + sideRow, box.right - row0.inner - 1, -1, across, topEdge, none, none);
     column(box.left, box.top + zone, 1, down, leftEdge);
     run(box.bottom - sideRow, box.left + row0.inner + 1, 1, across, bottomEdge, none, none);

@@ -110,18 +110,204 @@ PixelBox CellBoxOf(const Turn &turn, const PixelBox &surface) {
     return PixelBox::Around({c[0], c[1], c[2], c[3]});
 }
 
-// Each pixel of the tile takes the upright ink under its centre, turned back; `inked` answers
-// for cell pixels.
-template <typename Inked>
-void SampleTurned(const Surface &s, const Turn &turn, const PixelBox &tile, uint32_t color,
-                  const Inked &inked) {
-    for (int64_t y = tile.y0; y < tile.y1; ++y) {
-        for (int64_t x = tile.x0; x < tile.x1; ++x) {
-            double cx = 0, cy = 0;
-            turn.ToCell(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5, cx, cy);
-            if (inked(ToPixel(std::floor(cx)), ToPixel(std::floor(cy))))
-                s.Pixel(x, y, color);
+// ToPixel(std::floor(v)), without the library's floor where a truncation says the same.
+inline int64_t FloorPixel(double v) {
+    if (v > -4.0e18 && v < 4.0e18) {
+        const auto i = static_cast<int64_t>(v);
+        return i - (v < static_cast<double>(i) ? 1 : 0);
+    }
+    return ToPixel(std::floor(v));
+}
+
+// A line of surface pixels, a row (k = x) or a column (k = y), through the other coordinate
+// `fixed`: where pixel k's centre lands in the cell, and how far that moves per pixel.
+struct BackLine {
+    const Turn &turn;
+    bool row;
+    double fixed; // the other coordinate of the centres
+
+    void At(int64_t k, int64_t &ix, int64_t &iy) const {
+        double cx = 0, cy = 0;
+        const double along = static_cast<double>(k) + 0.5;
+        if (row)
+            turn.ToCell(along, fixed, cx, cy);
+        else
+            turn.ToCell(fixed, along, cx, cy);
+        ix = FloorPixel(cx);
+        iy = FloorPixel(cy);
+    }
+    void Cell(int64_t k, double &cx, double &cy) const {
+        const double along = static_cast<double>(k) + 0.5;
+        if (row)
+            turn.ToCell(along, fixed, cx, cy);
+        else
+            turn.ToCell(fixed, along, cx, cy);
+    }
+    double StepX() const { return row ? turn.cos : turn.sin; }
+    double StepY() const { return row ? -turn.sin : turn.cos; }
+
+    // The pixels k of the line whose centres may land in the cell box: a little more than
+    // exact, as each is tested on its own.
+    bool Reach(const PixelBox &box, int64_t &from, int64_t &to) const {
+        double x0 = 0, y0 = 0;
+        Cell(0, x0, y0);
+        double lo = -HUGE_VAL, hi = HUGE_VAL;
+        bool none = false;
+        const auto limit = [&](double start, double slope, int64_t low, int64_t high) {
+            constexpr double slack = 2;
+            const double a = static_cast<double>(low) - slack - start;
+            const double b = static_cast<double>(high) + slack - start;
+            if (std::abs(slope) < 1e-12) {
+                none = none || a > 0 || b < 0;
+                return;
+            }
+            lo = std::max(lo, std::min(a / slope, b / slope));
+            hi = std::min(hi, std::max(a / slope, b / slope));
+        };
+        limit(x0, StepX(), box.x0, box.x1);
+        limit(y0, StepY(), box.y0, box.y1);
+        if (none || lo > hi)
+            return false;
+        from = ToPixel(std::floor(lo)) - 1;
+        to = ToPixel(std::ceil(hi)) + 1;
+        return true;
+    }
+};
+
+// Walks pixels from .. to of a line, calling paint(k0, k1) for each stretch whose centres turn
+// back onto ink. The line moves less than a cell row per pixel (|StepY| < 1): it stays on one
+// row of the upright glyph for a while, and along that row in one direction, so it goes from
+// one change to the next (leaving the row, or reaching a column whose ink differs) rather than
+// pixel by pixel. Each change is found by testing pixels as they are tested one by one (the
+// cell coordinates only grow, or only shrink, along the line), so the pixels are the same.
+template <typename Inked, typename Paint>
+void WalkLine(const BackLine &line, const PixelBox &ink, int64_t from, int64_t to,
+              const Inked &inked, const Paint &paint) {
+    const auto inBox = [&](int64_t ix, int64_t iy) {
+        return ix >= ink.x0 && iy >= ink.y0 && ix < ink.x1 && iy < ink.y1;
+    };
+    const double stepX = line.StepX(), stepY = line.StepY();
+    const int64_t dir = stepX >= 0 ? 1 : -1; // along the cell row as k grows
+    const int64_t end = to + 1;
+    int64_t k = from;
+    while (k <= to) {
+        int64_t ix = 0, iy = 0;
+        line.At(k, ix, iy);
+        if (!inBox(ix, iy)) {
+            ++k;
+            continue;
         }
+        double cx = 0, cy = 0;
+        line.Cell(k, cx, cy);
+        // Pixels until the line leaves the row, roughly; the columns it passes on the way.
+        double rows = HUGE_VAL;
+        if (stepY > 0)
+            rows = (static_cast<double>(iy + 1) - cy) / stepY;
+        else if (stepY < 0)
+            rows = (cy - static_cast<double>(iy)) / -stepY;
+        const double reach = std::min(rows * std::abs(stepX), 1e15) + 2;
+        const bool on = inked(ix, iy);
+        int64_t last = ix; // the stretch of the row with the same ink: ix .. last
+        for (int64_t n = 0; n < reach && inBox(last + dir, iy) && inked(last + dir, iy) == on; ++n)
+            last += dir;
+        const auto changed = [&](int64_t at) {
+            if (at >= end)
+                return true;
+            int64_t jx = 0, jy = 0;
+            line.At(at, jx, jy);
+            return jy != iy || (dir > 0 ? jx > last : jx < last);
+        };
+        // The first pixel after k where it changes: near the estimate, then by halving.
+        double cols = HUGE_VAL;
+        if (stepX != 0)
+            cols = (dir > 0 ? static_cast<double>(last + 1) - cx : cx - static_cast<double>(last)) /
+                   std::abs(stepX);
+        const double guess = std::clamp(std::ceil(std::min(rows, cols)), 1.0, 1e15);
+        int64_t hi = std::min(end, k + static_cast<int64_t>(guess));
+        int64_t lo = k;
+        if (!changed(hi)) {
+            int64_t stride = 1;
+            lo = hi;
+            hi = std::min(end, lo + stride);
+            while (!changed(hi)) {
+                lo = hi;
+                stride *= 2;
+                hi = std::min(end, lo + stride);
+            }
+        } else {
+            int64_t stride = 1, probe = std::max(k, hi - stride);
+            while (probe > k && changed(probe)) {
+                hi = probe;
+                stride *= 2;
+                probe = std::max(k, hi - stride);
+            }
+            lo = probe;
+        }
+        while (hi - lo > 1) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            (changed(mid) ? hi : lo) = mid;
+        }
+        if (on)
+            paint(k, hi - 1);
+        k = hi;
+    }
+}
+
+// Each pixel of the tile takes the upright ink under its centre, turned back; `inked` answers
+// for the cell pixels of `ink`, outside which there is none. Lines of the surface are walked
+// across the way that stays longest on a row of the glyph (rows for turns near upright, columns
+// near a quarter turn), and only where they turn back into the ink's box.
+template <typename Inked>
+void SampleTurned(const Surface &s, const Turn &turn, const PixelBox &tile, const PixelBox &ink,
+                  uint32_t color, const Inked &inked) {
+    if (ink.Empty())
+        return;
+    // Far from a quarter turn the line changes rows of the glyph every few pixels, and testing
+    // each pixel costs less than finding each change.
+    const double slant = std::min(std::abs(turn.sin), std::abs(turn.cos));
+    if (slant > 0.2) {
+        for (int64_t y = tile.y0; y < tile.y1; ++y) {
+            const BackLine line{turn, true, static_cast<double>(y) + 0.5};
+            int64_t from = 0, to = 0;
+            if (!line.Reach(ink, from, to))
+                continue;
+            from = std::max(from, tile.x0);
+            to = std::min(to, tile.x1 - 1);
+            int64_t run = -1;
+            for (int64_t x = from; x <= to; ++x) {
+                int64_t ix = 0, iy = 0;
+                line.At(x, ix, iy);
+                const bool on =
+                    ix >= ink.x0 && iy >= ink.y0 && ix < ink.x1 && iy < ink.y1 && inked(ix, iy);
+                if (on && run < 0) {
+                    run = x;
+                } else if (!on && run >= 0) {
+                    s.Span(y, run, x - 1, color);
+                    run = -1;
+                }
+            }
+            if (run >= 0)
+                s.Span(y, run, to, color);
+        }
+        return;
+    }
+    const bool rows = std::abs(turn.sin) <= std::abs(turn.cos);
+    const int64_t first = rows ? tile.y0 : tile.x0, last = rows ? tile.y1 : tile.x1;
+    for (int64_t fixed = first; fixed < last; ++fixed) {
+        const BackLine line{turn, rows, static_cast<double>(fixed) + 0.5};
+        int64_t from = 0, to = 0;
+        if (!line.Reach(ink, from, to))
+            continue;
+        from = std::max(from, rows ? tile.x0 : tile.y0);
+        to = std::min(to, (rows ? tile.x1 : tile.y1) - 1);
+        WalkLine(line, ink, from, to, inked, [&](int64_t k0, int64_t k1) {
+            if (rows) {
+                s.Span(fixed, k0, k1, color);
+            } else {
+                for (int64_t k = k0; k <= k1; ++k)
+                    s.Pixel(fixed, k, color);
+            }
+        });
     }
 }
 
@@ -158,17 +344,16 @@ void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const Turne
         if (mask == nullptr || mask->width == 0)
             return;
         const int64_t left = glyph.penX + mask->left, top = text.ascent - mask->top;
-        SampleTurned(s, turn, reach, color, [&](int64_t x, int64_t y) {
-            if (x < cell.x0 || y < cell.y0 || x >= cell.x1 || y >= cell.y1)
-                return false;
-            x -= left;
-            y -= top;
-            return x >= 0 && y >= 0 && x < mask->width && y < mask->height && mask->At(x, y);
-        });
+        const PixelBox box =
+            PixelBox{left, top, left + mask->width, top + mask->height}.Within(cell);
+        SampleTurned(s, turn, reach, box, color,
+                     [&](int64_t x, int64_t y) { return mask->At(x - left, y - top); });
         return;
     }
 
-    constexpr int64_t tile = 128;
+    // The ink is filled from the outline once per tile of the surface, into the cell box that
+    // tile turns back to; its bounds narrow the rows walked to where the ink is.
+    constexpr int64_t tile = 512;
     std::vector<uint8_t> ink;
     for (int64_t top = reach.y0; top < reach.y1; top += tile) {
         for (int64_t left = reach.x0; left < reach.x1; left += tile) {
@@ -179,15 +364,18 @@ void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const Turne
                 continue;
             const int64_t w = upright.x1 - upright.x0, h = upright.y1 - upright.y0;
             ink.assign(static_cast<size_t>(w * h), 0);
+            PixelBox inked{w, h, 0, 0};
             layout.FillGlyph(
                 glyph.face, glyph.glyph, glyph.penX - upright.x0, text.ascent - upright.y0, w, h,
                 [&](int64_t y, int64_t x0, int64_t x1) {
                     std::fill(ink.begin() + y * w + x0, ink.begin() + y * w + x1 + 1, uint8_t{1});
+                    inked = {std::min(inked.x0, x0), std::min(inked.y0, y),
+                             std::max(inked.x1, x1 + 1), std::max(inked.y1, y + 1)};
                 });
-            SampleTurned(s, turn, part, color, [&](int64_t x, int64_t y) {
-                x -= upright.x0;
-                y -= upright.y0;
-                return x >= 0 && y >= 0 && x < w && y < h && ink[static_cast<size_t>(y * w + x)];
+            const PixelBox box{upright.x0 + inked.x0, upright.y0 + inked.y0, upright.x0 + inked.x1,
+                               upright.y0 + inked.y1};
+            SampleTurned(s, turn, part, box, color, [&](int64_t x, int64_t y) {
+                return ink[static_cast<size_t>((y - upright.y0) * w + (x - upright.x0))] != 0;
             });
         }
     }

@@ -209,21 +209,26 @@ void EllipseQuarter::End(int64_t &x, int64_t &y) {
         y = endY_;
         return;
     }
-    Restart();
-    if (b_ - y_ > jumpRows_)
-        JumpTo(b_ - SettleRows);
-    x = x_;
-    y = y_;
-    while (!done_ && y_ <= b_) {
-        if (columnEnd_ > y_ + 1) {
-            y_ = columnEnd_ - 1;
-            continue;
+    // The rows the trace reaches are the first ones up to its end; picked up near the box's
+    // bottom, it would run on past where a tall narrow quarter really stops. So the last row
+    // reached is found by halving, each row asked for as Runs answers it.
+    std::vector<QuarterRun> run;
+    const auto reached = [&](int64_t row) {
+        Runs(row, row, run);
+        return !run[0].Empty();
+    };
+    int64_t lo = FirstRow(), hi = b_ + 1; // reached(lo); hi: past the last row reached
+    if (reached(b_)) {
+        lo = b_;
+    } else {
+        while (hi - lo > 1) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            (reached(mid) ? lo : hi) = mid;
         }
-        const int64_t row = y_;
-        const QuarterRun r = TakeRow();
-        x = r.minX;
-        y = row;
     }
+    reached(lo);
+    x = run[0].minX;
+    y = lo;
     Restart();
 }
 
@@ -372,6 +377,24 @@ void TipsAlong(const PenTip &tip, int64_t x0, int64_t x1, int64_t y, RowSpans &s
     for (int64_t i = first; i <= last; ++i) {
         if (tip.Left(i) <= tip.Right(i))
             spans.Add(top + i, x0 + tip.Left(i), x1 + tip.Right(i));
+    }
+}
+
+// The tip's rows are nested, the widest in the middle (row width div 2) and narrowing towards
+// both ends, so of the tip rows that meet a row of the surface the one nearest the middle covers
+// all the others.
+void TipsDown(const PenTip &tip, int64_t x0, int64_t x1, int64_t y0, int64_t y1, RowSpans &spans) {
+    const int64_t half = tip.Width() / 2;
+    const int64_t first = std::max(spans.First(), y0 - half);
+    const int64_t last = std::min(spans.Last(), y1 + tip.Width() - 1 - half);
+    for (int64_t y = first; y <= last; ++y) {
+        const int64_t lo = std::max(tip.First(), y - y1 + half);
+        const int64_t hi = std::min(tip.Last(), y - y0 + half);
+        if (lo > hi)
+            continue;
+        const int64_t i = hi < half ? hi : lo > half ? lo : half;
+        if (tip.Left(i) <= tip.Right(i))
+            spans.Add(y, x0 + tip.Left(i), x1 + tip.Right(i));
     }
 }
 

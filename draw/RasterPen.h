@@ -159,5 +159,9 @@ private:
 
 // The tips of a pen at the points x0 .. x1 of row y (their union), added to spans.
 void TipsAlong(const PenTip &tip, int64_t x0, int64_t x1, int64_t y, RowSpans &spans);
+// The tips of a pen at the points x0 .. x1 of every row y0 .. y1 (their union), added to spans:
+// one span per row of spans, however many rows the points take. The tip must hold every row that
+// reaches spans' band.
+void TipsDown(const PenTip &tip, int64_t x0, int64_t x1, int64_t y0, int64_t y1, RowSpans &spans);
 
 } // namespace korvena

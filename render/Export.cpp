@@ -1,6 +1,7 @@
 #include "korvena/render/Export.h"
 
 #include "korvena/draw/Image.h"
+#include "korvena/draw/PictureBudget.h"
 #include "korvena/platform/Exceptions.h"
 #include "korvena/platform/Messages.h"
 #include "korvena/render/BmpWriter.h"
@@ -326,8 +327,8 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSin
     if (IsVectorFormat(options.format))
         return ExportVectors(script, options, out);
     ExportResult result;
-    TImage image;
-    if (!Draw(script, options, options.findings, image, nullptr, result))
+    std::optional<TImage> image(std::in_place);
+    if (!Draw(script, options, options.findings, *image, nullptr, result))
         return result;
 
     const Size surface{result.width, result.height};
@@ -364,15 +365,23 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSin
                                                 "more than a picture file holds; it says %2"),
                     NumberText(scaled), std::to_string(resolution));
         }
+        // The scaled picture is taken from the budget like the drawing: parallel renders wait
+        // for each other rather than hold a limit's worth each. An enlargement is painted
+        // afresh, so the drawing goes first and the thread waits holding nothing.
+        std::optional<BudgetShare> share;
         Picture scaled;
+        const auto budget = static_cast<uint64_t>(TImage::PictureByteLimit());
         if (options.antialias || target.width > surface.width || target.height > surface.height) {
+            image.reset();
+            share.emplace(TImage::PictureBytes(target.width, target.height), budget);
             scaled = Enlarged(script, options, target, result);
             if (scaled.Null())
                 return result;
         } else if (target != surface) {
-            scaled = AreaAveraged(image.Picture().View(), target.width, target.height);
+            share.emplace(TImage::PictureBytes(target.width, target.height), budget);
+            scaled = AreaAveraged(image->Picture().View(), target.width, target.height);
         }
-        written = WriteRaster(scaled.Null() ? image.Picture().View() : scaled.View(),
+        written = WriteRaster(scaled.Null() ? image->Picture().View() : scaled.View(),
                               options.format, resolution, out);
         if (resolution <= 0)
             result.note = ExportMessage(

@@ -3,6 +3,7 @@
 // nothing but glyph pixels changes.
 
 #include "korvena/draw/Image.h"
+#include "korvena/draw/Raster.h"
 #include "korvena/draw/TextLayout.h"
 #include "korvena/draw/qt/PictureImage.h"
 #include "korvena/platform/qt/Codepage.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -233,5 +236,101 @@ TEST_F(TurnedText, GlyphsBeyondTheFontEngineKeepTheirShape) {
         ASSERT_EQ(edges[0].size(), edges[1].size()) << c.name;
         for (size_t i = 0; i < edges[0].size(); ++i)
             EXPECT_LE(std::abs(edges[0][i] - edges[1][i]), 2) << c.name << " edge " << i;
+    }
+}
+
+// At any angle a turned glyph's pixel is ink exactly when its centre, turned back into the
+// upright cell, falls on an ink pixel of the upright glyph. Checked pixel by pixel against that
+// rule near quarter turns (where the device goes along a line from one change to the next),
+// far from them, and at them, for FreeType's masks and for glyphs filled from outlines, with the
+// centre between pixels.
+TEST_F(TurnedText, EachPixelIsTheUprightInkUnderItsCentreTurnedBack) {
+    constexpr double centreX = 101.5, centreY = 95.25;
+    constexpr double pi = 3.14159265358979323846;
+    for (const int64_t em : {int64_t{27}, int64_t{130}}) {
+        TextLayout layout({EncodeCp932(u"ＭＳゴシック"), em, 400});
+        std::vector<PlacedGlyph> placed;
+        const int64_t cellWidth = layout.Layout(u"紀", placed);
+        ASSERT_EQ(placed.size(), 1u);
+        const PlacedGlyph &g = placed[0];
+        const int64_t height = layout.Ascent() + layout.Descent();
+        // The upright ink over the cell and a margin around it.
+        const int64_t margin = em, w = cellWidth + 2 * margin, h = height + 2 * margin;
+        std::vector<uint8_t> upright(static_cast<size_t>(w * h), 0);
+        const auto set = [&](int64_t x, int64_t y) {
+            if (x >= -margin && y >= -margin && x < cellWidth + margin && y < height + margin)
+                upright[static_cast<size_t>((y + margin) * w + x + margin)] = 1;
+        };
+        if (em <= TextLayout::MaxMaskEm) {
+            const GlyphMask *mask = layout.Mask(g.face, g.glyph);
+            ASSERT_NE(mask, nullptr);
+            for (int64_t y = 0; y < mask->height; ++y) {
+                for (int64_t x = 0; x < mask->width; ++x) {
+                    if (mask->At(x, y))
+                        set(g.x + mask->left + x, layout.Ascent() - mask->top + y);
+                }
+            }
+        } else {
+            layout.FillGlyph(g.face, g.glyph, g.x + margin, layout.Ascent() + margin, w, h,
+                             [&](int64_t y, int64_t x0, int64_t x1) {
+                                 for (int64_t x = x0; x <= x1; ++x)
+                                     set(x - margin, y - margin);
+                             });
+        }
+        const auto inked = [&](double x, double y) {
+            const auto ix = static_cast<int64_t>(std::floor(x));
+            const auto iy = static_cast<int64_t>(std::floor(y));
+            return ix >= -margin && iy >= -margin && ix < cellWidth + margin &&
+                   iy < height + margin &&
+                   upright[static_cast<size_t>((iy + margin) * w + ix + margin)] != 0;
+        };
+        for (const double angle : {0.0, 0.4, 3.0, 11.0, 30.0, 45.0, 78.0, 88.6, 90.0, 91.3, 180.0,
+                                   183.5, 268.9, 270.0, 301.0, 359.7}) {
+            const bool quarter = std::fmod(angle, 90.0) == 0;
+            const int q = static_cast<int>(angle / 90.0);
+            const double sine = quarter ? (q == 1   ? 1.0
+                                           : q == 3 ? -1.0
+                                                    : 0.0)
+                                        : std::sin(angle * pi / 180);
+            const double cosine = quarter ? (q == 0   ? 1.0
+                                             : q == 2 ? -1.0
+                                                      : 0.0)
+                                          : std::cos(angle * pi / 180);
+            const double cx = static_cast<double>(cellWidth) / 2;
+            const double cy = static_cast<double>(height) / 2;
+            const TurnedGlyph turned{g.face,
+                                     g.glyph,
+                                     g.x,
+                                     cellWidth,
+                                     centreX,
+                                     centreY,
+                                     angle,
+                                     {cosine, -sine, sine, cosine,
+                                      centreX - (cx * cosine - cy * sine),
+                                      centreY - (cx * sine + cy * cosine)},
+                                     u"紀"};
+            QImage image = Blank(200, 200);
+            RasterDevice device(ViewOf(image));
+            DeviceTurnedText text;
+            text.ascent = layout.Ascent();
+            text.descent = layout.Descent();
+            text.layout = &layout;
+            text.glyphs = std::span<const TurnedGlyph>(&turned, 1);
+            text.color = 0xFFFF0000;
+            device.TurnedGlyphs(text);
+            int wrong = 0, ink = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
+                    const bool want =
+                        inked(cx + dx * cosine + dy * sine, cy - dx * sine + dy * cosine);
+                    ink += want;
+                    if ((image.pixel(x, y) == Red) != want && ++wrong <= 5)
+                        ADD_FAILURE() << "em " << em << " angle " << angle << ": (" << x << ", "
+                                      << y << ") should be " << (want ? "ink" : "blank");
+                }
+            }
+            EXPECT_GT(ink, 0) << "em " << em << " angle " << angle;
+        }
     }
 }

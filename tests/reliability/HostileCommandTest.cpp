@@ -128,6 +128,13 @@ std::function<void(const fs::path &)> Repeated(std::string name, std::string hea
     });
 }
 
+std::string Repeat(const std::string &piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -430,6 +437,18 @@ const CommandCase Cases[] = {
      -1,
      false,
      "the sanitizer's own memory for two such pictures is beyond the bound"},
+    // Enlarged pictures come from the same budget: two of 576 MB, each painted from a 4000 x
+    // 4000 drawing, are made one after the other, where they were made together.
+    {"TwoEnlargementsThatFitOnlyOneAtATime",
+     Files({{"a.pxg", "Size 4000 4000\nCircle 0 0 4000 4000\n"},
+            {"b.pxg", "Size 4000 4000\nCircle 0 0 4000 4000\n"}}),
+     {"--width", "12000", "-j", "2", "-o", "out/", "a.pxg", "b.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPng(ran / "out/a.png", 12000, 12000);
+         ExpectPng(ran / "out/b.png", 12000, 12000);
+     }},
     // No thread can be started beside the program's own (threads take memory and count as
     // processes): the batch is rendered by the thread there is.
     WithoutThreads("ABatchWhereNoThreadCanBeStarted", Files({{"a.pxg", Small}, {"b.pxg", Small}}),
@@ -458,6 +477,17 @@ const CommandCase Cases[] = {
                        ExpectErrors(ran, {});
                        ExpectPng(ran / "out/large.png", 1000, 1000);
                    }),
+    // 300 characters 4,000 pixels high round a ring on a 4000 x 4000 picture, as a thumbnail:
+    // every pixel of each glyph's box was turned back and read on its own (over a minute).
+    {"AThumbnailOfARingOfHugeCharacters",
+     Files({{"ring.pxg", "Size 4000 4000\r\nFONTSIZE 3000\r\nTextArc " + Repeat("\x8e\x52", 300) +
+                             " 2000 2000 1000 0 360\r\n"}}),
+     {"--size", "128", "-o", "thumb.png", "ring.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPng(ran / "thumb.png", 128, 128);
+     }},
     // Sizes asked on the command line are bounded like Size: by the limit of a picture, then by
     // the memory there is.
     {"AThumbnailOf30000OnAOnePixelPicture",

@@ -317,6 +317,41 @@ const HostileCase Cases[] = {
          ExpectPicture(o, 40, 30);
          ExpectPixels(o, [](int, int) { return White; });
      }},
+    // A pen wider than the surface is tall on a tall, narrow ellipse covers it all: it once cost
+    // the pen's height for every one of the path's points (minutes), where the same ellipse
+    // turned sideways took a tenth of a second.
+    {"WidePenOnATallNarrowEllipse",
+     Script("Size 1 200000\nLINEWIDTH 50000\nCircle -10 0 10 200000\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 1, 200000);
+         ExpectPixels(o, [](int, int) { return Red; });
+     }},
+    {"WidePenOnAWideFlatEllipse",
+     Script("Size 200000 1\nLINEWIDTH 50000\nCircle 0 -10 200000 10\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 200000, 1);
+         ExpectPixels(o, [](int, int) { return Red; });
+     }},
+    // A picture 2^24 rows high (64 MiB) with one ellipse down its whole height: what the
+    // drawing keeps per row once took 1.5 GB. The tall, narrow corner ends short of the top and
+    // bottom rows; down the column come the blank rows above it, the pen, the brush, the pen, and
+    // blank rows again.
+    {"EllipseDownAPictureOf16MiRows",
+     Script("Size 1 16777216\nLINEWIDTH 3\nBGCOLOR 0 0 255\nCircle -5 0 5 16777216\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 1, 16777216);
+         const Rgb order[] = {White, Red, Blue, Red, White};
+         size_t part = 0;
+         int wrong = 0;
+         for (int y = 0; y < o.height; ++y) {
+             while (part < std::size(order) && o.At(0, y) != order[part])
+                 ++part;
+             wrong += part == std::size(order);
+         }
+         EXPECT_EQ(wrong, 0) << "the column is not blank, pen, brush, pen, blank";
+         EXPECT_EQ(o.At(0, 8388608), Blue);
+         EXPECT_EQ(o.At(0, 0), White);
+     }},
     {"TextAndDatesFarAway",
      Script(Surface + "Text ABC 2147483647 0\nText ABC -2147483648 0\nText ABC 0 2147483647\n"
                       "Text ABC 0 -2147483648\nText ABCDEFGH 2147483600 5\n"
