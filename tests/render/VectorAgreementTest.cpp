@@ -41,12 +41,12 @@ QByteArray Export(const std::string &script, ExportFormat format, ExportResult &
     return out.data();
 }
 
-// The script without its text lines: its shapes alone.
+// The script without its text lines (Text…, Date…): its shapes alone.
 std::string ShapesOnly(const std::string &script) {
     std::string shapes;
     for (const QByteArray &line : QByteArray::fromStdString(script).split('\n')) {
         const QByteArray word = line.trimmed().split(' ').front().toLower();
-        if (!word.startsWith("text") && word != "date")
+        if (!word.startsWith("text") && !word.startsWith("date"))
             shapes += line.toStdString() + '\n';
     }
     return shapes;
