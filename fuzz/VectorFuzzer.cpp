@@ -175,16 +175,23 @@ void CheckPdf(const QByteArray &pdf, const ExportResult &result) {
         corners[i] = numbers[i].toDouble(&ok);
         Check(ok && std::isfinite(corners[i]), "a MediaBox number is not finite");
     }
+    // A page too large for the writer at full scale is in larger units than points.
+    double unit = 1;
+    if (pdf.mid(end + 1, 11) == " /UserUnit ") {
+        const qsizetype unitEnd = pdf.indexOf('\n', end + 12);
+        unit = pdf.mid(end + 12, unitEnd - end - 12).trimmed().toDouble(&ok);
+        Check(ok && unit >= 1 && std::isfinite(unit), "the UserUnit is not a number of at least 1");
+    }
     const double perInch =
         PixelsPerInch(result.resolution > 0 ? result.resolution : DefaultResolution);
-    const double sizes[2] = {corners[2] - corners[0], corners[3] - corners[1]};
+    const double sizes[2] = {(corners[2] - corners[0]) * unit, (corners[3] - corners[1]) * unit};
     const double expected[2] = {result.width / perInch * 72, result.height / perInch * 72};
     for (int i = 0; i < 2; ++i) {
         Check(sizes[i] > 0, "the MediaBox is not positive in size");
         // Four decimals on each side of the box, more for a tiny page: six significant digits.
-        Check(
-            Near(sizes[i], expected[i], std::min(1.5e-4, expected[i] * 2e-5) + expected[i] * 1e-12),
-            "the MediaBox is not the picture's physical size");
+        Check(Near(sizes[i], expected[i],
+                   (std::min(1.5e-4, expected[i] * 2e-5) + expected[i] * 1e-12) * unit),
+              "the MediaBox is not the picture's physical size");
     }
 }
 

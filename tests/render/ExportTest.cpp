@@ -435,12 +435,19 @@ PageSize SvgSize(const QByteArray &svg) {
             root.value(QStringLiteral("viewBox")).toString()};
 }
 
+// The first page's size in points: its MediaBox in its units, times its UserUnit if it has one.
 PageSize PdfSize(const QByteArray &pdf) {
     const qsizetype at = pdf.indexOf("/MediaBox [");
-    const QList<QByteArray> box = pdf.mid(at + 11, pdf.indexOf(']', at) - at - 11).split(' ');
+    const qsizetype end = pdf.indexOf(']', at);
+    const QList<QByteArray> box = pdf.mid(at + 11, end - at - 11).split(' ');
     if (at < 0 || box.size() != 4)
         return {};
-    return {box[2].toDouble() - box[0].toDouble(), box[3].toDouble() - box[1].toDouble(), {}};
+    double unit = 1;
+    if (pdf.mid(end + 1, 11) == " /UserUnit ")
+        unit = pdf.mid(end + 12, pdf.indexOf('\n', end) - end - 12).toDouble();
+    return {(box[2].toDouble() - box[0].toDouble()) * unit,
+            (box[3].toDouble() - box[1].toDouble()) * unit,
+            {}};
 }
 
 // Resolutions far from any printer's still give pages of the picture's physical size, never a

@@ -169,6 +169,52 @@ TEST_F(VectorAgreement, SvgAndPdfOfEveryExampleAgreeWithThePng) {
     }
 }
 
+// Pens wider than Qt's PDF writer prints numbers, on pages where a pixel is many of its dots,
+// are painted as the area they cover: everything within half the pen of the outline, also where
+// that area's edge crosses the page (the writer's own stroker leaves a hole in a closed outline
+// under such a pen, and a pen's width printed wrapped painted nothing).
+TEST_F(VectorAgreement, PensWiderThanThePdfWriterReachesAgreeWithThePng) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const char *const scripts[] = {
+        // The whole page covered.
+        "Size 60 60\nReso 10\nLINEWIDTH 1820807529\nRect 10 10 50 50\n",
+        "Size 60 60\nLINEWIDTH 1820807529\nCircle 10 10 50 50\n",
+        "Size 60 60\nReso 1\nLINEWIDTH 2147483647\nLine 10 10 50 50\n",
+        // The edge of the covered area crosses the page: a round cap, an ellipse's side, a
+        // rounded corner.
+        "Size 60 60\nLINEWIDTH 2000000000\nLine -999999970 10 -999999970 50\n",
+        "Size 60 60\nLINEWIDTH 2000000000\nCircle -1999999970 -999999970 -999999970 1000000030\n",
+        "Size 60 60\nReso 10\nLINEWIDTH 1820807529\nROUNDRECT -1820807500 10 50 50 1000\n",
+        "Size 60 60\nLINEWIDTH 1000000000\nLine -353553350 -353553350 -353553360 -353553360\n",
+    };
+    for (const char *script : scripts) {
+        const std::string what = "wide pen " + std::to_string(&script - scripts);
+        ExportResult result;
+        const QImage png = QImage::fromData(Export(script, ExportFormat::Png, result), "PNG");
+        ASSERT_TRUE(result.ok) << script << result.error;
+        const QByteArray pdf = Export(script, ExportFormat::Pdf, result);
+        ASSERT_TRUE(result.ok) << script << result.error;
+        const QString pdfPath = work.filePath(QStringLiteral("page.pdf"));
+        QFile page(pdfPath);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly) && page.write(pdf) == pdf.size());
+        page.close();
+        QProcess raster;
+        raster.start(pdftoppm,
+                     {QStringLiteral("-r"), QString::number(std::round(result.resolution * 0.0254)),
+                      QStringLiteral("-singlefile"), QStringLiteral("-png"), pdfPath,
+                      work.filePath(QStringLiteral("page"))});
+        ASSERT_TRUE(raster.waitForFinished(60000));
+        EXPECT_EQ(raster.exitCode(), 0) << script;
+        EXPECT_EQ(raster.readAllStandardError(), "") << script;
+        const QImage fromPdf(work.filePath(QStringLiteral("page.png")));
+        ASSERT_FALSE(fromPdf.isNull()) << script;
+        ExpectAgreement(png, fromPdf.convertToFormat(QImage::Format_RGB32), what);
+    }
+}
+
 // Whatever a script asks for, the SVG is well-formed XML and the PDF opens in poppler without a
 // complaint: extreme pens, boxes, fonts, positions and resolutions included.
 TEST_F(VectorAgreement, VectorOutputIsValidWhateverTheScript) {
