@@ -472,8 +472,11 @@ void VectorDevice::Glyphs(const DeviceText &text) {
         const auto x = static_cast<double>(text.x + glyph.x);
         return x < surface_.width() && x + reach > 0;
     };
+    const auto blank = [](const PlacedGlyph &glyph) { return glyph.face == PlacedGlyph::NoFace; };
     if (starts.size() == text.glyphs.size()) {
         for (size_t c = 0; c < starts.size(); ++c) {
+            if (blank(text.glyphs[c]))
+                continue;
             const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : s.size();
             Character character{s.mid(starts[c], end - starts[c]), text.glyphs[c].x, {}};
             if (!Writable(character.text)) {
@@ -484,7 +487,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
             }
             made.characters.push_back(std::move(character));
         }
-    } else if (Writable(s)) {
+    } else if (Writable(s) && std::ranges::none_of(text.glyphs, blank)) {
         made.characters.push_back({s, 0, {}});
     } else {
         Character outlines;
@@ -558,6 +561,8 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     Text made;
     made.font = OutputFont(*text.layout);
     for (const TurnedGlyph &g : text.glyphs) {
+        if (g.face == PlacedGlyph::NoFace)
+            continue;
         Turned turned{
             ToQString(g.character), {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
         if (turned.character.isEmpty() || !Writable(turned.character)) {
