@@ -218,7 +218,7 @@ QPainterPath RoundPenArea(const QPainterPath &outline, qreal radius, const QRect
 class OutlinePainter {
 public:
     // `reach`: how far from the origin, in surface pixels, the painter may be handed
-    // coordinates. A pen whose margin goes beyond it is painted as its outline.
+    // coordinates. A pen whose margin goes beyond it is painted as the area it covers.
     OutlinePainter(QPainter &painter, const QRectF &surface, qreal margin, qreal reach)
         : painter_(painter), surface_(surface),
           outline_(margin > reach - std::max(surface.width(), surface.height())) {
