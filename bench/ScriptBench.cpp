@@ -11,9 +11,12 @@
 
 #include "korvena/draw/Image.h"
 #include "korvena/platform/Clock.h"
+#include "korvena/platform/qt/GuiApplication.h"
 #include "korvena/render/ByteSink.h"
+#include "korvena/render/Export.h"
 #include "korvena/render/Graphicscript.h"
 #include "korvena/render/PngWriter.h"
+#include "korvena/render/qt/QtVectorOutputs.h"
 #include "korvena/script/Script.h"
 
 #include <benchmark/benchmark.h>
@@ -271,6 +274,45 @@ void BM_DrawHostile(benchmark::State &state) {
 }
 BENCHMARK(BM_DrawHostile)
     ->DenseRange(0, static_cast<int>(std::size(HostileScripts)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// A PDF book of N pages, each a small seal (one script drawn N times), written into memory:
+// the time a page should not grow with the pages before it.
+void BM_PdfBook(benchmark::State &state) {
+    if (!EnsureGuiApplication()) {
+        state.SkipWithError("Qt could not start");
+        return;
+    }
+    UseVectorOutputs(&QtVectorOutputs());
+    CScript script;
+    if (script.LoadFromMemory("Size 100 100\r\nCircle 10 10 90 90\r\nLine 0 0 100 100\r\n"
+                              "Rect 20 20 60 80\r\nText \x88\xF3 30 30\r\n") == -1) {
+        state.SkipWithError("cannot read the page's script");
+        return;
+    }
+    const auto pages = static_cast<size_t>(state.range(0));
+    ExportOptions options;
+    options.format = ExportFormat::Pdf;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        StringSink out;
+        std::vector<ExportResult> results;
+        const ExportResult book = ExportScriptsAsPdf(
+            pages, [&script](size_t, ExportResult &) { return &script; }, options, out, results);
+        if (!book.ok) {
+            state.SkipWithError(book.error.c_str());
+            return;
+        }
+        bytes = static_cast<int64_t>(out.bytes.size());
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["pdf_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PdfBook)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -83,7 +83,7 @@ struct Affine {
 // the glyph's pixels are the upright glyph's, turned. `character` is the text the glyph stands
 // for, empty where the glyph is a vertical form or the second glyph of a character.
 struct TurnedGlyph {
-    int face = 0; // index into TextLayout::Faces()
+    int face = 0; // index into TextLayout::Faces(), or PlacedGlyph::NoFace
     uint32_t glyph = 0;
     int64_t penX = 0;
     int64_t cellWidth = 0;

@@ -241,6 +241,14 @@ int64_t TextLayout::Layout(std::u16string_view text, std::vector<PlacedGlyph> &g
             face = FaceFor(character);
             glyph = faces_[static_cast<size_t>(face)]->GlyphIndex(character);
         }
+        const bool privateUse =
+            (character >= 0xE000 && character <= 0xF8FF) || character >= 0xF0000;
+        if (glyph == 0 && privateUse) {
+            // The missing glyph's advance, as before, so that the text after it stays in place.
+            glyphs.push_back({PlacedGlyph::NoFace, 0, x});
+            x += Advance(face, glyph);
+            continue;
+        }
         glyphs.push_back({face, glyph, x});
         x += Advance(face, glyph);
     }

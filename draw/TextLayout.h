@@ -31,7 +31,11 @@ struct FontRequest {
 
 // One glyph of laid-out text: which face draws it, and its pen position from the cell's left.
 struct PlacedGlyph {
-    int face; // index into TextLayout::Faces()
+    // A private-use character no face has (a byte that is no CP932, a user-defined character
+    // without its font): it keeps its place and draws nothing, in every output alike.
+    static constexpr int NoFace = -1;
+
+    int face; // index into TextLayout::Faces(), or NoFace
     uint32_t glyph;
     int64_t x;
 };

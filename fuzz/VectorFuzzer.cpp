@@ -1,11 +1,15 @@
-// Bytes as a script, exported from memory as SVG and as PDF through the library's export, as
-// korvena-render writes them, and each output read back. The SVG must be well-formed XML whose
-// root gives the picture's size: its view box in pixels, its width and height at the physical
-// size the resolution makes. The PDF must be whole (header, end marker, cross-references that
-// point at their objects) with one finite MediaBox of the picture's physical size. A failed
-// export must say why, and write nothing when there is no picture. Anything else, or any
-// sanitizer report, is a finding. Pictures are limited to FuzzPictureBytes, as in the renderer
-// target, so that every input stays quick.
+// Bytes as a script, exported from memory through the library's export, as korvena-render writes
+// it, and read back: as SVG in vector_fuzzer, as PDF in pdf_fuzzer (the same file built twice,
+// KORVENA_FUZZ_PDF choosing). The SVG must be well-formed XML whose root gives the picture's size:
+// its view box in pixels, its width and height at the physical size the resolution makes. The PDF
+// must be whole (header, end marker, cross-references that point at their objects) with one
+// finite MediaBox of the picture's physical size. A failed export must say why, and write nothing
+// when there is no picture. Anything else, or any sanitizer report, is a finding. Pictures are
+// limited to FuzzPictureBytes, as in the renderer target, so that every input stays quick.
+//
+// The formats are targets of their own because Qt's PDF writer costs most of an input under the
+// sanitizers (a 10 MiB buffer for each stream it compresses, and a search of the whole of Unicode
+// for each font it embeds), which held both formats to some 60 inputs a second.
 
 #include "fuzz/DrawingFuzzer.h"
 #include "korvena/draw/Image.h"
@@ -77,6 +81,7 @@ QByteArray Export(std::string_view script, ExportFormat format, ExportResult &re
     return bytes;
 }
 
+#if !KORVENA_FUZZ_PDF
 // "12.5mm" as millimetres.
 double Millimetres(QStringView text) {
     Check(text.endsWith(u"mm"), "an SVG length is not in millimetres");
@@ -120,6 +125,7 @@ void CheckSvg(const QByteArray &svg, const ExportResult &result) {
     Check(root, "the SVG has no root element");
 }
 
+#else
 // The number at `at` (digits only), or -1.
 int64_t Digits(const QByteArray &pdf, qsizetype at, qsizetype count) {
     if (at < 0 || count <= 0 || at + count > pdf.size())
@@ -175,41 +181,59 @@ void CheckPdf(const QByteArray &pdf, const ExportResult &result) {
         corners[i] = numbers[i].toDouble(&ok);
         Check(ok && std::isfinite(corners[i]), "a MediaBox number is not finite");
     }
+    // A page too large for the writer at full scale is in larger units than points.
+    double unit = 1;
+    if (pdf.mid(end + 1, 11) == " /UserUnit ") {
+        const qsizetype unitEnd = pdf.indexOf('\n', end + 12);
+        unit = pdf.mid(end + 12, unitEnd - end - 12).trimmed().toDouble(&ok);
+        Check(ok && unit >= 1 && std::isfinite(unit), "the UserUnit is not a number of at least 1");
+    }
     const double perInch =
         PixelsPerInch(result.resolution > 0 ? result.resolution : DefaultResolution);
-    const double sizes[2] = {corners[2] - corners[0], corners[3] - corners[1]};
+    const double sizes[2] = {(corners[2] - corners[0]) * unit, (corners[3] - corners[1]) * unit};
     const double expected[2] = {result.width / perInch * 72, result.height / perInch * 72};
     for (int i = 0; i < 2; ++i) {
         Check(sizes[i] > 0, "the MediaBox is not positive in size");
         // Four decimals on each side of the box, more for a tiny page: six significant digits.
-        Check(
-            Near(sizes[i], expected[i], std::min(1.5e-4, expected[i] * 2e-5) + expected[i] * 1e-12),
-            "the MediaBox is not the picture's physical size");
+        Check(Near(sizes[i], expected[i],
+                   (std::min(1.5e-4, expected[i] * 2e-5) + expected[i] * 1e-12) * unit),
+              "the MediaBox is not the picture's physical size");
     }
 }
+
+#endif
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/) {
+#if KORVENA_FUZZ_PDF
+    static char name[] = "pdf_fuzzer";
+#else
     static char name[] = "vector_fuzzer";
+#endif
     drawing_fuzzer::Initialize(name);
     // The vector outputs linked in, instrumented with the rest, rather than loaded as a module.
     korvena::UseVectorOutputs(&korvena::QtVectorOutputs());
+    // Qt's caches (the font database, its font engines) filled once here rather than by the first
+    // inputs, so that an input allocates what it frees and libFuzzer need not run it again to
+    // look for a leak.
+    ExportResult warm;
+    Export("Size 40 40\nText Ab\x88\xF3 0 0\nTextArc Ab 20 20 10 0 90\nTextV \x88\xF3 30 0\n",
+           KORVENA_FUZZ_PDF ? ExportFormat::Pdf : ExportFormat::Svg, warm);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view script(reinterpret_cast<const char *>(data), size);
-    ExportResult svgResult, pdfResult;
-    const QByteArray svg = Export(script, ExportFormat::Svg, svgResult);
-    const QByteArray pdf = Export(script, ExportFormat::Pdf, pdfResult);
-    // One script makes one picture, whatever it is written as.
-    Check(svgResult.ok == pdfResult.ok && svgResult.width == pdfResult.width &&
-              svgResult.height == pdfResult.height && svgResult.resolution == pdfResult.resolution,
-          "SVG and PDF disagree on the picture");
-    if (svgResult.ok)
-        CheckSvg(svg, svgResult);
-    if (pdfResult.ok)
-        CheckPdf(pdf, pdfResult);
+    ExportResult result;
+#if KORVENA_FUZZ_PDF
+    const QByteArray pdf = Export(script, ExportFormat::Pdf, result);
+    if (result.ok)
+        CheckPdf(pdf, result);
+#else
+    const QByteArray svg = Export(script, ExportFormat::Svg, result);
+    if (result.ok)
+        CheckSvg(svg, result);
+#endif
     return 0;
 }

@@ -65,8 +65,9 @@ std::string ChangePathExt(std::string_view path, std::string_view extension) {
 }
 
 std::string ShownText(std::string_view text) {
-    constexpr char Digits[] = "0123456789ABCDEF";
-    const auto escaped = [&Digits](std::string &shown, unsigned char byte) {
+    // Static, so that the lambda needs no capture (clang and GCC disagree on whether it would).
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    const auto escaped = [](std::string &shown, unsigned char byte) {
         shown += "\\x";
         shown += Digits[byte >> 4];
         shown += Digits[byte & 0xF];

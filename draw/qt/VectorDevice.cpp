@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -124,15 +126,106 @@ QPolygonF ClipPolygon(const QPolygonF &polygon, const QRectF &r) {
     return result;
 }
 
+// The polygon turned anticlockwise in y-up terms if it is not, so that convex pieces filled
+// together by the winding rule make their union.
+QPolygonF Oriented(QPolygonF polygon) {
+    qreal area = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    if (area < 0)
+        std::reverse(polygon.begin(), polygon.end());
+    return polygon;
+}
+
+// The disk's part inside the window, as a convex polygon within a hundredth of a pixel of it.
+// Only the arc that can meet the window is followed, so a disk of any radius costs little.
+QPolygonF DiskInWindow(QPointF centre, qreal radius, const QRectF &window) {
+    const QPointF corners[4] = {window.topLeft(), window.topRight(), window.bottomRight(),
+                                window.bottomLeft()};
+    qreal farthest = 0;
+    for (const QPointF corner : corners)
+        farthest = std::max(farthest, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
+    if (farthest <= radius)
+        return QPolygonF(QList<QPointF>(std::begin(corners), std::end(corners)));
+    const qreal nearX = std::clamp(centre.x(), window.left(), window.right());
+    const qreal nearY = std::clamp(centre.y(), window.top(), window.bottom());
+    if (std::hypot(nearX - centre.x(), nearY - centre.y()) >= radius)
+        return {};
+    // The angles under which the window is seen from outside it, or the whole turn.
+    qreal from = -std::numbers::pi, to = std::numbers::pi;
+    const bool inside = window.contains(centre);
+    if (!inside) {
+        const qreal towards =
+            std::atan2(window.center().y() - centre.y(), window.center().x() - centre.x());
+        qreal low = 0, high = 0;
+        for (const QPointF corner : corners) {
+            const qreal angle = std::remainder(
+                std::atan2(corner.y() - centre.y(), corner.x() - centre.x()) - towards,
+                2 * std::numbers::pi);
+            low = std::min(low, angle);
+            high = std::max(high, angle);
+        }
+        from = towards + low;
+        to = towards + high;
+    }
+    // Chords that stray at most a hundredth of a pixel inside the circle.
+    const qreal step = 2 * std::acos(std::max<qreal>(1 - 0.01 / radius, -1));
+    const int steps = static_cast<int>(std::clamp(std::ceil((to - from) / step), 8.0, 1e5));
+    QPolygonF sector;
+    if (!inside)
+        sector << centre;
+    for (int i = 0; i <= steps; ++i) {
+        const qreal angle = from + (to - from) * i / steps;
+        sector << centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
+    }
+    return ClipPolygon(Oriented(sector), window);
+}
+
+// The area a round pen of the radius covers along the outline (every point within the radius of
+// it), cut to the window: the union of a disk at each corner and a band along each side, each
+// convex and cut on its own. A pen far wider than the window leaves only few of these pieces.
+QPainterPath RoundPenArea(const QPainterPath &outline, qreal radius, const QRectF &window) {
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    const auto add = [&area](const QPolygonF &piece) {
+        if (piece.size() > 2)
+            area.addPolygon(piece);
+    };
+    for (const QPolygonF &polyline : outline.toSubpathPolygons()) {
+        for (qsizetype i = 0; i < polyline.size(); ++i) {
+            const QPointF a = polyline[i];
+            add(DiskInWindow(a, radius, window));
+            if (i + 1 == polyline.size())
+                break;
+            const QPointF b = polyline[i + 1];
+            const qreal length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (length == 0)
+                continue;
+            const QPointF across = QPointF(a.y() - b.y(), b.x() - a.x()) * (radius / length);
+            add(ClipPolygon(Oriented(QPolygonF({a + across, b + across, b - across, a - across})),
+                            window));
+        }
+    }
+    return area;
+}
+
 // Paints one operation's outline (a path along pixel centres, or edges for even pens) with its
 // fill and pen. Outlines reaching far past the surface are flattened and cut to a margin first,
 // so that a huge shape costs no more than one on the surface and no viewer meets coordinates
 // beyond its range.
 class OutlinePainter {
 public:
-    OutlinePainter(QPainter &painter, const QRectF &surface, qreal margin)
+    // `reach`: how far from the origin, in surface pixels, the painter may be handed
+    // coordinates. A pen whose margin goes beyond it is painted as the area it covers.
+    OutlinePainter(QPainter &painter, const QRectF &surface, qreal margin, qreal reach)
         : painter_(painter), surface_(surface),
-          limit_(surface.adjusted(-margin, -margin, margin, margin)) {}
+          outline_(margin > reach - std::max(surface.width(), surface.height())) {
+        if (outline_)
+            margin = 2;
+        limit_ = surface.adjusted(-margin, -margin, margin, margin);
+    }
 
     void Fill(const QPainterPath &outline, const QColor &color) const {
         if (limit_.contains(outline.controlPointRect())) {
@@ -148,6 +241,10 @@ public:
         // Dashes are always cut to the surface itself: Qt's raster dasher loses the pattern's
         // phase on a line that starts outside the device (a thin line loses nothing by the cut).
         const bool dashed = pen.style() == Qt::CustomDashLine;
+        if (outline_) {
+            painter_.fillPath(RoundPenArea(outline, pen.widthF() / 2, limit_), pen.color());
+            return;
+        }
         if (!dashed && limit_.contains(outline.controlPointRect())) {
             painter_.strokePath(outline, pen);
             return;
@@ -172,8 +269,21 @@ public:
 private:
     QPainter &painter_;
     QRectF surface_;
+    bool outline_; // the pen is too wide for the painter
     QRectF limit_;
 };
+
+// How far from the origin, in surface pixels, the painter may be handed coordinates for them to
+// stay within `reach` both as they are and in its device's units (an engine may write either).
+qreal SurfaceReach(const QPainter &painter, double reach) {
+    if (!std::isfinite(reach))
+        return reach;
+    const QTransform t = painter.combinedTransform();
+    const qreal scale =
+        std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22()));
+    const qreal shift = std::max(std::abs(t.dx()), std::abs(t.dy()));
+    return scale > 0 ? std::min(reach, (reach - shift) / scale) : reach;
+}
 
 // The outline of a shape through the points (left, top) .. (right, bottom): from where the
 // top-right corner leaves the right side, anticlockwise on screen, corners as quarter ellipses of
@@ -362,8 +472,11 @@ void VectorDevice::Glyphs(const DeviceText &text) {
         const auto x = static_cast<double>(text.x + glyph.x);
         return x < surface_.width() && x + reach > 0;
     };
+    const auto blank = [](const PlacedGlyph &glyph) { return glyph.face == PlacedGlyph::NoFace; };
     if (starts.size() == text.glyphs.size()) {
         for (size_t c = 0; c < starts.size(); ++c) {
+            if (blank(text.glyphs[c]))
+                continue;
             const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : s.size();
             Character character{s.mid(starts[c], end - starts[c]), text.glyphs[c].x, {}};
             if (!Writable(character.text)) {
@@ -374,7 +487,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
             }
             made.characters.push_back(std::move(character));
         }
-    } else if (Writable(s)) {
+    } else if (Writable(s) && std::ranges::none_of(text.glyphs, blank)) {
         made.characters.push_back({s, 0, {}});
     } else {
         Character outlines;
@@ -448,6 +561,8 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     Text made;
     made.font = OutputFont(*text.layout);
     for (const TurnedGlyph &g : text.glyphs) {
+        if (g.face == PlacedGlyph::NoFace)
+            continue;
         Turned turned{
             ToQString(g.character), {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
         if (turned.character.isEmpty() || !Writable(turned.character)) {
@@ -477,24 +592,25 @@ void VectorDevice::Push(Operation op, Text text) {
     operations_.push_back(op);
 }
 
-void VectorDevice::Paint(QPainter &painter, QColor background) const {
+void VectorDevice::Paint(QPainter &painter, QColor background, double reach) const {
     const QRectF surface(QPointF(0, 0), QSizeF(surface_));
     const SavedState saved(painter);
     painter.setClipRect(surface, Qt::IntersectClip);
     if (background.alpha() > 0)
         painter.fillRect(surface, background);
+    const qreal surfaceReach = SurfaceReach(painter, reach);
     for (const Operation &op : operations_)
-        PaintOperation(painter, op);
+        PaintOperation(painter, op, surfaceReach);
 }
 
-void VectorDevice::PaintOperation(QPainter &painter, const Operation &op) const {
+void VectorDevice::PaintOperation(QPainter &painter, const Operation &op, double reach) const {
     const QRectF surface(QPointF(0, 0), QSizeF(surface_));
     // An odd pen is centred on pixel centres, an even one on the edges between pixels, as the
     // raster device covers p - w/2 .. p + (w - 1)/2.
     const int width = op.width;
     const bool thin = width <= 1;
     const qreal offset = width % 2 == 1 ? 0.5 : 0.0;
-    const OutlinePainter outlines(painter, surface, qreal(width) + 2);
+    const OutlinePainter outlines(painter, surface, qreal(width) + 2, reach);
     QPen pen(Colour(op.color), width, Qt::SolidLine, thin ? Qt::FlatCap : Qt::RoundCap,
              thin ? Qt::MiterJoin : Qt::RoundJoin);
     pen.setCosmetic(false);

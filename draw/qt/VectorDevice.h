@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QSize>
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -38,8 +39,12 @@ public:
     size_t OperationCount() const { return operations_.size(); }
 
     // Paints everything in surface pixels (the painter's transform maps them to the page),
-    // clipped to the surface, over the background (nothing where it is transparent).
-    void Paint(QPainter &painter, QColor background) const;
+    // clipped to the surface, over the background (nothing where it is transparent). No
+    // coordinate or pen width handed to the painter lies beyond `reach` of its device's units
+    // (its transform taken into account) where the surface itself lies within it: pens wider
+    // than that are painted as their outlines, cut to the surface.
+    void Paint(QPainter &painter, QColor background,
+               double reach = std::numeric_limits<double>::infinity()) const;
 
 private:
     enum class Kind { ThinLine, WideLine, Shape, Box, Glyphs, Turned, Ink };
@@ -87,7 +92,7 @@ private:
 
     uint32_t Pattern(std::span<const int> dashes);
     void Push(Operation op, Text text);
-    void PaintOperation(QPainter &painter, const Operation &op) const;
+    void PaintOperation(QPainter &painter, const Operation &op, double reach) const;
     const QFont &OutputFont(const TextLayout &layout);
     void Ink(QPainterPath ink, Argb color);
     QRectF OutlineWindow() const;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -35,9 +36,15 @@ QByteArray PlainNumber(double value, double scale, int decimals) {
 
 } // namespace
 
-bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
-    qsizetype at = 0;
-    for (const QSizeF &points : pages) {
+bool ExactPageBoxes(QByteArray &pdf, const std::vector<PdfPageBox> &pages) {
+    // The document is copied once with its boxes replaced; `moves` keeps, for each box, where
+    // it started in the old document and how far everything after it has moved.
+    QByteArray made;
+    made.reserve(pdf.size() + static_cast<qsizetype>(pages.size()) * 64);
+    std::vector<std::pair<qsizetype, qsizetype>> moves;
+    moves.reserve(pages.size());
+    qsizetype at = 0, copied = 0, moved = 0;
+    for (const PdfPageBox &page : pages) {
         at = pdf.indexOf("/MediaBox [", at);
         const qsizetype end = at < 0 ? -1 : pdf.indexOf(']', at);
         if (end < 0)
@@ -47,34 +54,65 @@ bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages) {
             return false;
         const double top = numbers[3].toDouble();
         // Four decimals, or as many more as a tiny page needs to keep its size.
-        const double side = std::min(points.width(), points.height());
-        const QByteArray box = "/MediaBox [0 " + PlainNumber(top - points.height(), side, 4) + ' ' +
-                               PlainNumber(points.width(), side, 4) + ' ' +
-                               PlainNumber(top, side, 4) + ']';
-        const qsizetype delta = box.size() - (end + 1 - at);
-        pdf.replace(at, end + 1 - at, box);
-        at += box.size();
-        if (delta == 0)
-            continue;
-        const qsizetype table = pdf.lastIndexOf("\nxref\n");
-        const qsizetype start = pdf.lastIndexOf("startxref\n");
-        if (table < at || start < table)
+        const QSizeF units = page.units;
+        const double side = std::min(units.width(), units.height());
+        QByteArray box = "/MediaBox [0 " + PlainNumber(top - units.height(), side, 4) + ' ' +
+                         PlainNumber(units.width(), side, 4) + ' ' + PlainNumber(top, side, 4) +
+                         ']';
+        if (page.userUnit != 1)
+            box += " /UserUnit " + PlainNumber(page.userUnit, page.userUnit, 0);
+        made.append(pdf.constData() + copied, at - copied);
+        made.append(box);
+        copied = end + 1;
+        moved += box.size() - (end + 1 - at);
+        moves.emplace_back(at, moved);
+        at = copied;
+    }
+    made.append(pdf.constData() + copied, pdf.size() - copied);
+    if (moved != 0) {
+        const qsizetype table = made.lastIndexOf("\nxref\n");
+        const qsizetype start = made.lastIndexOf("startxref\n");
+        if (table < 0 || start < table || (!moves.empty() && table < moves.back().first + moved))
             return false;
+        // How far the byte at `offset` of the old document has moved.
+        const auto shift = [&moves](qint64 offset) -> qsizetype {
+            const auto after = std::ranges::upper_bound(moves, offset, {},
+                                                        &std::pair<qsizetype, qsizetype>::first);
+            return after == moves.begin() ? 0 : std::prev(after)->second;
+        };
         // Entries are 20 bytes each, "OOOOOOOOOO GGGGG n \n", after the "0 COUNT" line.
-        qsizetype entry = pdf.indexOf('\n', table + 6) + 1;
+        qsizetype entry = made.indexOf('\n', table + 6) + 1;
         while (entry > 0 && entry + 20 <= start &&
-               (pdf.at(entry + 17) == 'n' || pdf.at(entry + 17) == 'f')) {
-            const qint64 offset = pdf.mid(entry, 10).toLongLong();
-            if (pdf.at(entry + 17) == 'n' && offset > at - box.size())
-                pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+               (made.at(entry + 17) == 'n' || made.at(entry + 17) == 'f')) {
+            if (made.at(entry + 17) == 'n') {
+                const qint64 offset = made.mid(entry, 10).toLongLong();
+                const QByteArray number =
+                    QByteArray::number(offset + shift(offset)).rightJustified(10, '0');
+                if (number.size() != 10)
+                    return false;
+                std::copy(number.begin(), number.end(), made.begin() + entry);
+            }
             entry += 20;
         }
         const qsizetype number = start + 10;
-        const qsizetype numberEnd = pdf.indexOf('\n', number);
-        const qint64 xref = pdf.mid(number, numberEnd - number).trimmed().toLongLong();
-        pdf.replace(number, numberEnd - number, QByteArray::number(xref + delta));
+        const qsizetype numberEnd = made.indexOf('\n', number);
+        const qint64 xref = made.mid(number, numberEnd - number).trimmed().toLongLong();
+        made.replace(number, numberEnd - number, QByteArray::number(xref + shift(xref)));
     }
+    pdf = std::move(made);
     return true;
+}
+
+double PageScale(int width, int height, double dotsPerPixel) {
+    // A quarter of what the writer prints whole is left to the page, the rest to the pens
+    // and text that reach beyond it; a pixel is at most 2,048 writer dots, so that the largest
+    // text drawn as text stays within the rest too.
+    constexpr double PageReach = PdfBook::WriterReach / 4, MostDotsPerPixel = 2048;
+    double scale = 1;
+    const double side = std::max(width, height) * dotsPerPixel;
+    while (side * scale > PageReach || dotsPerPixel * scale > MostDotsPerPixel)
+        scale /= 2;
+    return scale;
 }
 
 PdfBook::PdfBook(const QString &title) : writer_(&buffer_) {
@@ -91,17 +129,20 @@ PdfBook::~PdfBook() {
 
 bool PdfBook::Add(const VectorDevice &vectors, int pixelsPerMetre, Argb background) {
     try {
-        const PhysicalSize inches =
-            Inches(vectors.Surface().width(), vectors.Surface().height(), pixelsPerMetre);
-        const QSizeF points(inches.width * PointsPerInch, inches.height * PointsPerInch);
-        sizes_.push_back(points);
-        writer_.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        if (sizes_.size() == 1 ? !painter_.begin(&writer_) : !writer_.newPage())
+        const QSize surface = vectors.Surface();
+        const PhysicalSize inches = Inches(surface.width(), surface.height(), pixelsPerMetre);
+        const double dotsPerPixel = DotsPerInch / PixelsPerInch(pixelsPerMetre);
+        // A page too large to be written at full scale is written smaller, in larger units.
+        const double scale = PageScale(surface.width(), surface.height(), dotsPerPixel);
+        const QSizeF units(inches.width * PointsPerInch * scale,
+                           inches.height * PointsPerInch * scale);
+        pages_.push_back({units, 1 / scale});
+        writer_.setPageSize(QPageSize(units, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        if (pages_.size() == 1 ? !painter_.begin(&writer_) : !writer_.newPage())
             return false;
-        const double scale = DotsPerInch / PixelsPerInch(pixelsPerMetre);
         painter_.resetTransform();
-        painter_.scale(scale, scale);
-        vectors.Paint(painter_, QColor::fromRgba(background));
+        painter_.scale(dotsPerPixel * scale, dotsPerPixel * scale);
+        vectors.Paint(painter_, QColor::fromRgba(background), WriterReach);
         return true;
     } catch (const std::bad_alloc &) {
         Abandon();
@@ -114,7 +155,7 @@ bool PdfBook::Finish(ByteSink &out) {
         if (!painter_.end())
             return false;
         QByteArray pdf = std::move(buffer_.buffer());
-        return ExactPageBoxes(pdf, sizes_) &&
+        return ExactPageBoxes(pdf, pages_) &&
                out.Write(pdf.constData(), static_cast<size_t>(pdf.size()));
     } catch (const std::bad_alloc &) {
         Abandon();

@@ -20,6 +20,18 @@ namespace korvena {
 class ByteSink;
 class VectorDevice;
 
+// A page's box in its own units, and how many points a unit is: 1 but for a page too large for
+// Qt's PDF writer at full scale (see PageScale).
+struct PdfPageBox {
+    QSizeF units;
+    double userUnit = 1;
+};
+
+// The fraction (a power of two, 1 where nothing is too large) that a page of this many surface
+// pixels is drawn at, with `dotsPerPixel` writer dots a pixel, so that every number Qt's PDF
+// writer prints stays in its range: it prints through a 32-bit integer, and wraps beyond it.
+double PageScale(int width, int height, double dotsPerPixel);
+
 class PdfBook {
 public:
     explicit PdfBook(const QString &title);
@@ -30,8 +42,12 @@ public:
     // False when the page can't be begun; std::bad_alloc (the painting let go) when memory runs
     // out.
     bool Add(const VectorDevice &vectors, int pixelsPerMetre, Argb background);
-    bool Empty() const { return sizes_.empty(); }
+    bool Empty() const { return pages_.empty(); }
     bool Finish(ByteSink &out);
+
+    // Qt's PDF writer prints numbers through a 32-bit integer: nothing it is handed goes beyond
+    // this many of its dots.
+    static constexpr double WriterReach = 1 << 30;
 
 private:
     void Abandon() noexcept;
@@ -40,13 +56,14 @@ private:
     QBuffer buffer_;
     Droppable<QPdfWriter> writer_;
     QPainter painter_;
-    std::vector<QSizeF> sizes_;
+    std::vector<PdfPageBox> pages_;
 };
 
 // Qt sizes a PDF page in whole points (105 pixels at 300 dots per inch would be 25 points, not
 // 25.2). Each page's box, in page order, is set to its exact size here, its top edge kept where
-// Qt's drawing starts, and the cross-reference table's offsets after it moved by the change in
-// length.
-bool ExactPageBoxes(QByteArray &pdf, const std::vector<QSizeF> &pages);
+// Qt's drawing starts, its user unit written where it is not 1, and the cross-reference table's
+// offsets moved by the change in length before them. One pass over the document, however many
+// pages it has.
+bool ExactPageBoxes(QByteArray &pdf, const std::vector<PdfPageBox> &pages);
 
 } // namespace korvena

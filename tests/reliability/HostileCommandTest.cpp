@@ -203,10 +203,11 @@ bounded::Ended Tool(const Ran &ran, std::vector<std::string> arguments, std::str
     return ended;
 }
 
-// Poppler opens the PDF without a complaint, draws its one page, and finds it this size; the
-// page's MediaBox is written as given.
+// Poppler opens the PDF without a complaint, draws its one page (at 10 dots per inch, or scaled
+// as `scale` says), and finds it this size; the page's MediaBox is written as given.
 void ExpectPdfPage(const Ran &ran, const std::string &name, const std::string &pageSize,
-                   const std::string &mediaBox, int pages = 1) {
+                   const std::string &mediaBox, int pages = 1,
+                   const std::vector<std::string> &scale = {"-r", "10"}) {
     std::string out, err;
     const bounded::Ended info = Tool(ran, {"/usr/bin/pdfinfo", (ran / name).string()}, out, err);
     EXPECT_EQ(info.ExitCode(), 0) << err;
@@ -214,14 +215,36 @@ void ExpectPdfPage(const Ran &ran, const std::string &name, const std::string &p
     EXPECT_NE(out.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find("Page size:       " + pageSize + " pts\n"), std::string::npos) << out;
-    const bounded::Ended drawn = Tool(
-        ran,
-        {"/usr/bin/pdftoppm", "-r", "10", "-png", (ran / name).string(), (ran / ".page").string()},
-        out, err);
+    std::vector<std::string> drawing{"/usr/bin/pdftoppm"};
+    drawing.insert(drawing.end(), scale.begin(), scale.end());
+    drawing.insert(drawing.end(), {"-png", (ran / name).string(), (ran / ".page").string()});
+    const bounded::Ended drawn = Tool(ran, drawing, out, err);
     EXPECT_EQ(drawn.ExitCode(), 0) << err;
     EXPECT_EQ(err, "");
     const std::string pdf = ReadFile(ran / name);
     EXPECT_NE(pdf.find("/MediaBox " + mediaBox), std::string::npos);
+}
+
+// Poppler draws the page (scaled to 200 pixels across) inked all over: nothing of the picture
+// lost to a number the PDF writer printed wrapped.
+void ExpectPdfInkedAllOver(const Ran &ran, const std::string &name) {
+    std::string out, err;
+    const bounded::Ended drawn =
+        Tool(ran,
+             {"/usr/bin/pdftoppm", "-scale-to-x", "200", "-scale-to-y", "4", "-singlefile", "-png",
+              (ran / name).string(), (ran / ".ink").string()},
+             out, err);
+    ASSERT_EQ(drawn.ExitCode(), 0) << err;
+    EXPECT_EQ(err, "");
+    const QImage page(QString::fromStdString((ran / ".ink.png").string()));
+    fs::remove(ran / ".ink.png");
+    ASSERT_EQ(page.size(), QSize(200, 4));
+    int blank = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            blank += qGray(page.pixel(x, y)) > 128;
+    }
+    EXPECT_EQ(blank, 0) << name;
 }
 
 // xmllint reads the SVG to its end without a complaint (streaming: it may be large).
@@ -581,6 +604,41 @@ const CommandCase Cases[] = {
          ExpectStatus(ran, 0);
          ExpectErrors(ran, WidestPensOutside);
          ExpectSvg(ran, "pens.svg");
+     }},
+    // Pages and pens beyond what Qt's PDF writer prints whole (it wraps numbers at 2^32 of its
+    // dots, 1,200 an inch): the clip of a page 4,000,000 pixels wide at 1 dot per inch kept a
+    // tenth of it, of a line 2^28 pixels long at 72 a twenty-fourth; a pen 1,820,807,529 wide at
+    // 10 dots per inch painted nothing. Such a page is written in larger units (its
+    // UserUnit) and such a pen as the area it covers.
+    {"APdfPage4000000PixelsWideAt1DotPerInch",
+     Files({{"wide.pxg", "Size 4000000 10\nReso 1\nBGCOLOR 0 0 0\nRect 0 0 4000000 10\n"}}),
+     {"-f", "pdf", "wide.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPdfPage(ran, "wide.pdf", "9e+06 x 22.5", "[0 0.5 9000000 23] /UserUnit 32", 1,
+                       {"-scale-to", "200"});
+         ExpectPdfInkedAllOver(ran, "wide.pdf");
+     }},
+    {"APdfPageOf268435456By1At72DotsPerInch",
+     Files({{"long.pxg", "Size 268435456 1\nReso 72\nLINECOLOR 0 0 0\nLine 0 0 268435456 0\n"}}),
+     {"-f", "pdf", "long.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPdfPage(ran, "long.pdf", "8.38861e+06 x 0.03125",
+                       "[0 -0.03125 8388608 0] /UserUnit 32", 1, {"-scale-to", "200"});
+         ExpectPdfInkedAllOver(ran, "long.pdf");
+     }},
+    {"APenWiderThanThePdfWriterPrints",
+     Files({{"pen.pxg", "Size 100 100\nReso 10\nLINEWIDTH 1820807529\nLINECOLOR 0 0 0\n"
+                        "Rect 10 10 50 50\nLine -2000000000 5 -1999999999 5\n"}}),
+     {"-f", "pdf", "pen.pxg"},
+     [](const Ran &ran) {
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         ExpectPdfPage(ran, "pen.pdf", "720 x 720", "[0 0 720 720]");
+         ExpectPdfInkedAllOver(ran, "pen.pdf");
      }},
     // 360 dots per inch unless the script says otherwise: a pixel is a fifth of a point.
     {"APdfPageOfOnePixel",

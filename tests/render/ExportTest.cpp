@@ -376,6 +376,27 @@ TEST_F(ExportTest, OneBitRowsEndInZeros) {
     EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), picture);
 }
 
+// The cross-reference table points at every object, and startxref at the table.
+void ExpectCrossReferencesHold(const QByteArray &data) {
+    const qsizetype table = data.lastIndexOf("\nxref\n");
+    ASSERT_GE(table, 0);
+    const qsizetype start = data.lastIndexOf("startxref\n");
+    ASSERT_GT(start, table);
+    EXPECT_EQ(data.mid(start + 10, data.indexOf('\n', start + 10) - start - 10).toLongLong(),
+              table + 1);
+    qsizetype entry = data.indexOf('\n', table + 6) + 1;
+    int objects = 0;
+    for (; data.at(entry + 17) == 'n' || data.at(entry + 17) == 'f'; ++objects) {
+        if (data.at(entry + 17) == 'n') {
+            const qsizetype offset = data.mid(entry, 10).toLongLong();
+            EXPECT_TRUE(data.mid(offset).startsWith(QByteArray::number(objects) + " 0 obj"))
+                << objects;
+        }
+        entry += 20;
+    }
+    EXPECT_GT(objects, 3);
+}
+
 // Pages and SVG sizes are the physical size the resolution gives, not rounded to whole points:
 // 105 pixels at 300 dots per inch are 25.2 points, 8.89 mm.
 TEST_F(ExportTest, VectorPagesHaveTheExactPhysicalSize) {
@@ -386,18 +407,7 @@ TEST_F(ExportTest, VectorPagesHaveTheExactPhysicalSize) {
     pdf.open(QIODevice::WriteOnly);
     ASSERT_TRUE(ExportScriptBytes(script, options, pdf).ok);
     EXPECT_TRUE(pdf.data().contains("/MediaBox [0 -0.2 25.2 25]")) << pdf.data().left(600).data();
-    // The cross-reference table still points at every object.
-    const QByteArray data = pdf.data();
-    const qsizetype table = data.lastIndexOf("\nxref\n");
-    qsizetype entry = data.indexOf('\n', table + 6) + 1;
-    for (int object = 0; data.at(entry + 17) == 'n' || data.at(entry + 17) == 'f'; ++object) {
-        if (data.at(entry + 17) == 'n') {
-            const qsizetype offset = data.mid(entry, 10).toLongLong();
-            EXPECT_TRUE(data.mid(offset).startsWith(QByteArray::number(object) + " 0 obj"))
-                << object;
-        }
-        entry += 20;
-    }
+    ExpectCrossReferencesHold(pdf.data());
 
     options.format = ExportFormat::Svg;
     QBuffer svg;
@@ -435,12 +445,19 @@ PageSize SvgSize(const QByteArray &svg) {
             root.value(QStringLiteral("viewBox")).toString()};
 }
 
+// The first page's size in points: its MediaBox in its units, times its UserUnit if it has one.
 PageSize PdfSize(const QByteArray &pdf) {
     const qsizetype at = pdf.indexOf("/MediaBox [");
-    const QList<QByteArray> box = pdf.mid(at + 11, pdf.indexOf(']', at) - at - 11).split(' ');
+    const qsizetype end = pdf.indexOf(']', at);
+    const QList<QByteArray> box = pdf.mid(at + 11, end - at - 11).split(' ');
     if (at < 0 || box.size() != 4)
         return {};
-    return {box[2].toDouble() - box[0].toDouble(), box[3].toDouble() - box[1].toDouble(), {}};
+    double unit = 1;
+    if (pdf.mid(end + 1, 11) == " /UserUnit ")
+        unit = pdf.mid(end + 12, pdf.indexOf('\n', end) - end - 12).toDouble();
+    return {(box[2].toDouble() - box[0].toDouble()) * unit,
+            (box[3].toDouble() - box[1].toDouble()) * unit,
+            {}};
 }
 
 // Resolutions far from any printer's still give pages of the picture's physical size, never a
@@ -632,4 +649,41 @@ TEST_F(ExportTest, ScriptsBecomeThePagesOfOnePdf) {
     EXPECT_GE(firstBox, 0) << data.left(2000).data();
     EXPECT_GT(secondBox, firstBox);
     EXPECT_EQ(data.count("/Type /Page\n") + data.count("/Type /Page "), 2);
+}
+
+// Every page's box set in one pass, whether it grows, shrinks, keeps its length or takes a
+// UserUnit, and the cross-reference table moved with them.
+TEST_F(ExportTest, PageBoxesOfABookKeepTheCrossReferencesRight) {
+    const char *const pages[] = {
+        "Size 105 105\nReso 300\nCircle 0 0 105 105\n",      // a longer box
+        "Size 400 200\nReso 72\nRect 0 0 400 200\n",         // the same box
+        "Size 7 7\nReso 300\nLine 0 0 7 7\n",                // a shorter box
+        "Size 4000000 10\nReso 1\nLine 0 0 4000000 10\n",    // in larger units
+        "Size 105 105\nReso 300\nText \x88\xF3 0 0\n",       // a font object between
+        "Size 268435456 1\nReso 72\nLine 0 0 268435456 0\n", // in larger units again
+    };
+    std::vector<CScript> scripts(std::size(pages));
+    std::vector<CScript *> given;
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        ASSERT_NE(scripts[i].LoadFromMemory(pages[i]), -1);
+        given.push_back(&scripts[i]);
+    }
+    std::vector<ExportResult> results;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    const ExportResult book = ExportScriptsAsPdf(given, {}, pdf, results);
+    ASSERT_TRUE(book.ok) << book.error;
+    const QByteArray data = pdf.data();
+    ExpectCrossReferencesHold(data);
+    const char *const boxes[] = {
+        "/MediaBox [0 -0.2 25.2 25]\n", "/MediaBox [0 0 400 200]\n",
+        "/MediaBox [0 0.32 1.68 2]\n",  "/MediaBox [0 0.5 9000000 23] /UserUnit 32\n",
+        "/MediaBox [0 -0.2 25.2 25]\n", "/MediaBox [0 -0.03125 8388608 0] /UserUnit 32\n",
+    };
+    qsizetype at = 0;
+    for (const char *box : boxes) {
+        const qsizetype found = data.indexOf(box, at);
+        EXPECT_GE(found, at) << box;
+        at = std::max(found, at);
+    }
 }

@@ -169,6 +169,126 @@ TEST_F(VectorAgreement, SvgAndPdfOfEveryExampleAgreeWithThePng) {
     }
 }
 
+// The script as PNG, and its SVG and PDF rasterised back at its resolution.
+struct Rasterised {
+    QImage png, svg, pdf;
+};
+
+Rasterised RasteriseAll(const std::string &script, const QTemporaryDir &work) {
+    Rasterised out;
+    ExportResult result;
+    out.png = QImage::fromData(Export(script, ExportFormat::Png, result), "PNG")
+                  .convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(result.ok) << script << result.error;
+    QSvgRenderer renderer(Export(script, ExportFormat::Svg, result));
+    EXPECT_TRUE(result.ok && renderer.isValid()) << script << result.error;
+    out.svg = QImage(out.png.size(), QImage::Format_RGB32);
+    out.svg.fill(Qt::white);
+    {
+        QPainter painter(&out.svg);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(out.png.size())));
+    }
+    const QByteArray pdf = Export(script, ExportFormat::Pdf, result);
+    EXPECT_TRUE(result.ok) << script << result.error;
+    const QString pdfPath = work.filePath(QStringLiteral("page.pdf"));
+    QFile page(pdfPath);
+    if (!page.open(QIODevice::WriteOnly) || page.write(pdf) != pdf.size())
+        return out;
+    page.close();
+    QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+                      {QStringLiteral("-r"),
+                       QString::number(std::round(result.resolution * 0.0254)),
+                       QStringLiteral("-singlefile"), QStringLiteral("-png"), pdfPath,
+                       work.filePath(QStringLiteral("page"))});
+    out.pdf =
+        QImage(work.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+    return out;
+}
+
+int InkPixels(const QImage &image) {
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += Trace(image.pixel(x, y));
+    }
+    return ink;
+}
+
+// A private-use character that no face has (a byte or pair that is no CP932, a user-defined
+// character without its font) draws nothing in any output, upright, around a ring or down a
+// column, and the text after it keeps its place: no missing-glyph box in one output and not in
+// another.
+TEST_F(VectorAgreement, PrivateUseCharactersWithoutAFaceDrawNothingInAnyOutput) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm (poppler-utils) is needed";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // The user-defined area's first and last characters (U+E000, U+E757), and bytes CP932 has
+    // no character for: alone (0xFF, 0xFD, 0xA0) and as pairs in rows it leaves empty.
+    const std::string unknown = "\xF0\x40\xF9\xFC\xFF\xFD\xA0\x85\x9F\xEB\x9F";
+    const std::string nothing = "Size 200 100\nFONTSIZE 24\nText " + unknown + " 10 10\nTextArc " +
+                                unknown + " 100 50 40 -90 90\nTextV " + unknown + " 170 0\n";
+    const Rasterised blank = RasteriseAll(nothing, work);
+    ASSERT_FALSE(blank.png.isNull() || blank.svg.isNull() || blank.pdf.isNull());
+    EXPECT_EQ(InkPixels(blank.png), 0);
+    EXPECT_EQ(InkPixels(blank.svg), 0);
+    EXPECT_EQ(InkPixels(blank.pdf), 0);
+
+    // Among other characters: the same ink in every output, and what follows where it was.
+    const Rasterised mixed = RasteriseAll("Size 200 100\nFONTSIZE 24\nText A\xF0\x40\xFF"
+                                          "B 10 10\n",
+                                          work);
+    ExpectAgreement(mixed.png, mixed.svg, "private use as SVG");
+    ExpectAgreement(mixed.png, mixed.pdf, "private use as PDF", 2);
+    EXPECT_GT(InkPixels(mixed.png), 0);
+}
+
+// Pens wider than Qt's PDF writer prints numbers, on pages where a pixel is many of its dots,
+// are painted as the area they cover: everything within half the pen of the outline, also where
+// that area's edge crosses the page (the writer's own stroker leaves a hole in a closed outline
+// under such a pen, and a pen's width printed wrapped painted nothing).
+TEST_F(VectorAgreement, PensWiderThanThePdfWriterReachesAgreeWithThePng) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const char *const scripts[] = {
+        // The whole page covered.
+        "Size 60 60\nReso 10\nLINEWIDTH 1820807529\nRect 10 10 50 50\n",
+        "Size 60 60\nLINEWIDTH 1820807529\nCircle 10 10 50 50\n",
+        "Size 60 60\nReso 1\nLINEWIDTH 2147483647\nLine 10 10 50 50\n",
+        // The edge of the covered area crosses the page: a round cap, an ellipse's side, a
+        // rounded corner.
+        "Size 60 60\nLINEWIDTH 2000000000\nLine -999999970 10 -999999970 50\n",
+        "Size 60 60\nLINEWIDTH 2000000000\nCircle -1999999970 -999999970 -999999970 1000000030\n",
+        "Size 60 60\nReso 10\nLINEWIDTH 1820807529\nROUNDRECT -1820807500 10 50 50 1000\n",
+        "Size 60 60\nLINEWIDTH 1000000000\nLine -353553350 -353553350 -353553360 -353553360\n",
+    };
+    for (const char *script : scripts) {
+        const std::string what = "wide pen " + std::to_string(&script - scripts);
+        ExportResult result;
+        const QImage png = QImage::fromData(Export(script, ExportFormat::Png, result), "PNG");
+        ASSERT_TRUE(result.ok) << script << result.error;
+        const QByteArray pdf = Export(script, ExportFormat::Pdf, result);
+        ASSERT_TRUE(result.ok) << script << result.error;
+        const QString pdfPath = work.filePath(QStringLiteral("page.pdf"));
+        QFile page(pdfPath);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly) && page.write(pdf) == pdf.size());
+        page.close();
+        QProcess raster;
+        raster.start(pdftoppm,
+                     {QStringLiteral("-r"), QString::number(std::round(result.resolution * 0.0254)),
+                      QStringLiteral("-singlefile"), QStringLiteral("-png"), pdfPath,
+                      work.filePath(QStringLiteral("page"))});
+        ASSERT_TRUE(raster.waitForFinished(60000));
+        EXPECT_EQ(raster.exitCode(), 0) << script;
+        EXPECT_EQ(raster.readAllStandardError(), "") << script;
+        const QImage fromPdf(work.filePath(QStringLiteral("page.png")));
+        ASSERT_FALSE(fromPdf.isNull()) << script;
+        ExpectAgreement(png, fromPdf.convertToFormat(QImage::Format_RGB32), what);
+    }
+}
+
 // Whatever a script asks for, the SVG is well-formed XML and the PDF opens in poppler without a
 // complaint: extreme pens, boxes, fonts, positions and resolutions included.
 TEST_F(VectorAgreement, VectorOutputIsValidWhateverTheScript) {
