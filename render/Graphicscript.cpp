@@ -129,7 +129,8 @@ std::optional<Extent> InkExtent(TCanvas &canvas, int x, int y, const AnsiString 
     return Extent{x + ink->left, y + ink->top, x + ink->right, y + ink->bottom};
 }
 
-void ReportOutside(const ScriptLine &line, const Extent &drawn);
+void ReportOutside(const ScriptLine &line, const Extent &drawn, int64_t reach = 0);
+void ReportShapeOutside(const ScriptLine &line, const Extent &box);
 void ReportTooBig(const ScriptLine &line, int64_t width, int64_t height, const Extent &box);
 
 void Size(const ScriptLine &line) {
@@ -224,7 +225,7 @@ void Line(const ScriptLine &line) {
         Extent drawn = BoxExtent(x1, y1, x2, y2);
         drawn.right += drawn.right == drawn.left;
         drawn.bottom += drawn.bottom == drawn.top;
-        ReportOutside(line, drawn);
+        ReportShapeOutside(line, drawn);
     }
 }
 
@@ -233,7 +234,7 @@ void Rect(const ScriptLine &line) {
     const int x2 = line.Number(3), y2 = line.Number(4);
     line.Canvas().Rectangle(x1, y1, x2, y2);
     if (line.Checking())
-        ReportOutside(line, BoxExtent(x1, y1, x2, y2));
+        ReportShapeOutside(line, BoxExtent(x1, y1, x2, y2));
 }
 
 // One size for both sides of the corner ellipse; without it the corners are square.
@@ -243,7 +244,7 @@ void RoundRect(const ScriptLine &line) {
     const int corner = line.Number(5);
     line.Canvas().RoundRect(x1, y1, x2, y2, corner, corner);
     if (line.Checking())
-        ReportOutside(line, BoxExtent(x1, y1, x2, y2));
+        ReportShapeOutside(line, BoxExtent(x1, y1, x2, y2));
 }
 
 void Circle(const ScriptLine &line) {
@@ -251,7 +252,7 @@ void Circle(const ScriptLine &line) {
     const int x2 = line.Number(3), y2 = line.Number(4);
     line.Canvas().Ellipse(x1, y1, x2, y2);
     if (line.Checking())
-        ReportOutside(line, BoxExtent(x1, y1, x2, y2));
+        ReportShapeOutside(line, BoxExtent(x1, y1, x2, y2));
 }
 
 // The text comes first, then the point.
@@ -590,14 +591,23 @@ void PictureMade(const ScriptLine &line) {
 
 // A drawing that misses the picture, or is cut by its edge. Nothing to say of an empty one, or
 // where the picture has no pixels (that has its own finding).
-void ReportOutside(const ScriptLine &line, const Extent &drawn) {
+// A shape by its box: a wide pen reaches past the box, so a box outside the picture may still
+// draw; only the box counts toward "cut off", lest every frame drawn to the edge be told of.
+void ReportShapeOutside(const ScriptLine &line, const Extent &box) {
+    const int width = line.Canvas().Pen().Width();
+    ReportOutside(line, box, width > 1 ? width / 2 + 1 : 0);
+}
+
+// `reach`: how far past `drawn` ink may still fall.
+void ReportOutside(const ScriptLine &line, const Extent &drawn, int64_t reach) {
     const TImage &image = line.run.image;
     const int64_t width = image.PictureWidth(), height = image.PictureHeight();
     if (!image.HasPicture() || width == 0 || height == 0 || drawn.right <= drawn.left ||
         drawn.bottom <= drawn.top)
         return;
     const std::string size = SizeText(width, height);
-    if (drawn.right <= 0 || drawn.bottom <= 0 || drawn.left >= width || drawn.top >= height) {
+    if (drawn.right + reach <= 0 || drawn.bottom + reach <= 0 || drawn.left - reach >= width ||
+        drawn.top - reach >= height) {
         line.Report(CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck", "%1 lies wholly outside the %2 "
                                                                   "picture; it draws nothing"),
                                  Keyword(line.command), size));

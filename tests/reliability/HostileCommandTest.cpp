@@ -636,7 +636,9 @@ const CommandCase Cases[] = {
      {"-f", "pdf", "pen.pxg"},
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
-         ExpectErrors(ran, {});
+         // The line's pen, wide as it is, ends a billion pixels short of the picture.
+         ExpectErrors(ran, {"pen.pxg:6: warning: \"Line\" lies wholly outside the 100 x 100 "
+                            "picture; it draws nothing"});
          ExpectPdfPage(ran, "pen.pdf", "720 x 720", "[0 0 720 720]");
          ExpectPdfInkedAllOver(ran, "pen.pdf");
      }},

@@ -131,8 +131,15 @@ TEST_F(ScriptCheckTest, DrawingsThatLeaveThePictureOrTheirBox) {
         {"Rect 0 0 400 300\nCircle 10 10 390 290\nLine 0 0 400 300\nLine 399 0 399 300\n", {}},
         {"Rect -1 0 10 10", {"\"Rect\" reaches outside the 400 x 300 picture"}},
         {"ROUNDRECT 390 290 410 310 5", {"\"ROUNDRECT\" reaches outside"}},
-        {"Circle 400 0 500 100", {"\"Circle\" lies wholly outside the 400 x 300 picture"}},
-        {"Line 400 0 400 300", {"\"Line\" lies wholly outside"}},
+        {"LINEWIDTH 1\nCircle 400 0 500 100",
+         {"\"Circle\" lies wholly outside the 400 x 300 picture"}},
+        {"LINEWIDTH 1\nLine 400 0 400 300", {"\"Line\" lies wholly outside"}},
+        // Size's pen is 3 wide: its outline reaches a pixel into the picture.
+        {"Circle 400 0 500 100", {"\"Circle\" reaches outside"}},
+        // A wide pen reaches into the picture from a box beside it.
+        {"LINEWIDTH 41\nCircle 410 0 500 100", {"\"Circle\" reaches outside"}},
+        {"LINEWIDTH 1000\nLine -400 5 -399 5", {"\"Line\" reaches outside"}},
+        {"LINEWIDTH 1000\nLine -2000 5 -1999 5", {"\"Line\" lies wholly outside"}},
         {"Line -2147483648 5 2147483647 5", {"\"Line\" reaches outside"}},
         {"Text ABC 0 0\nText ABC 350 250", {}},
         {"Text ABC 390 10", {"\"Text\" reaches outside"}},
