@@ -39,6 +39,11 @@ std::string TitleOf(const std::string &in) {
     return in == "-" ? "stdin" : ShownFileName(std::filesystem::path(in).filename().string());
 }
 
+std::string CantWrite(const std::string &out, const std::string &reason) {
+    return RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "can't write %1: %2"),
+                         ShownFileName(out), TranslatedText("System", reason.c_str()));
+}
+
 // Writes the whole output where it goes: standard output for "-" and the names of a descriptor
 // (/dev/stdout, /dev/fd/N), at its position; a device, pipe or other file that is no regular
 // file as it stands (/dev/null); any other file replaced whole once complete, without waiting for
@@ -77,10 +82,32 @@ bool Deliver(std::string_view bytes, const std::string &out, std::string &error)
     } else if (WriteFileAtomicallyNoSync(out, bytes, reason)) {
         return true;
     }
-    error = RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "can't write %1: %2"),
-                          ShownFileName(out), TranslatedText("System", reason.c_str()));
+    error = CantWrite(out, reason);
     return false;
 }
+
+// Whether the output is a file replaced whole, which can be written as the picture comes: not
+// standard output, a descriptor's name, or a device or pipe.
+bool ReplacesAFile(const std::string &out) {
+    if (out == "-" || DescriptorNamed(out))
+        return false;
+    struct stat info {};
+    return stat(out.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+// The picture's bytes into the file's replacement as the writer hands them over; the reason of
+// the first that can't be written is kept.
+class ReplacementSink : public ByteSink {
+public:
+    explicit ReplacementSink(FileReplacement &file) : file_(file) {}
+    bool Write(const void *data, size_t size) override {
+        return file_.Write(std::string_view(static_cast<const char *>(data), size), reason);
+    }
+    std::string reason;
+
+private:
+    FileReplacement &file_;
+};
 
 } // namespace
 
@@ -96,6 +123,29 @@ int Renderer::renderOrThrow(const std::string &in, const std::string &out, std::
     ExportOptions exportOptions = options;
     exportOptions.title = TitleOf(in);
     exportOptions.findings = findings != nullptr;
+
+    // A file is written as the picture comes, so that memory holds the picture but not its file
+    // as well. One that can't be opened takes the way below, which says why once the script
+    // has run.
+    if (ReplacesAFile(out)) {
+        FileReplacement file;
+        if (file.Open(out, false, error)) {
+            ReplacementSink sink(file);
+            ExportResult result = ExportScript(script, exportOptions, sink);
+            if (findings != nullptr)
+                *findings = std::move(result.findings);
+            if (result.ok && !file.Commit(sink.reason)) {
+                result.ok = false;
+                result.note.clear();
+            }
+            if (!result.ok && !sink.reason.empty())
+                result.error = CantWrite(out, sink.reason);
+            if (message != nullptr)
+                *message = result.ok ? result.note : result.error;
+            return result.ok ? ExitOk : ExitFailed;
+        }
+    }
+
     StringSink sink;
     ExportResult result = ExportScript(script, exportOptions, sink);
     if (findings != nullptr)

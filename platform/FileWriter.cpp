@@ -87,16 +87,35 @@ int CreateUnique(const std::string &folder, std::string &name) {
     return -1;
 }
 
-// Writes a new file beside the target and renames it over the target; with `sync`, the file and
-// then its folder reach the disk first.
-bool WriteWhole(const std::string &fileName, std::string_view bytes, bool sync,
-                std::string &reason) {
+} // namespace
+
+FileReplacement::~FileReplacement() {
+    Abandon();
+}
+
+void FileReplacement::Abandon() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    kept_.clear();
+    open_ = false;
+}
+
+bool FileReplacement::Open(const std::string &fileName, bool sync, std::string &reason) {
+    Abandon();
     if (fileName.empty())
         return Fail(reason, ENOENT);
-    const std::string target = ResolvedName(fileName);
+    sync_ = sync;
+    inPlace_ = false;
+    target_ = ResolvedName(fileName);
 
     struct stat old {};
-    const bool replacing = stat(target.c_str(), &old) == 0;
+    const bool replacing = stat(target_.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
         return Fail(reason, EISDIR);
     if (replacing && !S_ISREG(old.st_mode)) {
@@ -104,49 +123,78 @@ bool WriteWhole(const std::string &fileName, std::string_view bytes, bool sync,
         reason = "Not a regular file";
         return false;
     }
-    if (replacing && access(target.c_str(), W_OK) != 0)
+    if (replacing && access(target_.c_str(), W_OK) != 0)
         return Fail(reason, errno);
 
-    std::string temporary;
-    const int fd = CreateUnique(FolderOf(target), temporary);
-    if (fd < 0) {
+    fd_ = CreateUnique(FolderOf(target_), temporary_);
+    if (fd_ < 0) {
         const int error = errno;
-        if (replacing && (error == EACCES || error == EPERM))
-            return WriteInPlace(target, bytes, sync, reason);
+        temporary_.clear();
+        if (replacing && (error == EACCES || error == EPERM)) {
+            inPlace_ = open_ = true;
+            return true;
+        }
         return Fail(reason, error);
     }
-
     if (replacing) {
         // Whoever could read or write the old file can do the same with the new one.
-        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (fchown(fd_, old.st_uid, old.st_gid) != 0) {
             // Only root may give a file away; anyone else keeps the new file as their own.
         }
-        if (fchmod(fd, old.st_mode & 07777) != 0) {
+        if (fchmod(fd_, old.st_mode & 07777) != 0) {
             const int error = errno;
-            close(fd);
-            unlink(temporary.c_str());
+            Abandon();
             return Fail(reason, error);
         }
     }
-    bool ok = WriteAll(fd, bytes) && (!sync || fsync(fd) == 0);
+    open_ = true;
+    return true;
+}
+
+bool FileReplacement::Write(std::string_view bytes, std::string &reason) {
+    if (!open_)
+        return Fail(reason, EBADF);
+    if (inPlace_) {
+        kept_.append(bytes);
+        return true;
+    }
+    if (WriteAll(fd_, bytes))
+        return true;
+    const int error = errno;
+    Abandon();
+    return Fail(reason, error);
+}
+
+// The rename reaches the disk with the folder, when asked to.
+bool FileReplacement::Commit(std::string &reason) {
+    if (!open_)
+        return Fail(reason, EBADF);
+    if (inPlace_) {
+        const bool ok = WriteInPlace(target_, kept_, sync_, reason);
+        Abandon();
+        return ok;
+    }
+    bool ok = !sync_ || fsync(fd_) == 0;
     int error = errno;
+    const int fd = fd_;
+    fd_ = -1;
     if (close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+    if (ok && rename(temporary_.c_str(), target_.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        unlink(temporary.c_str());
+        Abandon();
         return Fail(reason, error);
     }
-
-    if (!sync)
+    temporary_.clear();
+    open_ = false;
+    if (!sync_)
         return true;
-    // The rename itself reaches the disk with the folder.
-    const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         if (fsync(folder) != 0) {
             // Too late to undo; the file itself is complete.
@@ -154,6 +202,14 @@ bool WriteWhole(const std::string &fileName, std::string_view bytes, bool sync,
         close(folder);
     }
     return true;
+}
+
+namespace {
+
+bool WriteWhole(const std::string &fileName, std::string_view bytes, bool sync,
+                std::string &reason) {
+    FileReplacement file;
+    return file.Open(fileName, sync, reason) && file.Write(bytes, reason) && file.Commit(reason);
 }
 
 } // namespace

@@ -26,6 +26,32 @@ bool WriteFileAtomically(const std::string &fileName, std::string_view bytes, st
 bool WriteFileAtomicallyNoSync(const std::string &fileName, std::string_view bytes,
                                std::string &reason);
 
+// A file's new content written as it comes, by the rules above: into a new file beside it,
+// which replaces the file only on Commit, so memory needn't hold the whole of it. Where the
+// folder takes no new file, the content is kept until Commit and then written in place, so the
+// old file stays as it was until then here too. Without a Commit (a failure, a destructor), no
+// new file is left behind and the old one is untouched.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    // False, with the system's reason, when the file can't be written (as WriteFileAtomically
+    // refuses it). With `sync`, Commit waits for the disk.
+    bool Open(const std::string &fileName, bool sync, std::string &reason);
+    bool Write(std::string_view bytes, std::string &reason);
+    bool Commit(std::string &reason);
+
+private:
+    void Abandon();
+
+    int fd_ = -1;
+    bool sync_ = false, inPlace_ = false, open_ = false;
+    std::string target_, temporary_, kept_;
+};
+
 // The open descriptor of this process that a name stands for: /dev/stdout, /dev/stderr,
 // /dev/fd/N, /proc/self/fd/N (or this process's own number for self), and names linked to
 // those. Output named so goes through the descriptor, where and as the shell's redirection

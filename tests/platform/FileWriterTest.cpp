@@ -57,6 +57,35 @@ TEST_F(FileWriterTest, WritesExactlyTheBytes) {
     }
 }
 
+// Written in pieces as they come: the old file stands until the commit, and a replacement given
+// up leaves nothing behind.
+TEST_F(FileWriterTest, AReplacementWrittenInPiecesTakesOverOnlyAtItsCommit) {
+    {
+        FileReplacement file;
+        ASSERT_TRUE(file.Open(old.Path(), false, reason)) << reason;
+        ASSERT_TRUE(file.Write("new ", reason) && file.Write("", reason) &&
+                    file.Write("bytes", reason))
+            << reason;
+        EXPECT_EQ(Read(old.Path()), "old bytes\r\n");
+        EXPECT_EQ(Names(folder).size(), 2u); // and the replacement beside it
+        ASSERT_TRUE(file.Commit(reason)) << reason;
+    }
+    EXPECT_EQ(Read(old.Path()), "new bytes");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"old.pxg"});
+    {
+        FileReplacement abandoned;
+        ASSERT_TRUE(abandoned.Open(old.Path(), false, reason)) << reason;
+        ASSERT_TRUE(abandoned.Write("never", reason)) << reason;
+        FileReplacement fresh;
+        ASSERT_TRUE(fresh.Open((folder / "fresh.png").string(), false, reason)) << reason;
+    }
+    EXPECT_EQ(Read(old.Path()), "new bytes");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"old.pxg"});
+    FileReplacement unopened;
+    EXPECT_FALSE(unopened.Write("x", reason));
+    EXPECT_FALSE(unopened.Commit(reason));
+}
+
 TEST_F(FileWriterTest, NewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
     const mode_t mask = umask(022);
     ASSERT_TRUE(WriteFileAtomically((folder / "new.pxg").string(), "x", reason)) << reason;
@@ -123,6 +152,14 @@ TEST_F(FileWriterTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     const auto attempt = [&] {
         std::string why;
+        // Written in place only at the commit: one given up leaves the old bytes.
+        {
+            FileReplacement abandoned;
+            if (!abandoned.Open(old.Path(), false, why) || !abandoned.Write("never", why))
+                return false;
+        }
+        if (Read(old.Path()) != "old bytes\r\n")
+            return false;
         const bool inPlace = WriteFileAtomically(old.Path(), "written in place", why);
         const bool fresh = WriteFileAtomically((folder / "new.pxg").string(), "new", why);
         return inPlace && !fresh && why == "Permission denied";

@@ -568,15 +568,17 @@ const CommandCase Cases[] = {
          ExpectErrors(ran, {"korvena-render: many.pxg: out of memory"});
          EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"many.pxg"});
      }},
-    // The BMP is made a row at a time, but the written file is held until it is whole: with the
-    // picture, more than the bound.
-    {"ABmpOfAPictureThatLeavesNoRoomForIt",
+    // The BMP is made a row at a time and goes to its file as it is made: the picture and its
+    // file (549 MiB each) never lie in memory together, which the bound would not hold.
+    {"ABmpOfAPictureThatLeavesNoRoomForItInMemory",
      Files({{"half.pxg", Half}}),
      {"-f", "bmp", "half.pxg"},
      [](const Ran &ran) {
-         ExpectStatus(ran, 1);
-         ExpectErrors(ran, {"korvena-render: half.pxg: out of memory"});
-         EXPECT_EQ(Names(ran.folder), std::vector<std::string>{"half.pxg"});
+         ExpectStatus(ran, 0);
+         ExpectErrors(ran, {});
+         EXPECT_EQ(Names(ran.folder), (std::vector<std::string>{"half.bmp", "half.pxg"}));
+         // 54 bytes of headers, then 12000 rows of 12000 pixels of 3 bytes.
+         EXPECT_EQ(fs::file_size(ran.folder / "half.bmp"), 54u + 12000u * 12000u * 3u);
      }},
     {"AThumbnailOfAPictureThatLeavesNoRoomForIt",
      Files({{"large.pxg", "Size 13000 13000\nLine 0 0 9 9\n"}}),
