@@ -260,13 +260,7 @@ std::optional<InkBox> TCanvas::TextInk(const AnsiString &text) {
         if (!glyph)
             continue;
         const int64_t dx = g.x, dy = layout.Ascent();
-        const InkBox placed{glyph->left + dx, glyph->top + dy, glyph->right + dx,
-                            glyph->bottom + dy};
-        if (!ink)
-            ink = placed;
-        else
-            ink = InkBox{std::min(ink->left, placed.left), std::min(ink->top, placed.top),
-                         std::max(ink->right, placed.right), std::max(ink->bottom, placed.bottom)};
+        Include(ink, {glyph->left + dx, glyph->top + dy, glyph->right + dx, glyph->bottom + dy});
     }
     return ink;
 }

@@ -305,14 +305,9 @@ std::optional<InkBox> TextLayout::MeasureInk(int face, uint32_t glyph) const {
         std::optional<InkBox> ink;
         for (int64_t y = 0; y < mask->height; ++y) {
             for (int64_t x = 0; x < mask->width; ++x) {
-                if (!mask->At(x, y))
-                    continue;
-                const InkBox pixel{mask->left + x, y - mask->top, mask->left + x + 1,
-                                   y - mask->top + 1};
-                ink = !ink ? pixel
-                           : InkBox{std::min(ink->left, pixel.left), std::min(ink->top, pixel.top),
-                                    std::max(ink->right, pixel.right),
-                                    std::max(ink->bottom, pixel.bottom)};
+                if (mask->At(x, y))
+                    Include(ink,
+                            {mask->left + x, y - mask->top, mask->left + x + 1, y - mask->top + 1});
             }
         }
         return ink;

@@ -8,6 +8,7 @@
 
 #include "korvena/platform/AnsiString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +69,18 @@ struct InkBox {
 
     bool operator==(const InkBox &) const = default;
 };
+
+// Widens `ink` (none yet: made) to take in `box` too.
+inline void Include(std::optional<InkBox> &ink, const InkBox &box) {
+    if (!ink) {
+        ink = box;
+        return;
+    }
+    ink->left = std::min(ink->left, box.left);
+    ink->top = std::min(ink->top, box.top);
+    ink->right = std::max(ink->right, box.right);
+    ink->bottom = std::max(ink->bottom, box.bottom);
+}
 
 class FontFace;
 struct FaceLocation;

@@ -255,16 +255,20 @@ void Circle(const ScriptLine &line) {
         ReportShapeOutside(line, BoxExtent(x1, y1, x2, y2));
 }
 
-// The text comes first, then the point.
-void Text(const ScriptLine &line) {
-    const AnsiString text = line.Word(1);
-    const int x = line.Number(2), y = line.Number(3);
+// The text with its cell's top-left at (x, y), and what a check finds of it.
+void PlacedText(const ScriptLine &line, const AnsiString &text, int x, int y) {
     TCanvas &canvas = line.Canvas();
     canvas.TextOut(x, y, text);
     if (line.Checking()) {
         if (const std::optional<Extent> ink = InkExtent(canvas, x, y, text))
             ReportOutside(line, *ink);
     }
+}
+
+// The text comes first, then the point.
+void Text(const ScriptLine &line) {
+    const AnsiString text = line.Word(1);
+    PlacedText(line, text, line.Number(2), line.Number(3));
 }
 
 // The start of a text of the given size centred between low and high: the spare room is halved
@@ -283,16 +287,12 @@ int CentredStart(int low, int high, int size) {
 void CentredText(const ScriptLine &line, const AnsiString &text, int x1, int y1, int x2, int y2) {
     TCanvas &canvas = line.Canvas();
     const CanvasSize size{canvas.TextWidth(text), canvas.TextHeight(text)};
-    const int x = CentredStart(x1, x2, size.width);
-    const int y = CentredStart(y1, y2, size.height);
-    canvas.TextOut(x, y, text);
     if (line.Checking()) {
-        if (const std::optional<Extent> ink = InkExtent(canvas, x, y, text)) {
+        if (const std::optional<InkBox> ink = canvas.TextInk(text))
             ReportTooBig(line, ink->right - ink->left, ink->bottom - ink->top,
                          BoxExtent(x1, y1, x2, y2));
-            ReportOutside(line, *ink);
-        }
     }
+    PlacedText(line, text, CentredStart(x1, x2, size.width), CentredStart(y1, y2, size.height));
 }
 
 void TextC(const ScriptLine &line) {
@@ -376,14 +376,7 @@ AnsiString DateText(const ScriptLine &line) {
 }
 
 void Date(const ScriptLine &line) {
-    const AnsiString text = DateText(line);
-    const int x = line.Number(1), y = line.Number(2);
-    TCanvas &canvas = line.Canvas();
-    canvas.TextOut(x, y, text);
-    if (line.Checking()) {
-        if (const std::optional<Extent> ink = InkExtent(canvas, x, y, text))
-            ReportOutside(line, *ink);
-    }
+    PlacedText(line, DateText(line), line.Number(1), line.Number(2));
 }
 
 // The date centred in the box as TextC centres text.
