@@ -108,25 +108,25 @@ std::string OptionColumns(std::string_view names, int width, std::string_view de
     return lines;
 }
 
-std::string HelpText() {
-    const ArgumentRow &arguments = ScriptArguments();
+std::string HelpText(const ProgramOptions &program) {
+    const ArgumentRow &arguments = *program.arguments;
     std::string text =
         RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Usage: %1"),
-                      "korvena-render " +
+                      std::string(program.name) + ' ' +
                           RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "[options]")) + ' ' +
                           std::string(arguments.syntax)) +
         '\n';
-    text += RenderMessage(ProgramDescription) + "\n\n";
+    text += RenderMessage(program.description) + "\n\n";
     text += RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Options:")) + '\n';
     size_t widest = 0;
-    for (const OptionRow &row : OptionTable())
+    for (const OptionRow &row : program.rows)
         widest = std::max(widest, HelpNames(row).size());
     const int width = std::min(WidestNames, static_cast<int>(widest) + 1);
-    for (const OptionRow &row : OptionTable())
+    for (const OptionRow &row : program.rows)
         text += OptionColumns(HelpNames(row), width, RenderMessage(row.help));
     text += '\n' + RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Arguments:")) + '\n';
     text += OptionColumns(arguments.name, width, RenderMessage(arguments.help));
-    return text + RenderMessage(HelpEpilogue);
+    return text + RenderMessage(program.epilogue);
 }
 
 } // namespace korvena

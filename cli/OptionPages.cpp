@@ -2,6 +2,7 @@
 
 #include "cli/OptionTable.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace korvena {
@@ -41,9 +42,9 @@ std::string ShellQuoted(std::string_view text) {
 }
 
 // The rows that can't come with `row`, whichever of the two says so.
-std::vector<const OptionRow *> Excluded(const OptionRow &row) {
+std::vector<const OptionRow *> Excluded(const OptionRow &row, std::span<const OptionRow> table) {
     std::vector<const OptionRow *> rows;
-    for (const OptionRow &other : OptionTable()) {
+    for (const OptionRow &other : table) {
         if ((row.excludes & Bit(other.id)) != 0 || (other.excludes & Bit(row.id)) != 0)
             rows.push_back(&other);
     }
@@ -52,10 +53,10 @@ std::vector<const OptionRow *> Excluded(const OptionRow &row) {
 
 } // namespace
 
-std::string ManOptions() {
+std::string ManOptions(const ProgramOptions &program) {
     std::string roff = ".SH OPTIONS\n";
     bool shared = false;
-    for (const OptionRow &row : OptionTable()) {
+    for (const OptionRow &row : program.rows) {
         roff += shared ? ".TQ\n" : ".TP\n";
         std::vector<std::string> names;
         for (const std::string &name : TypedNames(row))
@@ -71,22 +72,31 @@ std::string ManOptions() {
     return roff;
 }
 
-std::optional<std::string> WithManOptions(std::string_view page) {
+std::optional<std::string> WithManOptions(std::string_view page, const ProgramOptions &program) {
     const size_t start = page.find("\n.SH OPTIONS\n");
     if (start == std::string_view::npos)
         return std::nullopt;
     const size_t end = page.find("\n.SH ", start + 1);
     std::string written(page.substr(0, start + 1));
-    written += ManOptions();
+    written += ManOptions(program);
     if (end != std::string_view::npos)
         written += page.substr(end + 1);
     return written;
 }
 
-std::string BashCompletion() {
+std::string BashCompletion(const ProgramOptions &program) {
     std::string valued, all;
     std::string cases;
-    for (const OptionRow &row : OptionTable()) {
+    const std::string name(program.name);
+    std::string function = "_" + name;
+    std::replace(function.begin(), function.end(), '-', '_');
+    // What the arguments are: files of the program's kind and folders, or its words.
+    const std::string arguments =
+        program.argumentFiles.empty()
+            ? "    COMPREPLY=($(compgen -W " + ShellQuoted(program.argumentWords) + " -- \"$cur\"))"
+            : "    COMPREPLY=($(compgen -f -X '!" + std::string(program.argumentFiles) +
+                  "' -- \"$cur\") $(compgen -d -- \"$cur\"))";
+    for (const OptionRow &row : program.rows) {
         const std::string names = Joined(TypedNames(row), "|");
         all += (all.empty() ? "" : " ") + Joined(TypedNames(row), " ");
         if (row.valueName.empty())
@@ -101,8 +111,8 @@ std::string BashCompletion() {
         else
             valued += (valued.empty() ? "" : "|") + names;
     }
-    return "# bash completion for korvena-render, written from its option table\n"
-           "_korvena_render() {\n"
+    return "# bash completion for " + name + ", written from its option table\n" + function +
+           "() {\n"
            "    local cur=${COMP_WORDS[COMP_CWORD]} prev=\n"
            "    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
            "    # bash splits --name=value at the =.\n"
@@ -121,18 +131,19 @@ std::string BashCompletion() {
            ShellQuoted(all) +
            " -- \"$cur\"))\n"
            "        return\n"
-           "    fi\n"
-           "    COMPREPLY=($(compgen -f -X '!*.[pP][xX][gG]' -- \"$cur\") $(compgen -d -- "
-           "\"$cur\"))\n"
+           "    fi\n" +
+           arguments +
+           "\n"
            "}\n"
-           "complete -o filenames -F _korvena_render korvena-render\n";
+           "complete -o filenames -F " +
+           function + " " + name + "\n";
 }
 
-std::string ZshCompletion() {
+std::string ZshCompletion(const ProgramOptions &program) {
     std::string specs;
-    for (const OptionRow &row : OptionTable()) {
+    for (const OptionRow &row : program.rows) {
         std::vector<std::string> exclusions = TypedNames(row);
-        for (const OptionRow *other : Excluded(row)) {
+        for (const OptionRow *other : Excluded(row, program.rows)) {
             for (const std::string &name : TypedNames(*other))
                 exclusions.push_back(name);
         }
@@ -159,10 +170,13 @@ std::string ZshCompletion() {
                  (names.size() > 1 ? "{" + Joined(names, ",") + "}" : names.front()) +
                  ShellQuoted(described) + " \\\n";
     }
-    return "#compdef korvena-render\n"
-           "# zsh completion for korvena-render, written from its option table\n"
-           "_arguments -s -S \\\n" +
-           specs + "    '*:SCRIPT:_files -g \"*.(#i)pxg(-.)\"'\n";
+    const std::string name(program.name);
+    const std::string arguments =
+        program.argumentFiles.empty()
+            ? "    '*:WORD:(" + std::string(program.argumentWords) + ")'\n"
+            : "    '*:SCRIPT:_files -g \"*.(#i)pxg(-.)\"'\n";
+    return "#compdef " + name + "\n# zsh completion for " + name +
+           ", written from its option table\n_arguments -s -S \\\n" + specs + arguments;
 }
 
 } // namespace korvena

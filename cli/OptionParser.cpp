@@ -21,16 +21,16 @@ public:
     const auto &leftOver() const { return missing_; }
 };
 
-const OptionRow *ShortRow(char name) {
-    for (const OptionRow &row : OptionTable()) {
+const OptionRow *ShortRow(std::span<const OptionRow> rows, char name) {
+    for (const OptionRow &row : rows) {
         if (row.shortName == name)
             return &row;
     }
     return nullptr;
 }
 
-const OptionRow *LongRow(std::string_view name) {
-    for (const OptionRow &row : OptionTable()) {
+const OptionRow *LongRow(std::span<const OptionRow> rows, std::string_view name) {
+    for (const OptionRow &row : rows) {
         for (std::string_view longName : LongNames(row)) {
             if (longName == name)
                 return &row;
@@ -47,7 +47,8 @@ bool TakesValue(const OptionRow *row) {
 // gives "x" (CLI11: "=x") and "--output=" an empty name (CLI11: the next word). A value in a
 // word of its own is passed on as it is, whatever it looks like. `origin` is the place of each
 // word's own in the arguments.
-std::vector<std::string> Respell(const std::vector<std::string> &arguments,
+std::vector<std::string> Respell(std::span<const OptionRow> rows,
+                                 const std::vector<std::string> &arguments,
                                  std::vector<size_t> &origin) {
     std::vector<std::string> words;
     const auto add = [&](std::string word, size_t from) {
@@ -65,7 +66,7 @@ std::vector<std::string> Respell(const std::vector<std::string> &arguments,
             add(word, i);
         } else if (word[1] == '-') {
             const size_t equals = word.find('=');
-            const bool takesValue = TakesValue(LongRow(word.substr(2, equals - 2)));
+            const bool takesValue = TakesValue(LongRow(rows, word.substr(2, equals - 2)));
             if (takesValue && equals == word.size() - 1) {
                 add(word.substr(0, equals), i);
                 add("", i);
@@ -77,8 +78,8 @@ std::vector<std::string> Respell(const std::vector<std::string> &arguments,
             // A run of switches may end in an option that takes the rest as its value.
             size_t at = 1;
             const OptionRow *row = nullptr;
-            while (at < word.size() && (row = ShortRow(word[at])) != nullptr && !TakesValue(row) &&
-                   (at + 1 == word.size() || word[at + 1] != '='))
+            while (at < word.size() && (row = ShortRow(rows, word[at])) != nullptr &&
+                   !TakesValue(row) && (at + 1 == word.size() || word[at + 1] != '='))
                 ++at;
             if (TakesValue(row) && at + 1 < word.size() && word[at + 1] == '=') {
                 add(word.substr(0, at + 1), i);
@@ -97,13 +98,14 @@ std::vector<std::string> Respell(const std::vector<std::string> &arguments,
 }
 
 // The option letters or names of a word no row answers to, as users typed them.
-void AddUnknownNames(const std::string &word, std::vector<std::string> &names) {
+void AddUnknownNames(std::span<const OptionRow> rows, const std::string &word,
+                     std::vector<std::string> &names) {
     if (word.starts_with("--")) {
         names.push_back(word.substr(2, word.find('=') - 2));
         return;
     }
     for (size_t at = 1; at < word.size(); ++at) {
-        const OptionRow *row = ShortRow(word[at]);
+        const OptionRow *row = ShortRow(rows, word[at]);
         if (row == nullptr)
             names.emplace_back(1, word[at]);
         else if (TakesValue(row) || (at + 1 < word.size() && word[at + 1] == '='))
@@ -165,7 +167,8 @@ bool ReadValue(const OptionRow &row, const std::string &value,
                 int year = 0, month = 0, day = 0;
                 const auto choices = Choices(row);
                 const bool valid =
-                    row.kind == ValueKind::Path ? !value.empty()
+                    row.kind == ValueKind::Path || row.kind == ValueKind::Text ? !value.empty()
+                    : row.kind == ValueKind::Length ? ReadLength(value).has_value()
                     : row.kind == ValueKind::Date
                         ? Clock::ParseIsoDate(value.c_str(), year, month, day)
                     : row.kind == ValueKind::Colour ? validColour(value)
@@ -184,12 +187,13 @@ bool ReadValue(const OptionRow &row, const std::string &value,
 } // namespace
 
 std::optional<std::string> ReadArguments(const std::vector<std::string> &arguments,
-                                         GivenOptions &given) {
+                                         GivenOptions &given, const ProgramOptions &program) {
+    const std::span<const OptionRow> rows = program.rows;
     Reader reader;
     reader.set_help_flag();
     reader.allow_extras();
     std::vector<CLI::Option *> options;
-    for (const OptionRow &row : OptionTable()) {
+    for (const OptionRow &row : rows) {
         std::string names = row.shortName != 0 ? std::string{'-', row.shortName} : "";
         for (std::string_view name : LongNames(row))
             names += (names.empty() ? "--" : ",--") + std::string(name);
@@ -199,7 +203,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
     }
 
     std::vector<size_t> origin;
-    std::vector<std::string> words = Respell(arguments, origin);
+    std::vector<std::string> words = Respell(rows, arguments, origin);
     const size_t count = words.size();
     std::reverse(words.begin(), words.end());
     try {
@@ -222,7 +226,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
     std::vector<std::string> unknown;
     for (const auto &[kind, word] : reader.leftOver()) {
         if (kind == CLI::detail::Classifier::LONG || kind == CLI::detail::Classifier::SHORT)
-            AddUnknownNames(word, unknown);
+            AddUnknownNames(rows, word, unknown);
         else if (kind != CLI::detail::Classifier::POSITIONAL_MARK)
             given.scripts.push_back(word);
     }
@@ -233,8 +237,9 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
         return RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Unknown options: %1."),
                              Join(unknown, ", "));
 
-    for (const OptionRow &row : OptionTable()) {
-        const CLI::Option *option = options[static_cast<size_t>(row.id)];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const OptionRow &row = rows[i];
+        const CLI::Option *option = options[i];
         if (option->count() == 0)
             continue;
         given.values[static_cast<size_t>(row.id)] =
@@ -244,20 +249,21 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
 }
 
 std::optional<std::string> LandValues(const GivenOptions &given, Request &request,
-                                      bool (*validColour)(std::string_view)) {
+                                      bool (*validColour)(std::string_view),
+                                      const ProgramOptions &program) {
     request.scripts = given.scripts;
-    for (const OptionRow &row : OptionTable()) {
+    for (const OptionRow &row : program.rows) {
         if (given.has(row.id) && !ReadValue(row, given.value(row.id), validColour, request))
             return Refusal(row, given.value(row.id));
     }
     return std::nullopt;
 }
 
-std::optional<std::string> FindConflict(const GivenOptions &given) {
-    for (const OptionRow &row : OptionTable()) {
+std::optional<std::string> FindConflict(const GivenOptions &given, const ProgramOptions &program) {
+    for (const OptionRow &row : program.rows) {
         if (!given.has(row.id))
             continue;
-        for (const OptionRow &other : OptionTable()) {
+        for (const OptionRow &other : program.rows) {
             if ((row.excludes & Bit(other.id)) != 0 && given.has(other.id))
                 return RenderMessage(row.excluded, MessageName(row), MessageName(other));
         }
@@ -265,8 +271,9 @@ std::optional<std::string> FindConflict(const GivenOptions &given) {
     return std::nullopt;
 }
 
-std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits output) {
-    for (const OptionRow &row : OptionTable()) {
+std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits output,
+                                      const ProgramOptions &program) {
+    for (const OptionRow &row : program.rows) {
         if (!given.has(row.id) || (row.fitsWhen != nullptr && !row.fitsWhen(given.value(row.id))))
             continue;
         if (row.fits == Fits::Raster && !output.raster)

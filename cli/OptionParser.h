@@ -24,17 +24,20 @@ struct GivenOptions {
     const std::string &value(Option option) const { return *values[static_cast<int>(option)]; }
 };
 
-// Reads the arguments (the first is the program's name) into `given`.
+// Reads the arguments (the first is the program's name) into `given`, by the program's rows.
 std::optional<std::string> ReadArguments(const std::vector<std::string> &arguments,
-                                         GivenOptions &given);
+                                         GivenOptions &given,
+                                         const ProgramOptions &program = RenderProgram());
 
 // Checks each value given by its row's kind and bounds and puts it where the row says.
 // `validColour` tells the colours taken (the program passes ReadColour's, cli/Colour.h).
 std::optional<std::string> LandValues(const GivenOptions &given, Request &request,
-                                      bool (*validColour)(std::string_view));
+                                      bool (*validColour)(std::string_view),
+                                      const ProgramOptions &program = RenderProgram());
 
 // The first option given that another one given excludes.
-std::optional<std::string> FindConflict(const GivenOptions &given);
+std::optional<std::string> FindConflict(const GivenOptions &given,
+                                        const ProgramOptions &program = RenderProgram());
 
 // What the chosen output can hold.
 struct OutputTraits {
@@ -43,7 +46,8 @@ struct OutputTraits {
 };
 
 // The first option given that the output has no use for.
-std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits output);
+std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits output,
+                                      const ProgramOptions &program = RenderProgram());
 
 // Numbers as the options take them: blanks around them allowed, a sign, decimal digits (for a
 // factor, a fraction and an exponent); nothing for any other text.

@@ -1,6 +1,7 @@
 #include "cli/OptionTable.h"
 
 #include "cli/Colour.h"
+#include "cli/OptionParser.h"
 #include "korvena/platform/Messages.h"
 
 #include <algorithm>
@@ -271,14 +272,14 @@ when an editor saves by writing a new file and renaming it over the old one
      .man = R"(Show the version.)"},
 };
 
-static_assert(std::size(Rows) == OptionCount);
+static_assert(std::size(Rows) == static_cast<size_t>(Option::Version) + 1);
 
 constexpr bool InTableOrder() {
-    for (int i = 0; i < OptionCount; ++i) {
+    for (size_t i = 0; i < std::size(Rows); ++i) {
         if (Rows[i].id != static_cast<Option>(i))
             return false;
     }
-    return true;
+    return std::size(Rows) == static_cast<size_t>(Option::Version) + 1;
 }
 
 const ArgumentRow Scripts = {
@@ -337,7 +338,42 @@ std::span<const OptionRow> OptionTable() {
 }
 
 const OptionRow &RowOf(Option option) {
-    return Rows[static_cast<int>(option)];
+    const auto index = static_cast<size_t>(option);
+    if (index < std::size(Rows))
+        return Rows[index];
+    for (const OptionRow &row : SealProgram().rows) {
+        if (row.id == option)
+            return row;
+    }
+    return Rows[0];
+}
+
+const ProgramOptions &RenderProgram() {
+    static const ProgramOptions program{
+        "korvena-render", Rows, &Scripts, ProgramDescription, HelpEpilogue, "*.[pP][xX][gG]", ""};
+    return program;
+}
+
+std::optional<Length> ReadLength(std::string_view text) {
+    constexpr std::pair<std::string_view, double> Units[] = {
+        {"mm", 1}, {"cm", 10}, {"in", 25.4}, {"pt", 25.4 / 72}, {"px", 1}};
+    Length length;
+    double scale = 1;
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    for (const auto &[unit, factor] : Units) {
+        if (text.size() > unit.size() && text.ends_with(unit)) {
+            text.remove_suffix(unit.size());
+            scale = factor;
+            length.pixels = unit == "px";
+            break;
+        }
+    }
+    const std::optional<double> number = ReadNumber(text);
+    if (!number || !(*number > 0) || *number > 1e6)
+        return std::nullopt;
+    length.value = *number * scale;
+    return length;
 }
 
 const ArgumentRow &ScriptArguments() {

@@ -38,11 +38,19 @@ enum class Option {
     Help,
     HelpAll,
     Version,
+    // korvena-seal's own; the rows above that it shares keep their ids.
+    SealSize,
+    SealDpi,
+    Font,
+    Weight,
+    Color,
+    From,
+    KeepScript,
 };
-inline constexpr int OptionCount = static_cast<int>(Option::Version) + 1;
+inline constexpr int OptionCount = static_cast<int>(Option::KeepScript) + 1;
 
 // A set of options, one bit each.
-using OptionSet = std::uint32_t;
+using OptionSet = std::uint64_t;
 constexpr OptionSet Bit(Option option) {
     return OptionSet{1} << static_cast<int>(option);
 }
@@ -56,6 +64,8 @@ enum class ValueKind {
     Count,  // a whole number within the bounds
     Factor, // a number within the bounds
     Colour, // a colour, as the caller reads colours
+    Text,   // any text, not empty
+    Length, // a number above 0 with a unit, mm, in, pt or px (mm when none)
 };
 
 // The outputs an option has a use with.
@@ -72,6 +82,9 @@ struct Request {
     std::optional<std::string> output, format, date, inputEncoding, background;
     std::optional<int> size, jobs, dpi, width, height;
     std::optional<double> zoom;
+    // korvena-seal
+    std::optional<std::string> sealSize, font, color, from, script;
+    std::optional<int> sealDpi, weight;
     bool transparent = false, check = false, listCommands = false, quiet = false, strict = false,
          antialias = false, watch = false, help = false, helpAll = false, version = false;
 };
@@ -107,12 +120,36 @@ struct ArgumentRow {
 };
 
 std::span<const OptionRow> OptionTable();
+// The row of an option of either program.
 const OptionRow &RowOf(Option option);
 const ArgumentRow &ScriptArguments();
 
 // What --help says before the options and after the arguments (translated).
 extern const char *const ProgramDescription;
 extern const char *const HelpEpilogue;
+
+// A program's options: its rows, its arguments and what --help says around them. Parsing, the
+// checks, --help, the man page and the completions take one.
+struct ProgramOptions {
+    std::string_view name; // "korvena-render"
+    std::span<const OptionRow> rows;
+    const ArgumentRow *arguments;
+    const char *description, *epilogue; // translated
+    // The files its arguments name, as a glob ("*.[pP][xX][gG]"), or else the words they are.
+    std::string_view argumentFiles, argumentWords;
+};
+
+const ProgramOptions &RenderProgram();
+// korvena-seal's (cli/SealOptionTable.cpp).
+const ProgramOptions &SealProgram();
+
+// A length as --size takes it: a number and a unit (mm, cm, in, pt or px; mm when none), in
+// millimetres or, for px, in pixels.
+struct Length {
+    double value = 0;
+    bool pixels = false;
+};
+std::optional<Length> ReadLength(std::string_view text);
 
 // The name messages use ("background"), and every name the row answers to.
 std::string_view MessageName(const OptionRow &row);

@@ -12,8 +12,17 @@ void PrintTo(std::FILE *stream, std::string_view text) {
 Reporter::Reporter(std::FILE *findings, bool quiet, bool progress, int count)
     : findings_(findings), quiet_(quiet), progress_(progress), count_(count) {}
 
+namespace {
+std::string_view program = "korvena-render";
+}
+
+void Reporter::setProgram(std::string_view name) {
+    program = name;
+}
+
 void Reporter::error(std::string_view text) {
-    std::string line = "korvena-render: ";
+    std::string line(program);
+    line += ": ";
     line.append(ShownText(text)).append(1, '\n');
     PrintTo(stderr, line);
 }

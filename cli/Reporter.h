@@ -26,8 +26,9 @@ public:
     void report(const std::string &name, bool failed, const std::string &message,
                 const std::vector<ScriptFinding> &findings);
 
-    // "korvena-render: TEXT" on standard error.
+    // "korvena-render: TEXT" on standard error, or the name set for the program running.
     static void error(std::string_view text);
+    static void setProgram(std::string_view name);
 
 private:
     std::FILE *findings_;

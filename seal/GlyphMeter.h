@@ -1,0 +1,43 @@
+#pragma once
+
+// Text measured as the script will draw it: the same canvas, font matching and glyphs, so a
+// seal fitted by these numbers is the seal the renderer draws.
+
+#include "korvena/draw/Canvas.h"
+#include "korvena/platform/AnsiString.h"
+
+#include <map>
+#include <utility>
+
+namespace korvena {
+
+// A text's cell (what TextC centres) and where its ink lies from the cell's top-left.
+struct TextMeasure {
+    int width = 0, height = 0;
+    InkBox ink; // empty (all 0) for text without ink
+    bool inked = false;
+
+    int InkWidth() const { return static_cast<int>(ink.right - ink.left); }
+    int InkHeight() const { return static_cast<int>(ink.bottom - ink.top); }
+};
+
+class GlyphMeter {
+public:
+    // `face` as FONTNAME takes it (CP932); `weight` as FONTWEIGHT takes it, in pixels: the ink
+    // grows by half of it on every side.
+    GlyphMeter(AnsiString face, int weight);
+
+    // The text at FONTSIZE `points`; kept, since fitting asks the same sizes again.
+    const TextMeasure &Measure(const AnsiString &text, int points);
+
+    // The em in pixels that FONTSIZE `points` gives.
+    static int EmOf(int points);
+
+private:
+    AnsiString face_;
+    int grow_;
+    TCanvas canvas_;
+    std::map<std::pair<int, AnsiString>, TextMeasure> kept_;
+};
+
+} // namespace korvena

@@ -1,0 +1,53 @@
+#pragma once
+
+// A seal made from its words: the kind of seal, the words and the size in, a complete graphic
+// script out (CP932, CR LF), every block commented and fitted to the font's real glyphs.
+
+#include "korvena/platform/AnsiString.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvena {
+
+enum class SealKind { Personal, Square, Representative, Bank, Date };
+
+struct SealKindInfo {
+    SealKind kind;
+    std::string_view name;                  // as the command line takes it: "personal"
+    std::vector<std::string_view> japanese; // UTF-8: 認印, 実印
+    std::string_view words;                 // what the words are, for --help
+};
+
+std::span<const SealKindInfo> SealKinds();
+const SealKindInfo &InfoOf(SealKind kind);
+// A kind by its English name (any case) or one of its Japanese names (UTF-8).
+std::optional<SealKind> SealKindNamed(std::string_view name);
+
+struct SealOrder {
+    SealKind kind = SealKind::Personal;
+    std::vector<std::string> words; // UTF-8
+    int side = 0;                   // diameter or side in pixels (an odd one is made even)
+    int dpi = 360;                  // the script's Reso
+    AnsiString face;                // as FONTNAME takes it; empty: a Mincho
+    int weight = 0;                 // FONTWEIGHT, pixels
+    uint32_t color = 0xD3381C;      // RGB: a vermilion ink
+    std::string madeBy;             // UTF-8: the command that made it, for the first line
+};
+
+struct SealScript {
+    AnsiString script; // CP932, CR LF line ends
+    std::string error; // why there is none (UTF-8, in the user's language)
+    int points = 0;    // the largest FONTSIZE it uses
+};
+
+// The default face: the Mincho the examples name.
+AnsiString DefaultSealFace();
+
+SealScript DesignSeal(const SealOrder &order);
+
+} // namespace korvena
