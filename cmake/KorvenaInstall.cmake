@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 
 set(KORVENA_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Korvena")
 
-install(TARGETS korvena-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS korvena-render korvena-seal RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 if(TARGET korvena)
     install(TARGETS korvena RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endif()
@@ -23,7 +23,8 @@ set(korvena_libraries
     korvena_script script
     korvena_calendar calendar
     korvena_draw draw
-    korvena_render render)
+    korvena_render render
+    korvena_seal seal)
 while(korvena_libraries)
     list(POP_FRONT korvena_libraries library name)
     if(NOT TARGET ${library})
@@ -36,7 +37,7 @@ while(korvena_libraries)
         LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 endwhile()
 # Headers keep their folders, as the sources include them: <korvena/render/Graphicscript.h>.
-foreach(dir platform script calendar draw render)
+foreach(dir platform script calendar draw render seal)
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/${dir}/"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/korvena/${dir}"
         COMPONENT Development
@@ -96,7 +97,7 @@ install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scal
 add_custom_target(korvena_icons ALL DEPENDS ${icon_files})
 # Manual pages are installed compressed, as man finds them and Debian wants them.
 set(man_pages "")
-foreach(page korvena.1 korvena-render.1)
+foreach(page korvena.1 korvena-render.1 korvena-seal.1)
     set(compressed "${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz")
     add_custom_command(OUTPUT "${compressed}"
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/man"

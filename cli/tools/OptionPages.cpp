@@ -1,4 +1,5 @@
-// Writes what korvena-render's option table makes besides the program itself:
+// Writes what a program's option table makes besides the program itself (korvena-render's,
+// or korvena-seal's with --seal first):
 //   korvena_option_pages bash FILE   the bash completion
 //   korvena_option_pages zsh FILE    the zsh completion
 //   korvena_option_pages man PAGE    PAGE with its OPTIONS section made from the table
@@ -26,22 +27,29 @@ bool WriteFile(const char *name, const std::string &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // korvena-seal's pages with --seal first.
+    const bool seal = argc > 1 && std::string_view(argv[1]) == "--seal";
+    if (seal) {
+        --argc;
+        ++argv;
+    }
+    const ProgramOptions &program = seal ? SealProgram() : RenderProgram();
     if (argc != 3) {
-        std::cerr << "usage: korvena_option_pages bash|zsh|man FILE\n";
+        std::cerr << "usage: korvena_option_pages [--seal] bash|zsh|man FILE\n";
         return 2;
     }
     const std::string_view kind = argv[1];
     const char *name = argv[2];
     std::string text;
     if (kind == "bash") {
-        text = BashCompletion();
+        text = BashCompletion(program);
     } else if (kind == "zsh") {
-        text = ZshCompletion();
+        text = ZshCompletion(program);
     } else if (kind == "man") {
         std::ifstream file(name, std::ios::binary);
         std::ostringstream page;
         page << file.rdbuf();
-        const auto written = WithManOptions(page.str());
+        const auto written = WithManOptions(page.str(), program);
         if (!file || !written) {
             std::cerr << name << ": no man page with an OPTIONS section\n";
             return 1;

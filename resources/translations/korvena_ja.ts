@@ -59,72 +59,72 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../../render/Export.cpp" line="146"/>
+        <location filename="../../render/Export.cpp" line="147"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="142"/>
+        <location filename="../../render/Export.cpp" line="143"/>
         <source>SVG, PDF and enlarged pictures can&apos;t be made: %1</source>
         <translation>SVG、PDF と拡大した画像は作れません: %1</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="125"/>
+        <location filename="../../render/Export.cpp" line="126"/>
         <source>there is no output format %1</source>
         <translation>出力形式 %1 はありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="128"/>
+        <location filename="../../render/Export.cpp" line="129"/>
         <source>the zoom must be above 0, not %1</source>
         <translation>倍率は 0 より大きくなければなりません（%1 は使えません）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="132"/>
+        <location filename="../../render/Export.cpp" line="133"/>
         <source>a size or density of the picture is below 0</source>
         <translation>画像の大きさまたは密度が 0 未満です</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="224"/>
+        <location filename="../../render/Export.cpp" line="225"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="233"/>
+        <location filename="../../render/Export.cpp" line="234"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="246"/>
+        <location filename="../../render/Export.cpp" line="247"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="351"/>
+        <location filename="../../render/Export.cpp" line="352"/>
         <source>the zoom %1 makes the %2 picture smaller than a pixel</source>
         <translation>倍率 %1 では %2 の画像が 1 ピクセルより小さくなります</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="363"/>
+        <location filename="../../render/Export.cpp" line="364"/>
         <source>the picture&apos;s density, %1 pixels per metre, is more than a picture file holds; it says %2</source>
         <translation>画像の密度 %1 ピクセル/メートルは画像ファイルに収まらないため、%2 と記録します</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="379"/>
+        <location filename="../../render/Export.cpp" line="388"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="255"/>
+        <location filename="../../render/Export.cpp" line="256"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="342"/>
+        <location filename="../../render/Export.cpp" line="343"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="430"/>
+        <location filename="../../render/Export.cpp" line="439"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
@@ -188,107 +188,107 @@ Nothing was written; the text is still in the editor.</source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="402"/>
+        <location filename="../../render/Graphicscript.cpp" line="396"/>
         <source>%1 holds no date code (yyyy yy m mm d dd g gg ggg e ee); dates are written as that text</source>
         <translation>%1 には日付の書式記号（yyyy yy m mm d dd g gg ggg e ee）がないため、日付はその文字列のまま書かれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="492"/>
+        <location filename="../../render/Graphicscript.cpp" line="486"/>
         <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
         <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="501"/>
+        <location filename="../../render/Graphicscript.cpp" line="495"/>
         <source>%1 is not a command; the line is ignored</source>
         <translation>%1 というコマンドはありません。この行は無視されます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="534"/>
+        <location filename="../../render/Graphicscript.cpp" line="528"/>
         <source>%1 is not a line style (%2); the pen keeps its style</source>
         <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="542"/>
+        <location filename="../../render/Graphicscript.cpp" line="536"/>
         <source> and </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="544"/>
+        <location filename="../../render/Graphicscript.cpp" line="538"/>
         <source>%1 is missing %2; the pen keeps its style</source>
         <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="546"/>
+        <location filename="../../render/Graphicscript.cpp" line="540"/>
         <source>%1 is missing %2; the face name stays as it was</source>
         <translation>%1 に %2 がありません。フォント名は変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="548"/>
+        <location filename="../../render/Graphicscript.cpp" line="542"/>
         <source>%1 is missing %2; the text is empty and numbers read as 0</source>
         <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="551"/>
+        <location filename="../../render/Graphicscript.cpp" line="545"/>
         <source>%1 is missing %2; it reads as 0</source>
         <translation>%1 に %2 がありません。0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="552"/>
+        <location filename="../../render/Graphicscript.cpp" line="546"/>
         <source>%1 is missing %2; they read as 0</source>
         <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="566"/>
+        <location filename="../../render/Graphicscript.cpp" line="560"/>
         <source>Size %1 makes a picture without pixels; nothing is drawn</source>
         <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="570"/>
+        <location filename="../../render/Graphicscript.cpp" line="564"/>
         <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
         <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="578"/>
+        <location filename="../../render/Graphicscript.cpp" line="572"/>
         <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
         <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="583"/>
+        <location filename="../../render/Graphicscript.cpp" line="577"/>
         <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
         <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="601"/>
+        <location filename="../../render/Graphicscript.cpp" line="604"/>
         <source>%1 lies wholly outside the %2 picture; it draws nothing</source>
         <translation>%1 は %2 の画像の完全に外にあるため、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="605"/>
+        <location filename="../../render/Graphicscript.cpp" line="608"/>
         <source>%1 reaches outside the %2 picture; the part outside is cut off</source>
         <translation>%1 は %2 の画像の外にはみ出しているため、はみ出した部分は切り取られます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="617"/>
+        <location filename="../../render/Graphicscript.cpp" line="620"/>
         <source>%1 text is %2 pixels wide, wider than its box (%3); it runs over the box&apos;s sides</source>
         <translation>%1 の文字列は幅 %2 ピクセルで枠の幅（%3）より広く、枠の左右からはみ出します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="623"/>
+        <location filename="../../render/Graphicscript.cpp" line="626"/>
         <source>%1 text is %2 pixels high, taller than its box (%3); it runs over its top and bottom</source>
         <translation>%1 の文字列は高さ %2 ピクセルで枠の高さ（%3）より高く、枠の上下からはみ出します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="638"/>
+        <location filename="../../render/Graphicscript.cpp" line="641"/>
         <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="642"/>
+        <location filename="../../render/Graphicscript.cpp" line="645"/>
         <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="651"/>
+        <location filename="../../render/Graphicscript.cpp" line="654"/>
         <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
         <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
     </message>
@@ -351,107 +351,107 @@ Nothing was written; the text is still in the editor.</source>
         <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="438"/>
+        <location filename="../../render/Graphicscript.cpp" line="432"/>
         <source>picture size in pixels; resets pen, brush and font</source>
         <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="439"/>
+        <location filename="../../render/Graphicscript.cpp" line="433"/>
         <source>resolution of the output</source>
         <translation>出力の解像度</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="441"/>
+        <location filename="../../render/Graphicscript.cpp" line="435"/>
         <source>brush colour for fills and text backgrounds; any -1: clear</source>
         <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="444"/>
+        <location filename="../../render/Graphicscript.cpp" line="438"/>
         <source>pen colour; the pen becomes solid</source>
         <translation>ペンの色。ペンは実線になります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="445"/>
+        <location filename="../../render/Graphicscript.cpp" line="439"/>
         <source>pen width in pixels</source>
         <translation>ペンの太さ（ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="447"/>
+        <location filename="../../render/Graphicscript.cpp" line="441"/>
         <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
         <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="450"/>
+        <location filename="../../render/Graphicscript.cpp" line="444"/>
         <source>font face; a second word joins the first after one space</source>
         <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="453"/>
+        <location filename="../../render/Graphicscript.cpp" line="447"/>
         <source>font size in points (96 pixels per inch)</source>
         <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="454"/>
+        <location filename="../../render/Graphicscript.cpp" line="448"/>
         <source>text colour</source>
         <translation>文字の色</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="455"/>
+        <location filename="../../render/Graphicscript.cpp" line="449"/>
         <source>line from (x1, y1) to (x2, y2)</source>
         <translation>(x1, y1) から (x2, y2) への線</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="456"/>
+        <location filename="../../render/Graphicscript.cpp" line="450"/>
         <source>rectangle</source>
         <translation>四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="458"/>
+        <location filename="../../render/Graphicscript.cpp" line="452"/>
         <source>rectangle with corners of a corner x corner ellipse</source>
         <translation>角が corner x corner の楕円で丸められた四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="460"/>
+        <location filename="../../render/Graphicscript.cpp" line="454"/>
         <source>ellipse inscribed in the box</source>
         <translation>枠に内接する楕円</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="462"/>
+        <location filename="../../render/Graphicscript.cpp" line="456"/>
         <source>text with the top-left of its cell at (x, y)</source>
         <translation>文字枠の左上を (x, y) に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="463"/>
+        <location filename="../../render/Graphicscript.cpp" line="457"/>
         <source>text centred in the box</source>
         <translation>枠の中央に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="465"/>
+        <location filename="../../render/Graphicscript.cpp" line="459"/>
         <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
         <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="467"/>
+        <location filename="../../render/Graphicscript.cpp" line="461"/>
         <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
         <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="472"/>
+        <location filename="../../render/Graphicscript.cpp" line="466"/>
         <source>text down a column whose top-left is (x, y), in vertical forms</source>
         <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="476"/>
+        <location filename="../../render/Graphicscript.cpp" line="470"/>
         <source>vertical text centred in the box</source>
         <translation>枠の中央に置いた縦書きの文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="478"/>
+        <location filename="../../render/Graphicscript.cpp" line="472"/>
         <source>today&apos;s date centred in the box</source>
         <translation>枠の中央に置いた今日の日付</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="480"/>
+        <location filename="../../render/Graphicscript.cpp" line="474"/>
         <source>how Date and DateC write the date: yyyy yy m mm d dd, the era g gg ggg (letter, first character, name), its year e ee; no codes: as before</source>
         <translation>Date と DateC の日付の書式：yyyy yy m mm d dd、元号 g gg ggg（R、令、令和）、元号の年 e ee。書式記号なしで元の形に戻る</translation>
     </message>
@@ -557,7 +557,7 @@ Nothing was written; the text is still in the editor.</source>
 </translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="294"/>
+        <location filename="../../cli/OptionTable.cpp" line="295"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -669,7 +669,7 @@ Examples:
         <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
     </message>
     <message>
-        <location filename="../../cli/Reporter.cpp" line="35"/>
+        <location filename="../../cli/Reporter.cpp" line="44"/>
         <source>: note: </source>
         <translation>: 注意: </translation>
     </message>
@@ -684,147 +684,149 @@ Examples:
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="290"/>
+        <location filename="../../cli/OptionTable.cpp" line="291"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="34"/>
+        <location filename="../../cli/OptionTable.cpp" line="35"/>
         <source>Output file; a folder when several scripts are given; - for standard output.</source>
         <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="51"/>
+        <location filename="../../cli/OptionTable.cpp" line="52"/>
         <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
         <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="55"/>
+        <location filename="../../cli/OptionTable.cpp" line="56"/>
         <source>unknown format &apos;%2&apos; (png, svg, pdf or bmp)</source>
         <translation>&apos;%2&apos; という形式はありません（png、svg、pdf、bmp）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="63"/>
+        <location filename="../../cli/OptionTable.cpp" line="64"/>
         <source>The date the Date command draws, instead of today.</source>
         <translation>Date コマンドが今日の代わりに描く日付。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="66"/>
+        <location filename="../../cli/OptionTable.cpp" line="67"/>
         <source>--%1 needs a real date as YYYY-MM-DD, not &apos;%2&apos;</source>
         <translation>--%1 には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="71"/>
+        <location filename="../../cli/OptionTable.cpp" line="72"/>
         <source>The surface starts transparent instead of white (png, svg, pdf).</source>
         <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="80"/>
+        <location filename="../../cli/OptionTable.cpp" line="81"/>
         <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
         <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="94"/>
+        <location filename="../../cli/OptionTable.cpp" line="95"/>
         <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
         <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="98"/>
+        <location filename="../../cli/OptionTable.cpp" line="99"/>
         <source>--%1 renders nothing; --%2 has no use with it</source>
         <translation>--%1 は描画しないため、--%2 は併用できません</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="115"/>
+        <location filename="../../cli/OptionTable.cpp" line="116"/>
         <source>Render N scripts at once (default: the number of cores).</source>
         <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="124"/>
+        <location filename="../../cli/OptionTable.cpp" line="125"/>
         <source>List the command keywords with their arguments.</source>
         <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="132"/>
+        <location filename="../../cli/OptionTable.cpp" line="133"/>
         <source>Don&apos;t print the findings and notes of a render, only errors.</source>
         <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="138"/>
+        <location filename="../../cli/OptionTable.cpp" line="139"/>
         <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
         <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="146"/>
+        <location filename="../../cli/OptionTable.cpp" line="147"/>
         <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
         <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="151"/>
+        <location filename="../../cli/OptionTable.cpp" line="152"/>
         <source>unknown input encoding &apos;%2&apos; (cp932 or utf-8)</source>
         <translation>&apos;%2&apos; という文字コードはありません（cp932 または utf-8）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="162"/>
+        <location filename="../../cli/OptionTable.cpp" line="163"/>
         <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
         <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="166"/>
+        <location filename="../../cli/OptionTable.cpp" line="167"/>
         <source>--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%2&apos;</source>
         <translation>--%1 には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="178"/>
+        <location filename="../../cli/OptionTable.cpp" line="179"/>
         <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
         <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="183"/>
+        <location filename="../../cli/OptionTable.cpp" line="184"/>
         <source>--%1 needs a factor above 0, not &apos;%2&apos;</source>
         <translation>--%1 には 0 より大きい倍率を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="192"/>
+        <location filename="../../cli/OptionTable.cpp" line="193"/>
         <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
         <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="206"/>
+        <location filename="../../cli/OptionTable.cpp" line="207"/>
         <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
         <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="218"/>
+        <location filename="../../cli/OptionTable.cpp" line="219"/>
         <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
         <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="237"/>
+        <location filename="../../cli/OptionTable.cpp" line="238"/>
         <source>Draw the picture smooth, with antialiased edges, at whatever size it is written (png, bmp).</source>
         <translation>書き出す大きさにかかわらず、輪郭をアンチエイリアスで滑らかに描きます（png、bmp）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="248"/>
+        <location filename="../../cli/OptionTable.cpp" line="249"/>
         <source>Render the script again whenever its file changes, until stopped.</source>
         <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="258"/>
+        <location filename="../../cli/OptionTable.cpp" line="259"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="137"/>
         <source>Displays help on commandline options.</source>
         <translation>コマンドラインオプションのヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="263"/>
+        <location filename="../../cli/OptionTable.cpp" line="264"/>
         <source>Displays help including Qt specific options.</source>
         <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="269"/>
+        <location filename="../../cli/OptionTable.cpp" line="270"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="143"/>
         <source>Displays version information.</source>
         <translation>バージョン情報を表示する。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="286"/>
+        <location filename="../../cli/OptionTable.cpp" line="287"/>
         <source>Script files to render; - for standard input.</source>
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
@@ -834,7 +836,8 @@ Examples:
         <translation>スクリプトが指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="37"/>
+        <location filename="../../cli/OptionTable.cpp" line="38"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="22"/>
         <source>-o needs a file or folder name</source>
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
@@ -844,42 +847,42 @@ Examples:
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="17"/>
+        <location filename="../../cli/OptionTable.cpp" line="18"/>
         <source>choose one of --size, --zoom, --dpi and --width/--height</source>
         <translation>--size、--zoom、--dpi、--width/--height のうちひとつだけを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="215"/>
+        <location filename="../../cli/OptionParser.cpp" line="219"/>
         <source>Unexpected value after &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; の後が予期せぬ値です。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="217"/>
+        <location filename="../../cli/OptionParser.cpp" line="221"/>
         <source>Missing value after &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; の後の値が欠けています。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="230"/>
+        <location filename="../../cli/OptionParser.cpp" line="234"/>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; は未知のオプションです。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="233"/>
+        <location filename="../../cli/OptionParser.cpp" line="237"/>
         <source>Unknown options: %1.</source>
         <translation>未知のオプション: %1.</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="274"/>
+        <location filename="../../cli/OptionParser.cpp" line="281"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="279"/>
+        <location filename="../../cli/OptionParser.cpp" line="286"/>
         <source>--%1 needs png, svg or pdf: BMP has no transparency</source>
         <translation>--%1 は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="15"/>
+        <location filename="../../cli/OptionTable.cpp" line="16"/>
         <source>--%1 needs a whole number above 0, not &apos;%2&apos;</source>
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
@@ -905,12 +908,12 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="501"/>
-        <location filename="../../cli/Renderer.cpp" line="55"/>
+        <location filename="../../cli/Renderer.cpp" line="60"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
     <message>
-        <location filename="../../cli/Renderer.cpp" line="80"/>
+        <location filename="../../cli/Renderer.cpp" line="43"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>
@@ -933,6 +936,352 @@ Examples:
         <location filename="../../cli/HelpText.cpp" line="127"/>
         <source>Arguments:</source>
         <translation>引数:</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="17"/>
+        <source>FILE.pxg for the script; FILE.png, .bmp, .svg or .pdf for the picture; with --from, a folder. Default: the script on standard output.</source>
+        <translation>FILE.pxg ならスクリプト、FILE.png、.bmp、.svg、.pdf なら画像。--from のときはフォルダー。既定はスクリプトを標準出力へ。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="33"/>
+        <source>With --from: what each row makes, pxg (default), png, bmp, svg or pdf.</source>
+        <translation>--from のとき、各行から作るもの: pxg（既定）、png、bmp、svg、pdf。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="39"/>
+        <source>unknown format &apos;%2&apos; (pxg, png, bmp, svg or pdf)</source>
+        <translation>不明な形式 &apos;%2&apos; です（pxg、png、bmp、svg、pdf のいずれか）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="46"/>
+        <source>Keep the script too, in FILE, when -o names a picture.</source>
+        <translation>-o が画像のとき、スクリプトも FILE に残します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="49"/>
+        <source>--script needs a file name</source>
+        <translation>--script にはファイル名が必要です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="56"/>
+        <source>The diameter or side, in mm, or with in, pt or px: customary sizes are 10.5, 12, 13.5, 15, 16.5, 18, 21 and 24 mm. Default: personal 12, square 24, representative 18, bank 16.5, date 18 mm.</source>
+        <translation>直径または一辺。mm（既定）か、in、pt、px を付けて指定。よく使う寸法は 10.5、12、13.5、15、16.5、18、21、24 mm。既定: personal 12、square 24、representative 18、bank 16.5、date 18 mm。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="62"/>
+        <source>--%1 needs a length such as 12, 13.5mm, 0.5in, 36pt or 170px, not &apos;%2&apos;</source>
+        <translation>--%1 には 12、13.5mm、0.5in、36pt、170px のような長さを指定してください（&apos;%2&apos; ではなく）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="73"/>
+        <source>The script&apos;s resolution (Reso), dots per inch; default 360.</source>
+        <translation>スクリプトの解像度（Reso）、dpi。既定は 360。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="79"/>
+        <source>--%1 needs a whole number from 1 to 9600, not &apos;%2&apos;</source>
+        <translation>--%1 には 1 から 9600 までの整数を指定してください（&apos;%2&apos; ではなく）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="86"/>
+        <source>Any installed face, as FONTNAME names it; default a Mincho (ＭＳ 明朝).</source>
+        <translation>インストール済みの任意の書体（FONTNAME と同じ名前）。既定は明朝体（ＭＳ 明朝）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="90"/>
+        <source>--font needs a face name</source>
+        <translation>--font には書体名が必要です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="98"/>
+        <source>Strokes thickened by N pixels, as a carved line is; default 0.</source>
+        <translation>彫った線のように字画を N ピクセル太くします。既定は 0。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="104"/>
+        <source>--%1 needs a whole number from 0 to 1000, not &apos;%2&apos;</source>
+        <translation>--%1 には 0 から 1000 までの整数を指定してください（&apos;%2&apos; ではなく）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="111"/>
+        <source>The ink: a colour name or #RRGGBB; default #D3381C, a vermilion.</source>
+        <translation>印肉の色: 色名または #RRGGBB。既定は朱色の #D3381C。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="114"/>
+        <source>--%1 can&apos;t be &apos;%2&apos;: name a colour</source>
+        <translation>--%1 に &apos;%2&apos; は指定できません。色を指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="121"/>
+        <source>A seal for each row of FILE (CSV: kind,size,word[,word...]; CP932 or UTF-8), into the folder -o names.</source>
+        <translation>FILE（CSV: 種類,寸法,文字[,文字...]、CP932 または UTF-8）の各行から印を作り、-o のフォルダーに書き出します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="125"/>
+        <source>--from needs a file name</source>
+        <translation>--from にはファイル名が必要です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="150"/>
+        <source>The kind of seal (personal, square, representative, bank or date, or their Japanese names) and its words.</source>
+        <translation>印の種類（personal、square、representative、bank、date、または日本語名）とその文字。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="154"/>
+        <source>Writes a fitted Korvena graphic script (.pxg) for a seal from its words, and draws it if asked.</source>
+        <translation>文字から印の Korvena グラフィックスクリプト（.pxg）を割り付けて書き出し、求めに応じて描画します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealOptionTable.cpp" line="158"/>
+        <source>
+Kinds:
+  personal        認印, 実印: a person&apos;s name, one column up to three
+                  characters, two read from the right for more (山本一郎:
+                  山本 on the right); a family and a given name given apart
+                  go one to a column
+  square          角印: 4 to 20 characters in a grid, read from the right
+  representative  代表者印: the company&apos;s name around the ring, then the
+                  middle words (default 代表取締役印)
+  bank            銀行印: the same with 銀行之印 in the middle
+  date            日付印: the top word and the bottom word (a name), today&apos;s
+                  date between them, as R8.12.13
+
+The script is fitted to the font&apos;s real glyphs: the characters of a block
+share one size, nothing touches a line, and its first line is the command that
+made it.
+
+Exit status:
+  0  done
+  1  a seal could not be made or written (with --from: some row)
+  2  bad usage
+
+Examples:
+  korvena-seal personal 山本一郎 -o yamamoto.pxg
+  korvena-seal representative 株式会社青葉電機 --size 18 -o aoba.png
+  korvena-seal square 株式会社青葉電機之印 --size 24mm --dpi 1200 -o kakuin.svg
+  korvena-seal date 経理部 山田 -o date.pxg
+  korvena-seal --from orders.csv -o seals/ -f png
+</source>
+        <translation>
+種類:
+  personal        認印、実印: 個人名。3 文字までは 1 列、それより多いと
+                  右から読む 2 列（山本一郎: 右に山本）。姓と名を分けて
+                  与えると 1 列ずつ
+  square          角印: 4 から 20 文字を升目に、右の列から
+  representative  代表者印: 外周に社名、続けて中央の文字（既定は
+                  代表取締役印）
+  bank            銀行印: 同じ形で中央は銀行之印
+  date            日付印: 上の文字と下の文字（氏名）、その間に今日の日付
+                  （R8.12.13 のように）
+
+スクリプトは書体の実際の字形に合わせて割り付けます。一つのまとまりの文字は
+同じ大きさで、どの線にも触れません。1 行目はそれを作ったコマンドです。
+
+終了コード:
+  0  完了
+  1  印を作れなかったか書き出せなかった（--from ではいずれかの行）
+  2  使い方の誤り
+
+例:
+  korvena-seal personal 山本一郎 -o yamamoto.pxg
+  korvena-seal representative 株式会社青葉電機 --size 18 -o aoba.png
+  korvena-seal square 株式会社青葉電機之印 --size 24mm --dpi 1200 -o kakuin.svg
+  korvena-seal date 経理部 山田 -o date.pxg
+  korvena-seal --from orders.csv -o seals/ -f png
+</translation>
+    </message>
+</context>
+<context>
+    <name>korvena-seal</name>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="44"/>
+        <source>Try &apos;korvena-seal --help&apos;.
+</source>
+        <translation>&apos;korvena-seal --help&apos; を参照してください。
+</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="103"/>
+        <source>--color needs an ink that covers, not &apos;%1&apos;</source>
+        <translation>--color には透けない色を指定してください（&apos;%1&apos; ではなく）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="113"/>
+        <source>--font &apos;%1&apos; can&apos;t be a script&apos;s FONTNAME: at most two words and 31 bytes of CP932</source>
+        <translation>--font &apos;%1&apos; はスクリプトの FONTNAME にできません: 2 語以内、CP932 で 31 バイト以内です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="118"/>
+        <source>--font &apos;%1&apos;: no installed face has that name (fc-list lists them)</source>
+        <translation>--font &apos;%1&apos;: その名前の書体はインストールされていません（fc-list で一覧できます）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="151"/>
+        <source>a seal of %1 pixels across can&apos;t be made: from 16 to 20000 at the script&apos;s resolution</source>
+        <translation>%1 ピクセルの印は作れません: スクリプトの解像度で 16 から 20000 ピクセルまでです</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="188"/>
+        <source>can&apos;t write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="189"/>
+        <source>standard output</source>
+        <translation>標準出力</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="211"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="430"/>
+        <source>can&apos;t tell what to write from &apos;%1&apos;: name a .pxg, .png, .bmp, .svg or .pdf file</source>
+        <translation>&apos;%1&apos; からは何を書き出すか分かりません。.pxg、.png、.bmp、.svg、.pdf のファイルを指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="234"/>
+        <source>&apos;%1&apos; is no kind of seal: personal (認印), square (角印), representative (代表者印), bank (銀行印) or date (日付印)</source>
+        <translation>&apos;%1&apos; は印の種類ではありません: personal（認印）、square（角印）、representative（代表者印）、bank（銀行印）、date（日付印）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="296"/>
+        <source>--from needs -o FOLDER for the seals it makes</source>
+        <translation>--from には、作る印を入れる -o フォルダーが必要です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="298"/>
+        <source>give either --from FILE or a kind and its words, not both</source>
+        <translation>--from FILE と、種類と文字の指定は、どちらか一方にしてください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="304"/>
+        <source>%1: can&apos;t read the list</source>
+        <translation>%1: 一覧を読み込めません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="311"/>
+        <source>%1: can&apos;t make the folder</source>
+        <translation>%1: フォルダを作成できません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="351"/>
+        <source>the size &apos;%1&apos; is no length (12, 13.5mm, 0.5in, 170px)</source>
+        <translation>寸法 &apos;%1&apos; は長さではありません（12、13.5mm、0.5in、170px など）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="381"/>
+        <source>%1 made, %2 failed</source>
+        <translation>%1 件作成、%2 件失敗</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="410"/>
+        <source>-f is for --from; for one seal, -o&apos;s extension says what to write</source>
+        <translation>-f は --from 用です。一つの印では -o の拡張子で書き出す形式が決まります</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="415"/>
+        <source>no kind of seal given, and no words</source>
+        <translation>印の種類も文字も指定されていません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="422"/>
+        <location filename="../../seal/SealDesign.cpp" line="541"/>
+        <source>no words for the seal</source>
+        <translation>印の文字が指定されていません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="426"/>
+        <source>--script keeps the script beside a picture: -o names no picture</source>
+        <translation>--script は画像と一緒にスクリプトを残すためのものですが、-o が画像ではありません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/SealCommandLine.cpp" line="459"/>
+        <source>can&apos;t write to standard output</source>
+        <translation>標準出力に書き込めません</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="226"/>
+        <source>&quot;%1&quot; does not fit %2 of a %3 mm seal with characters at least %4 mm high; make the seal larger or the word shorter</source>
+        <translation>「%1」は、文字の高さを %4 mm 以上にすると %3 mm の印の%2に収まりません。印を大きくするか、文字を短くしてください</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="251"/>
+        <source>the ring</source>
+        <translation>枠</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="264"/>
+        <source>a square seal holds 4 to 20 characters; &quot;%1&quot; has %2</source>
+        <translation>角印に入るのは 4 から 20 文字です。「%1」は %2 文字です</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="291"/>
+        <source>the frame</source>
+        <translation>枠</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="345"/>
+        <source>the ring around the edge</source>
+        <translation>外周</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="346"/>
+        <source>the middle inside the inner ring</source>
+        <translation>内枠の中</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="379"/>
+        <source>a date stamp takes two words, the top one and the bottom one; %1 given</source>
+        <translation>日付印には上と下の 2 語が必要です（%1 語が指定されました）</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="396"/>
+        <source>the top</source>
+        <translation>上段</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="400"/>
+        <source>the bottom</source>
+        <translation>下段</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="406"/>
+        <source>the band</source>
+        <translation>日付の帯</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="476"/>
+        <source>a person&apos;s name: one column up to three characters, two read from the right for more</source>
+        <translation>個人名: 3 文字までは 1 列、それより多いと右から読む 2 列</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="481"/>
+        <source>4 to 20 characters in a grid, read from the right</source>
+        <translation>4 から 20 文字を升目に、右の列から</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="485"/>
+        <source>the company&apos;s name around the ring, then the middle words (default 代表取締役印)</source>
+        <translation>外周に社名、続けて中央の文字（既定は代表取締役印）</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="490"/>
+        <source>the company&apos;s name around the ring, then the middle words (default 銀行之印)</source>
+        <translation>外周に社名、続けて中央の文字（既定は銀行之印）</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="495"/>
+        <source>the top word and the bottom word; the date between</source>
+        <translation>上の文字と下の文字。その間に日付</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="531"/>
+        <source>&quot;%1&quot; has a character that a script&apos;s code page (CP932) cannot hold</source>
+        <translation>「%1」にはスクリプトの文字コード（CP932）にない文字があります</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="547"/>
+        <source>a seal needs at least 16 pixels across</source>
+        <translation>印には 16 ピクセル以上の大きさが必要です</translation>
     </message>
 </context>
 </TS>

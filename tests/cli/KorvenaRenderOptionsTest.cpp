@@ -385,6 +385,16 @@ TEST(KorvenaRenderOptions, OptionColumnsWrapAsTheyAlwaysHave) {
         EXPECT_EQ(OptionColumns(c.names, c.width, c.text), c.lines) << c.text;
 }
 
+// korvena-seal's page as well: its own rows, and none of korvena-render's that it lacks.
+TEST(KorvenaRenderOptions, SealManPageOptionListIsItsTables) {
+    const std::string page = ReadFile(KORVENA_SOURCE_DIR "/resources/desktop/korvena-seal.1");
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(WithManOptions(page, SealProgram()).value_or(""), page)
+        << "run: cmake --build BUILD --target korvena_render_man";
+    EXPECT_NE(page.find("\\-\\-from"), std::string::npos);
+    EXPECT_EQ(page.find("\\-\\-list\\-commands"), std::string::npos);
+}
+
 // The page in the sources carries the table's option list, word for word; the build target
 // korvena_render_man rewrites it.
 TEST(KorvenaRenderOptions, ManPageOptionListIsTheTables) {

@@ -15,6 +15,7 @@ for file in bin/korvena-render share/applications/korvena.desktop \
         share/icons/hicolor/32x32/apps/korvena.png share/icons/hicolor/256x256/apps/korvena.png \
         share/icons/hicolor/scalable/apps/korvena.svg share/metainfo/org.korvena.Korvena.metainfo.xml share/man/man1/korvena.1.gz \
         share/man/man1/korvena-render.1.gz share/bash-completion/completions/korvena-render \
+        bin/korvena-seal share/man/man1/korvena-seal.1.gz share/bash-completion/completions/korvena-seal \
         share/zsh/vendor-completions/_korvena-render \
         include/korvena/render/Graphicscript.h include/korvena/render/Export.h \
         lib/cmake/Korvena/KorvenaConfig.cmake; do
