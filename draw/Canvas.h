@@ -9,6 +9,7 @@
 #include "korvena/platform/AnsiString.h"
 #include "korvena/platform/Graphics.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -88,20 +89,28 @@ public:
     void SetSize(int points) { size_ = points; }
     TColor Color() const { return color_; }
     void SetColor(TColor color) { color_ = color; }
+    // Pixels the strokes are thickened by (FontRequest::thicken), 0 .. MaxThicken: a value
+    // beyond is held at the nearest bound. Thickening past a few ems only fills the cell, and
+    // the bound keeps a glyph's mask within a few megabits.
+    static constexpr int MaxThicken = 1000;
+    int Thicken() const { return thicken_; }
+    void SetThicken(int pixels) { thicken_ = std::clamp(pixels, 0, MaxThicken); }
 
     // The character (em) height in pixels: round(|points| x 96 / 72) at a fixed 96 pixels per
     // inch, kept within MinEmHeight..MaxEmHeight. A negative size counts by its magnitude, which
     // keeps such text about the size Windows gives it; 0 gives the minimum.
     int EmHeight() const;
     Argb Rgb() const { return ResolveColor(color_); }
-    // The font text is laid out in: the face as named, the em height, a normal weight.
-    FontRequest Request() const { return {name_, EmHeight(), 400}; }
+    // The font text is laid out in: the face as named, the em height, a normal weight, the
+    // thickening.
+    FontRequest Request() const { return {name_, EmHeight(), 400, thicken_}; }
 
 private:
     // "ＭＳ Ｐゴシック", the user-interface font of a Japanese system.
     AnsiString name_ = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
     int size_ = 9;
     TColor color_ = clWindowText;
+    int thicken_ = 0;
 };
 
 // The pen, brush and font of an image, the current position, and the drawing operations that
@@ -154,6 +163,9 @@ public:
     int TextWidth(const AnsiString &text);
     int TextHeight(const AnsiString &text);
     // Where the text's ink lies from the top-left of its cell; nothing for text without ink.
+    // Thickened text takes in its thickening: up to an em of TextLayout::MaxMaskEm the box is
+    // exactly the pixels drawn; beyond, the outlines' box widened by (thicken + 1) / 2 on each
+    // side (TextLayout::Ink).
     std::optional<InkBox> TextInk(const AnsiString &text);
     // The same for text already decoded (UTF-16), in a font and colour of the caller's: what
     // TextOut does once it has decoded the bytes and taken the current font.

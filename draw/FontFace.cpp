@@ -6,6 +6,8 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 #include <algorithm>
 #include <memory>
@@ -221,14 +223,55 @@ int64_t FontFace::DesignAdvance(uint32_t glyph) const {
     return advance;
 }
 
-const GlyphMask *FontFace::Mask(uint32_t glyph, int64_t em) {
+namespace {
+
+// A monochrome bitmap placed with its top-left pixel at (left, -top) from the pen origin.
+struct PlacedBitmap {
+    const FT_Bitmap *bitmap;
+    int64_t left, top;
+
+    bool At(int64_t x, int64_t y) const {
+        const unsigned char *row = bitmap->buffer + y * bitmap->pitch;
+        return bitmap->pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8)) & 1
+                                                        : row[x] >= 128;
+    }
+};
+
+// The band a round pen `thicken` pixels wide draws along the slot's outline, rendered as the
+// slot is; null where there is none. The slot keeps its own outline.
+FT_Glyph StrokedBand(FT_GlyphSlot slot, int64_t thicken) {
+    if (thicken <= 0 || slot->format != FT_GLYPH_FORMAT_OUTLINE)
+        return nullptr;
+    FT_Glyph band = nullptr;
+    if (FT_Get_Glyph(slot, &band) != 0)
+        return nullptr;
+    FT_Stroker stroker = nullptr;
+    bool made = FT_Stroker_New(slot->library, &stroker) == 0;
+    if (made) {
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(thicken * 32), FT_STROKER_LINECAP_ROUND,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
+        made = FT_Glyph_Stroke(&band, stroker, 1) == 0 &&
+               FT_Glyph_To_Bitmap(&band, FT_RENDER_MODE_MONO, nullptr, 1) == 0;
+        FT_Stroker_Done(stroker);
+    }
+    if (!made) {
+        FT_Done_Glyph(band);
+        return nullptr;
+    }
+    return band;
+}
+
+} // namespace
+
+const GlyphMask *FontFace::Mask(uint32_t glyph, int64_t em, int64_t thicken) {
     if (face_ == nullptr || em <= 0 || em > TextLayout::MaxMaskEm)
         return nullptr;
-    if (maskEm_ != em) {
+    if (maskEm_ != em || maskThicken_ != thicken) {
         masks_.clear();
         if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0)
             return nullptr;
         maskEm_ = em;
+        maskThicken_ = thicken;
     }
     const auto found = masks_.find(glyph);
     if (found != masks_.end())
@@ -238,24 +281,51 @@ const GlyphMask *FontFace::Mask(uint32_t glyph, int64_t em) {
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
         return &mask;
     FT_GlyphSlot slot = face_->glyph;
+    // The band is taken from the hinted outline before the slot renders it.
+    const std::unique_ptr<FT_GlyphRec_, decltype(&FT_Done_Glyph)> band(StrokedBand(slot, thicken),
+                                                                       &FT_Done_Glyph);
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
         return &mask;
-    const FT_Bitmap &bitmap = slot->bitmap;
-    mask.left = slot->bitmap_left;
-    mask.top = slot->bitmap_top;
-    mask.width = bitmap.width;
-    mask.height = bitmap.rows;
+    std::vector<PlacedBitmap> pieces{{&slot->bitmap, slot->bitmap_left, slot->bitmap_top}};
+    if (band) {
+        const auto *bitmap = reinterpret_cast<FT_BitmapGlyph>(band.get());
+        pieces.push_back({&bitmap->bitmap, bitmap->left, bitmap->top});
+    }
+    // The mask covers every piece that has pixels; its bits are their union.
+    bool first = true;
+    int64_t left = 0, top = 0, right = 0, bottom = 0; // bottom as -top: rows grow down
+    for (const PlacedBitmap &piece : pieces) {
+        if (piece.bitmap->width == 0 || piece.bitmap->rows == 0)
+            continue;
+        const int64_t pieceRight = piece.left + piece.bitmap->width;
+        const int64_t pieceBottom = -piece.top + piece.bitmap->rows;
+        left = first ? piece.left : std::min(left, piece.left);
+        top = first ? -piece.top : std::min(top, -piece.top);
+        right = first ? pieceRight : std::max(right, pieceRight);
+        bottom = first ? pieceBottom : std::max(bottom, pieceBottom);
+        first = false;
+    }
+    if (first) {
+        mask.left = slot->bitmap_left;
+        mask.top = slot->bitmap_top;
+        return &mask;
+    }
+    mask.left = left;
+    mask.top = -top;
+    mask.width = right - left;
+    mask.height = bottom - top;
     mask.pitch = (mask.width + 7) / 8;
     mask.bits.assign(static_cast<size_t>(mask.pitch * mask.height), 0);
-    for (int64_t y = 0; y < mask.height; ++y) {
-        const unsigned char *row = bitmap.buffer + y * bitmap.pitch;
-        for (int64_t x = 0; x < mask.width; ++x) {
-            const bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                                ? (row[x / 8] >> (7 - x % 8)) & 1
-                                : row[x] >= 128;
-            if (on)
-                mask.bits[static_cast<size_t>(y * mask.pitch + x / 8)] |=
-                    static_cast<uint8_t>(0x80 >> (x % 8));
+    for (const PlacedBitmap &piece : pieces) {
+        const int64_t dx = piece.left - left, dy = -piece.top - top;
+        for (int64_t y = 0; y < piece.bitmap->rows; ++y) {
+            for (int64_t x = 0; x < piece.bitmap->width; ++x) {
+                if (piece.At(x, y)) {
+                    const int64_t mx = dx + x, my = dy + y;
+                    mask.bits[static_cast<size_t>(my * mask.pitch + mx / 8)] |=
+                        static_cast<uint8_t>(0x80 >> (mx % 8));
+                }
+            }
         }
     }
     return &mask;

@@ -53,15 +53,16 @@ public:
 
     // The glyph's advance in design units.
     int64_t DesignAdvance(uint32_t glyph) const;
-    // The glyph's hinted monochrome mask at `em` pixels (em <= TextLayout::MaxMaskEm).
-    const GlyphMask *Mask(uint32_t glyph, int64_t em);
+    // The glyph's hinted monochrome mask at `em` pixels (em <= TextLayout::MaxMaskEm), its
+    // hinted outline grown by thicken / 2 pixels on every side (round corners) where thicken > 0.
+    const GlyphMask *Mask(uint32_t glyph, int64_t em, int64_t thicken = 0);
     // The unhinted outline, scaled to `em` pixels.
     GlyphPath Outline(uint32_t glyph, int64_t em) const;
 
 private:
     FaceLocation location_;
     FT_Face face_ = nullptr;
-    int64_t maskEm_ = 0;
+    int64_t maskEm_ = 0, maskThicken_ = 0;
     std::map<uint32_t, GlyphMask> masks_;
 };
 

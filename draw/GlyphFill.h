@@ -28,6 +28,7 @@ public:
 
 private:
     friend GlyphOutline LoadGlyphOutline(FT_Face face, unsigned glyph, int64_t em);
+    friend GlyphOutline StrokedOutline(FT_Face face, const GlyphOutline &outline, int64_t width);
     friend class OutlineFiller;
 
     struct Point {
@@ -46,6 +47,11 @@ private:
 // face has no outline for it. The face's size, transform and active size are as before; its glyph
 // slot is not, and the face must not be used by another thread meanwhile.
 GlyphOutline LoadGlyphOutline(FT_Face face, unsigned glyph, int64_t em);
+
+// The band a round pen `width` pixels wide draws along the outline (round joins): filled beside
+// the outline's own fill, the glyph grown by width / 2 on every side. Empty where the outline is,
+// or where the pen comes to nothing at the outline's scale. `face` lends its FreeType library.
+GlyphOutline StrokedOutline(FT_Face face, const GlyphOutline &outline, int64_t width);
 
 using SpanCallback = void (*)(void *context, int64_t y, int64_t x0, int64_t x1);
 

@@ -35,7 +35,7 @@ void DrawGlyphs(const Surface &s, const DeviceText &text) {
     const TextLayout &layout = *text.layout;
     const int64_t baseline = text.y + text.ascent;
     const uint32_t color = Opaque(text.color);
-    const int64_t margin = 2 * layout.Em() + 16;
+    const int64_t margin = 2 * layout.Em() + layout.Request().thicken + 16;
     if (baseline + margin < 0 || baseline - margin >= s.height)
         return;
     for (const PlacedGlyph &g : text.glyphs) {
@@ -322,8 +322,8 @@ void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const Turne
         return;
     const double height = static_cast<double>(text.ascent + text.descent);
     const Turn turn(glyph, height);
-    // Ink may reach past the cell (italic overhangs, marks above the ascent).
-    const int64_t margin = layout.Em() / 2 + 2;
+    // Ink may reach past the cell (italic overhangs, marks above the ascent, thickening).
+    const int64_t margin = layout.Em() / 2 + layout.Request().thicken + 2;
     const PixelBox cell{-margin, -margin, glyph.cellWidth + margin,
                         text.ascent + text.descent + margin};
     std::pair<double, double> c[4];

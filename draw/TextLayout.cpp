@@ -286,7 +286,7 @@ GlyphPath TextLayout::Outline(int face, uint32_t glyph) const {
 
 const GlyphMask *TextLayout::Mask(int face, uint32_t glyph) const {
     FontFace *f = Face(face);
-    return f != nullptr ? f->Mask(glyph, request_.em) : nullptr;
+    return f != nullptr ? f->Mask(glyph, request_.em, request_.thicken) : nullptr;
 }
 
 std::optional<InkBox> TextLayout::Ink(int face, uint32_t glyph) const {
@@ -322,8 +322,11 @@ std::optional<InkBox> TextLayout::MeasureInk(int face, uint32_t glyph) const {
         top = std::min(top, path.points[i + 1]);
         bottom = std::max(bottom, path.points[i + 1]);
     }
-    return InkBox{static_cast<int64_t>(std::floor(left)), static_cast<int64_t>(std::floor(top)),
-                  static_cast<int64_t>(std::ceil(right)), static_cast<int64_t>(std::ceil(bottom))};
+    const int64_t grow = (request_.thicken + 1) / 2;
+    return InkBox{static_cast<int64_t>(std::floor(left)) - grow,
+                  static_cast<int64_t>(std::floor(top)) - grow,
+                  static_cast<int64_t>(std::ceil(right)) + grow,
+                  static_cast<int64_t>(std::ceil(bottom)) + grow};
 }
 
 void TextLayout::FillGlyph(int face, uint32_t glyph, int64_t originX, int64_t originY,
@@ -333,6 +336,10 @@ void TextLayout::FillGlyph(int face, uint32_t glyph, int64_t originX, int64_t or
         return;
     const GlyphOutline outline = LoadGlyphOutline(f->Handle(), glyph, request_.em);
     FillOutline(outline, originX, originY, 0, 0, clipWidth, clipHeight, sink);
+    if (request_.thicken > 0) {
+        const GlyphOutline band = StrokedOutline(f->Handle(), outline, request_.thicken);
+        FillOutline(band, originX, originY, 0, 0, clipWidth, clipHeight, sink);
+    }
 }
 
 } // namespace korvena

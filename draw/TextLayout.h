@@ -26,6 +26,9 @@ struct FontRequest {
     AnsiString face; // CP932 bytes, as the script named it
     int64_t em = 0;  // pixels
     int weight = 400;
+    // Strokes thickened by this many pixels: each glyph's outline grown by half of it on every
+    // side, with round corners, as a round pen of this width drawn along it would grow it.
+    int64_t thicken = 0;
 
     bool operator==(const FontRequest &) const = default;
 };
@@ -123,16 +126,19 @@ public:
     // A glyph's outline (empty where the face is not there or the glyph has none).
     GlyphPath Outline(int face, uint32_t glyph) const;
 
-    // The glyph's monochrome mask at this em (hinted, as FreeType renders it); for ems up to
-    // MaxMaskEm. Kept until the layout goes. Null where the face has none.
+    // The glyph's monochrome mask at this em (hinted, as FreeType renders it, then thickened);
+    // for ems up to MaxMaskEm. Kept until the layout goes. Null where the face has none.
     const GlyphMask *Mask(int face, uint32_t glyph) const;
 
     // Where the glyph's ink lies from its pen origin (y down, the baseline at 0): its mask's
-    // pixels for ems up to MaxMaskEm, its outline's points beyond. Nothing for a glyph without.
+    // pixels for ems up to MaxMaskEm (thickening included, exactly as drawn), its outline's
+    // points beyond, widened by (thicken + 1) / 2 on each side. Nothing for a glyph without.
     std::optional<InkBox> Ink(int face, uint32_t glyph) const;
 
     // Fills the glyph from its outline with its pen origin at (originX, originY), calling
     // sink(y, x0, x1) for each run of pixels x0..x1 inside [0, clipWidth) x [0, clipHeight).
+    // A thickened glyph is its outline's fill and then the band a round pen draws along it: runs
+    // may overlap, so the sink should paint, not count.
     using SpanSink = std::function<void(int64_t y, int64_t x0, int64_t x1)>;
     void FillGlyph(int face, uint32_t glyph, int64_t originX, int64_t originY, int64_t clipWidth,
                    int64_t clipHeight, const SpanSink &sink) const;

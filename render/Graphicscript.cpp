@@ -146,6 +146,7 @@ void Size(const ScriptLine &line) {
     canvas.Font().SetName(SizeFontName);
     canvas.Font().SetColor(clRed);
     canvas.Font().SetSize(20);
+    canvas.Font().SetThicken(0);
     if (made && line.Checking())
         ReportLateSize(line);
 }
@@ -207,6 +208,27 @@ void FontName(const ScriptLine &line) {
 
 void FontSize(const ScriptLine &line) {
     line.Canvas().Font().SetSize(line.Number(1));
+}
+
+// Strokes thickened by n pixels. A negative n is refused (the weight stays as it was); one over
+// the bound is held there.
+void FontWeight(const ScriptLine &line) {
+    const int pixels = line.Number(1);
+    TFont &font = line.Canvas().Font();
+    if (pixels < 0) {
+        if (line.Checking())
+            line.Report(CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                       "FONTWEIGHT %1 is negative; the strokes "
+                                                       "keep the weight they had (%2)"),
+                                     std::to_string(pixels), std::to_string(font.Thicken())));
+        return;
+    }
+    font.SetThicken(pixels);
+    if (line.Checking() && font.Thicken() != pixels)
+        line.Report(CheckMessage(QT_TRANSLATE_NOOP("ScriptCheck",
+                                                   "FONTWEIGHT %1 is more than the %2 pixels "
+                                                   "strokes can be thickened by; %2 is used"),
+                                 std::to_string(pixels), std::to_string(font.Thicken())));
 }
 
 void FontColor(const ScriptLine &line) {
@@ -415,6 +437,7 @@ constexpr CommandArgument StyleArgs[] = {{"style", Kind::StyleWord}};
 constexpr CommandArgument FaceArgs[] = {{"face", Kind::FaceWord},
                                         {"face-word-2", Kind::FaceWord, true}};
 constexpr CommandArgument PointsArgs[] = {Num("points")};
+constexpr CommandArgument WeightArgs[] = {Num("pixels")};
 constexpr CommandArgument BoxArgs[] = {Num("x1"), Num("y1"), Num("x2"), Num("y2")};
 constexpr CommandArgument RoundBoxArgs[] = {Num("x1"), Num("y1"), Num("x2"), Num("y2"),
                                             Num("corner")};
@@ -474,6 +497,10 @@ constexpr ScriptCommand Commands[] = {
      QT_TRANSLATE_NOOP("ScriptCommands",
                        "how Date and DateC write the date: yyyy yy m mm d dd, the era g gg ggg "
                        "(letter, first character, name), its year e ee; no codes: as before"),
+     true},
+    {"FONTWEIGHT", FontWeight, WeightArgs,
+     QT_TRANSLATE_NOOP("ScriptCommands",
+                       "text strokes thickened by n pixels, n/2 on each side (0: as before)"),
      true},
 };
 

@@ -438,6 +438,7 @@ QPainterPath OutlineOf(const TextLayout &layout, int face, uint32_t glyph) {
 // without shaping gives them; otherwise (fallback faces) the text as one piece.
 void VectorDevice::Glyphs(const DeviceText &text) {
     const TextLayout &layout = *text.layout;
+    const int64_t thicken = layout.Request().thicken;
     if (layout.DrawsOutlines()) {
         QPainterPath ink;
         for (const PlacedGlyph &g : text.glyphs) {
@@ -445,9 +446,9 @@ void VectorDevice::Glyphs(const DeviceText &text) {
                 VisibleOutline(OutlineOf(layout, g.face, g.glyph),
                                QTransform::fromTranslate(static_cast<double>(text.x + g.x),
                                                          static_cast<double>(text.y + text.ascent)),
-                               OutlineWindow()));
+                               OutlineWindow(thicken)));
         }
-        Ink(std::move(ink), text.color);
+        Ink(std::move(ink), text.color, thicken);
         return;
     }
     Operation op;
@@ -460,6 +461,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
     op.color = text.color;
     Text made;
     made.font = OutputFont(layout);
+    made.thicken = thicken;
     const QString s = ToQString(text.text);
     std::vector<qsizetype> starts;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -467,7 +469,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
             starts.push_back(i);
     }
     // Outlines are made only for glyphs that can reach the surface, as text is painted.
-    const double reach = static_cast<double>(layout.Em()) * 2.0;
+    const double reach = static_cast<double>(layout.Em()) * 2.0 + static_cast<double>(thicken);
     const auto visible = [&](const PlacedGlyph &glyph) {
         const auto x = static_cast<double>(text.x + glyph.x);
         return x < surface_.width() && x + reach > 0;
@@ -498,6 +500,13 @@ void VectorDevice::Glyphs(const DeviceText &text) {
         }
         made.characters.push_back(std::move(outlines));
     }
+    if (thicken > 0) {
+        for (const PlacedGlyph &glyph : text.glyphs) {
+            if (!blank(glyph) && visible(glyph))
+                made.thickened.addPath(OutlineOf(layout, glyph.face, glyph.glyph)
+                                           .translated(static_cast<qreal>(glyph.x), 0));
+        }
+    }
     Push(op, std::move(made));
 }
 
@@ -520,8 +529,9 @@ const QFont &VectorDevice::OutputFont(const TextLayout &layout) {
     return *outputFont_;
 }
 
-// Text too large for a font engine is kept as its outlines, cut to the surface.
-void VectorDevice::Ink(QPainterPath ink, Argb color) {
+// Text too large for a font engine is kept as its outlines, cut to the surface (far enough
+// outside it that the thickening pen along the cut can't reach in).
+void VectorDevice::Ink(QPainterPath ink, Argb color, int64_t thicken) {
     if (ink.isEmpty())
         return;
     ink.setFillRule(Qt::WindingFill);
@@ -530,14 +540,29 @@ void VectorDevice::Ink(QPainterPath ink, Argb color) {
     op.fill = color;
     Text made;
     made.ink = std::move(ink);
+    made.thicken = thicken;
     Push(op, std::move(made));
 }
 
-QRectF VectorDevice::OutlineWindow() const {
-    return QRectF(QPointF(0, 0), QSizeF(surface_)).adjusted(-2, -2, 2, 2);
+QRectF VectorDevice::OutlineWindow(int64_t thicken) const {
+    const auto margin = static_cast<qreal>(2 + thicken);
+    return QRectF(QPointF(0, 0), QSizeF(surface_)).adjusted(-margin, -margin, margin, margin);
+}
+
+// The glyphs' strokes thickened: a round pen `thicken` wide along their outlines, in their colour,
+// grows each by half of it on every side, as the raster device grows the glyphs it fills.
+void VectorDevice::Thicken(QPainter &painter, const QPainterPath &outline, int64_t thicken,
+                           QRgb color) const {
+    if (thicken <= 0 || outline.isEmpty())
+        return;
+    QPen pen(Colour(color), static_cast<qreal>(thicken), Qt::SolidLine, Qt::RoundCap,
+             Qt::RoundJoin);
+    pen.setCosmetic(false);
+    painter.strokePath(outline, pen);
 }
 
 void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
+    const int64_t thicken = text.layout->Request().thicken;
     if (text.layout->DrawsOutlines()) {
         const double height = static_cast<double>(text.ascent + text.descent);
         QPainterPath ink;
@@ -547,10 +572,10 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
             place.rotate(g.angle);
             place.translate(-static_cast<double>(g.cellWidth) / 2, -height / 2);
             place.translate(static_cast<double>(g.penX), static_cast<double>(text.ascent));
-            ink.addPath(
-                VisibleOutline(OutlineOf(*text.layout, g.face, g.glyph), place, OutlineWindow()));
+            ink.addPath(VisibleOutline(OutlineOf(*text.layout, g.face, g.glyph), place,
+                                       OutlineWindow(thicken)));
         }
-        Ink(std::move(ink), text.color);
+        Ink(std::move(ink), text.color, thicken);
         return;
     }
     Operation op;
@@ -560,17 +585,22 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     op.color = text.color;
     Text made;
     made.font = OutputFont(*text.layout);
+    made.thicken = thicken;
     for (const TurnedGlyph &g : text.glyphs) {
         if (g.face == PlacedGlyph::NoFace)
             continue;
         Turned turned{
-            ToQString(g.character), {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle};
+            ToQString(g.character), {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle, {}};
         if (turned.character.isEmpty() || !Writable(turned.character)) {
             turned.outline = OutlineOf(*text.layout, g.face, g.glyph);
             if (turned.outline.isEmpty())
                 continue;
             turned.character.clear();
         }
+        if (thicken > 0)
+            turned.thickened = turned.character.isEmpty()
+                                   ? turned.outline
+                                   : OutlineOf(*text.layout, g.face, g.glyph);
         made.turned.push_back(std::move(turned));
     }
     if (!made.turned.empty())
@@ -683,13 +713,14 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op, double
         return;
     }
     case Kind::Glyphs: {
-        const QRectF cell(QPointF(op.x0, op.y0), QPointF(op.x1 + 1, op.y1 + 1));
-        if (!cell.intersects(surface))
-            return;
         const Text &text = texts_[op.text];
+        const auto grown = static_cast<qreal>(text.thicken);
+        const QRectF cell(QPointF(op.x0, op.y0), QPointF(op.x1 + 1, op.y1 + 1));
+        if (!cell.adjusted(-grown, -grown, grown, grown).intersects(surface))
+            return;
         painter.setFont(text.font);
         painter.setPen(Colour(op.color));
-        const qreal reach = text.font.pixelSize() * 2.0;
+        const qreal reach = text.font.pixelSize() * 2.0 + grown;
         const qreal baseline = static_cast<qreal>(op.y0 + op.width);
         for (const Character &c : text.characters) {
             const qreal x = static_cast<qreal>(op.x0 + c.x);
@@ -712,11 +743,19 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op, double
             painter.translate(x, baseline);
             painter.drawText(QPointF(0, 0), c.text);
         }
+        if (text.thicken > 0) {
+            const SavedState saved(painter);
+            painter.translate(static_cast<qreal>(op.x0), baseline);
+            Thicken(painter, text.thickened, text.thicken, op.color);
+        }
         return;
     }
-    case Kind::Ink:
-        painter.fillPath(texts_[op.text].ink, Colour(op.fill));
+    case Kind::Ink: {
+        const Text &text = texts_[op.text];
+        painter.fillPath(text.ink, Colour(op.fill));
+        Thicken(painter, text.ink, text.thicken, op.fill);
         return;
+    }
     case Kind::Turned: {
         const Text &text = texts_[op.text];
         painter.setFont(text.font);
@@ -724,8 +763,8 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op, double
         const qreal ascent = static_cast<qreal>(op.x0), height = static_cast<qreal>(op.x0 + op.y0);
         for (const Turned &g : text.turned) {
             // A glyph whose cell, turned any way, can't reach the surface is left out.
-            const qreal reach =
-                std::hypot(static_cast<qreal>(g.cellWidth), height) + text.font.pixelSize() * 2.0;
+            const qreal reach = std::hypot(static_cast<qreal>(g.cellWidth), height) +
+                                text.font.pixelSize() * 2.0 + static_cast<qreal>(text.thicken);
             if (g.centreX + reach < 0 || g.centreX - reach > surface.right() ||
                 g.centreY + reach < 0 || g.centreY - reach > surface.bottom())
                 continue;
@@ -738,6 +777,7 @@ void VectorDevice::PaintOperation(QPainter &painter, const Operation &op, double
                 painter.fillPath(g.outline.translated(origin), Colour(op.color));
             else
                 painter.drawText(origin, g.character);
+            Thicken(painter, g.thickened.translated(origin), text.thicken, op.color);
         }
         return;
     }

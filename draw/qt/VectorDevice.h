@@ -56,6 +56,7 @@ private:
         QPainterPath outline;
         int64_t penX = 0, cellWidth = 0;
         double centreX = 0, centreY = 0, angle = 0;
+        QPainterPath thickened; // thickened text: the outline the pen goes along
     };
 
     // A character of upright text at its place from the cell's left: as text, or, where a
@@ -73,6 +74,10 @@ private:
         std::vector<Character> characters; // upright glyphs
         std::vector<Turned> turned;        // turned glyphs
         QPainterPath ink;                  // outlines already cut to the surface
+        // Thickened text: a round pen this wide goes along the glyphs' outlines (upright text:
+        // `thickened`, from the cell's left on the baseline; turned text: each glyph's own).
+        int64_t thicken = 0;
+        QPainterPath thickened;
     };
 
     // One drawing operation as the canvas settled it. Kept small, since a script may draw
@@ -94,8 +99,9 @@ private:
     void Push(Operation op, Text text);
     void PaintOperation(QPainter &painter, const Operation &op, double reach) const;
     const QFont &OutputFont(const TextLayout &layout);
-    void Ink(QPainterPath ink, Argb color);
-    QRectF OutlineWindow() const;
+    void Ink(QPainterPath ink, Argb color, int64_t thicken);
+    QRectF OutlineWindow(int64_t thicken = 0) const;
+    void Thicken(QPainter &painter, const QPainterPath &outline, int64_t thicken, QRgb color) const;
 
     QSize surface_;
     std::vector<Operation> operations_;

@@ -188,107 +188,117 @@ Nothing was written; the text is still in the editor.</source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="396"/>
+        <location filename="../../render/Graphicscript.cpp" line="220"/>
+        <source>FONTWEIGHT %1 is negative; the strokes keep the weight they had (%2)</source>
+        <translation>FONTWEIGHT %1 は負の値のため、線の太さはそれまでのまま（%2）です</translation>
+    </message>
+    <message>
+        <location filename="../../render/Graphicscript.cpp" line="228"/>
+        <source>FONTWEIGHT %1 is more than the %2 pixels strokes can be thickened by; %2 is used</source>
+        <translation>FONTWEIGHT %1 は線を太くできる上限の %2 ピクセルを超えているため、%2 を使います</translation>
+    </message>
+    <message>
+        <location filename="../../render/Graphicscript.cpp" line="418"/>
         <source>%1 holds no date code (yyyy yy m mm d dd g gg ggg e ee); dates are written as that text</source>
         <translation>%1 には日付の書式記号（yyyy yy m mm d dd g gg ggg e ee）がないため、日付はその文字列のまま書かれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="486"/>
+        <location filename="../../render/Graphicscript.cpp" line="513"/>
         <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
         <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="495"/>
+        <location filename="../../render/Graphicscript.cpp" line="522"/>
         <source>%1 is not a command; the line is ignored</source>
         <translation>%1 というコマンドはありません。この行は無視されます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="528"/>
+        <location filename="../../render/Graphicscript.cpp" line="555"/>
         <source>%1 is not a line style (%2); the pen keeps its style</source>
         <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="536"/>
+        <location filename="../../render/Graphicscript.cpp" line="563"/>
         <source> and </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="538"/>
+        <location filename="../../render/Graphicscript.cpp" line="565"/>
         <source>%1 is missing %2; the pen keeps its style</source>
         <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="540"/>
+        <location filename="../../render/Graphicscript.cpp" line="567"/>
         <source>%1 is missing %2; the face name stays as it was</source>
         <translation>%1 に %2 がありません。フォント名は変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="542"/>
+        <location filename="../../render/Graphicscript.cpp" line="569"/>
         <source>%1 is missing %2; the text is empty and numbers read as 0</source>
         <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="545"/>
+        <location filename="../../render/Graphicscript.cpp" line="572"/>
         <source>%1 is missing %2; it reads as 0</source>
         <translation>%1 に %2 がありません。0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="546"/>
+        <location filename="../../render/Graphicscript.cpp" line="573"/>
         <source>%1 is missing %2; they read as 0</source>
         <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="560"/>
+        <location filename="../../render/Graphicscript.cpp" line="587"/>
         <source>Size %1 makes a picture without pixels; nothing is drawn</source>
         <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="564"/>
+        <location filename="../../render/Graphicscript.cpp" line="591"/>
         <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
         <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="572"/>
+        <location filename="../../render/Graphicscript.cpp" line="599"/>
         <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
         <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="577"/>
+        <location filename="../../render/Graphicscript.cpp" line="604"/>
         <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
         <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="604"/>
+        <location filename="../../render/Graphicscript.cpp" line="631"/>
         <source>%1 lies wholly outside the %2 picture; it draws nothing</source>
         <translation>%1 は %2 の画像の完全に外にあるため、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="608"/>
+        <location filename="../../render/Graphicscript.cpp" line="635"/>
         <source>%1 reaches outside the %2 picture; the part outside is cut off</source>
         <translation>%1 は %2 の画像の外にはみ出しているため、はみ出した部分は切り取られます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="620"/>
+        <location filename="../../render/Graphicscript.cpp" line="647"/>
         <source>%1 text is %2 pixels wide, wider than its box (%3); it runs over the box&apos;s sides</source>
         <translation>%1 の文字列は幅 %2 ピクセルで枠の幅（%3）より広く、枠の左右からはみ出します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="626"/>
+        <location filename="../../render/Graphicscript.cpp" line="653"/>
         <source>%1 text is %2 pixels high, taller than its box (%3); it runs over its top and bottom</source>
         <translation>%1 の文字列は高さ %2 ピクセルで枠の高さ（%3）より高く、枠の上下からはみ出します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="641"/>
+        <location filename="../../render/Graphicscript.cpp" line="668"/>
         <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="645"/>
+        <location filename="../../render/Graphicscript.cpp" line="672"/>
         <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="654"/>
+        <location filename="../../render/Graphicscript.cpp" line="681"/>
         <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
         <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
     </message>
@@ -351,109 +361,114 @@ Nothing was written; the text is still in the editor.</source>
         <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="432"/>
+        <location filename="../../render/Graphicscript.cpp" line="455"/>
         <source>picture size in pixels; resets pen, brush and font</source>
         <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="433"/>
+        <location filename="../../render/Graphicscript.cpp" line="456"/>
         <source>resolution of the output</source>
         <translation>出力の解像度</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="435"/>
+        <location filename="../../render/Graphicscript.cpp" line="458"/>
         <source>brush colour for fills and text backgrounds; any -1: clear</source>
         <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="438"/>
+        <location filename="../../render/Graphicscript.cpp" line="461"/>
         <source>pen colour; the pen becomes solid</source>
         <translation>ペンの色。ペンは実線になります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="439"/>
+        <location filename="../../render/Graphicscript.cpp" line="462"/>
         <source>pen width in pixels</source>
         <translation>ペンの太さ（ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="441"/>
+        <location filename="../../render/Graphicscript.cpp" line="464"/>
         <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
         <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="444"/>
+        <location filename="../../render/Graphicscript.cpp" line="467"/>
         <source>font face; a second word joins the first after one space</source>
         <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="447"/>
+        <location filename="../../render/Graphicscript.cpp" line="470"/>
         <source>font size in points (96 pixels per inch)</source>
         <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="448"/>
+        <location filename="../../render/Graphicscript.cpp" line="471"/>
         <source>text colour</source>
         <translation>文字の色</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="449"/>
+        <location filename="../../render/Graphicscript.cpp" line="472"/>
         <source>line from (x1, y1) to (x2, y2)</source>
         <translation>(x1, y1) から (x2, y2) への線</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="450"/>
+        <location filename="../../render/Graphicscript.cpp" line="473"/>
         <source>rectangle</source>
         <translation>四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="452"/>
+        <location filename="../../render/Graphicscript.cpp" line="475"/>
         <source>rectangle with corners of a corner x corner ellipse</source>
         <translation>角が corner x corner の楕円で丸められた四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="454"/>
+        <location filename="../../render/Graphicscript.cpp" line="477"/>
         <source>ellipse inscribed in the box</source>
         <translation>枠に内接する楕円</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="456"/>
+        <location filename="../../render/Graphicscript.cpp" line="479"/>
         <source>text with the top-left of its cell at (x, y)</source>
         <translation>文字枠の左上を (x, y) に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="457"/>
+        <location filename="../../render/Graphicscript.cpp" line="480"/>
         <source>text centred in the box</source>
         <translation>枠の中央に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="459"/>
+        <location filename="../../render/Graphicscript.cpp" line="482"/>
         <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
         <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="461"/>
+        <location filename="../../render/Graphicscript.cpp" line="484"/>
         <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
         <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="466"/>
+        <location filename="../../render/Graphicscript.cpp" line="489"/>
         <source>text down a column whose top-left is (x, y), in vertical forms</source>
         <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="470"/>
+        <location filename="../../render/Graphicscript.cpp" line="493"/>
         <source>vertical text centred in the box</source>
         <translation>枠の中央に置いた縦書きの文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="472"/>
+        <location filename="../../render/Graphicscript.cpp" line="495"/>
         <source>today&apos;s date centred in the box</source>
         <translation>枠の中央に置いた今日の日付</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="474"/>
+        <location filename="../../render/Graphicscript.cpp" line="497"/>
         <source>how Date and DateC write the date: yyyy yy m mm d dd, the era g gg ggg (letter, first character, name), its year e ee; no codes: as before</source>
         <translation>Date と DateC の日付の書式：yyyy yy m mm d dd、元号 g gg ggg（R、令、令和）、元号の年 e ee。書式記号なしで元の形に戻る</translation>
+    </message>
+    <message>
+        <location filename="../../render/Graphicscript.cpp" line="502"/>
+        <source>text strokes thickened by n pixels, n/2 on each side (0: as before)</source>
+        <translation>文字の線を n ピクセル太くする（両側に n/2 ずつ。0 で従来どおり）</translation>
     </message>
 </context>
 <context>

@@ -175,7 +175,7 @@ TEST_F(KorvenaRenderTest, HelpVersionAndCommandList) {
     }
     EXPECT_TRUE(list.out.contains("TextC text x1 y1 x2 y2"));
     EXPECT_TRUE(list.out.contains("TextArc text cx cy r a1 a2"));
-    EXPECT_EQ(list.out.count(AdditionMark), 5) << list.out.toStdString();
+    EXPECT_EQ(list.out.count(AdditionMark), 6) << list.out.toStdString();
 }
 
 TEST_F(KorvenaRenderTest, PngBesideTheScriptWithDensityAndPalette) {

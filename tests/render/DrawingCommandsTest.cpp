@@ -13,8 +13,10 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using namespace korvena;
 
@@ -299,4 +301,118 @@ TEST_F(DateCommand, ReadsTheClockAtEveryLine) {
                   c.TextOut(5, 7, "26.12.12");
                   c.TextOut(5, 30, "26.12.12");
               }));
+}
+
+namespace {
+
+// Where the picture's red (the font colour after Size) lies, as [left, right) x [top, bottom).
+std::optional<InkBox> RedInk(const QImage &image) {
+    std::optional<InkBox> ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == Red)
+                Include(ink, {x, y, x + 1, y + 1});
+        }
+    }
+    return ink;
+}
+
+class FontWeight : public GuiTest {};
+
+} // namespace
+
+// FONTWEIGHT n grows every glyph by n/2 on each side: the ink of upright, placed, centred,
+// turned and vertical text and of dates moves out by (n + 1) / 2 on each side, at ems drawn from
+// masks and at ems filled from outlines, while cells, advances and places stay.
+TEST_F(FontWeight, InkGrowsByHalfTheWeightOnEachSide) {
+    const Clock::ScopedDateOverride day(2026, 12, 13);
+    ASSERT_TRUE(day.IsSet());
+    // 印 (one glyph, its stems on whole pixels where hinted) in each command.
+    const char *const lines[] = {
+        "Text \x88\xF3 60 40",  "TextC \x88\xF3 0 0 480 240",  "TextArc \x88\xF3 240 120 0 0 0",
+        "TextV \x88\xF3 60 40", "TextVC \x88\xF3 0 0 480 240", "Date 20 40",
+        "DateC 0 0 480 240",
+    };
+    for (const char *points : {"20", "60"}) {
+        for (const char *line : lines) {
+            const std::string head = std::string("Size 480 240\nFONTSIZE ") + points + "\n";
+            const std::optional<InkBox> plain = RedInk(Rendered(head + line));
+            ASSERT_TRUE(plain) << line;
+            EXPECT_EQ(RedInk(Rendered(head + "FONTWEIGHT 0\n" + line)), plain) << line;
+            for (const int weight : {1, 2, 3, 4, 7, 10}) {
+                const std::string what = std::string(line) + " at FONTSIZE " + points +
+                                         ", FONTWEIGHT " + std::to_string(weight);
+                const std::optional<InkBox> grown =
+                    RedInk(Rendered(head + "FONTWEIGHT " + std::to_string(weight) + "\n" + line));
+                ASSERT_TRUE(grown) << what;
+                // Half the weight, to the pixel centres the grown outline reaches: the stems'
+                // edges, on whole pixels, come out (n + 1) / 2 further; a curve's extreme may
+                // lie anywhere in its pixel and come out a pixel less.
+                const int64_t most = (weight + 1) / 2, least = weight / 2;
+                for (const auto &[name, growth] : {std::pair{"left", plain->left - grown->left},
+                                                   {"top", plain->top - grown->top},
+                                                   {"right", grown->right - plain->right},
+                                                   {"bottom", grown->bottom - plain->bottom}}) {
+                    EXPECT_GE(growth, least) << what << ": " << name;
+                    EXPECT_LE(growth, most) << what << ": " << name;
+                }
+            }
+        }
+    }
+}
+
+// The ink box the check and the seal generator measure is the ink drawn: exactly for ems drawn
+// from masks; for ems filled from outlines, a box that holds it and is at most a pixel or two
+// larger on any side (the outline's control points, widened by (n + 1) / 2).
+TEST_F(FontWeight, TextInkIsTheInkDrawn) {
+    const std::string texts[] = {"\x88\xF3\x8A\xD3", "Ag", "\x81\x75\x8E\x52\x81\x76"};
+    for (const int points : {9, 20, 40, 60}) {
+        for (const int weight : {0, 1, 2, 5, 12}) {
+            for (const std::string &text : texts) {
+                const std::string what = text + " at FONTSIZE " + std::to_string(points) +
+                                         ", FONTWEIGHT " + std::to_string(weight);
+                std::optional<InkBox> measured;
+                const QImage drawn = Drawn("Size 400 200\n", [&](TCanvas &c) {
+                    c.Font().SetSize(points);
+                    c.Font().SetThicken(weight);
+                    c.TextOut(50, 40, text);
+                    measured = c.TextInk(text);
+                });
+                const std::optional<InkBox> ink = RedInk(drawn);
+                ASSERT_TRUE(ink && measured) << what;
+                const InkBox at{measured->left + 50, measured->top + 40, measured->right + 50,
+                                measured->bottom + 40};
+                if (points * 96 / 72 <= TextLayout::MaxMaskEm) {
+                    EXPECT_EQ(at, *ink) << what;
+                    continue;
+                }
+                EXPECT_LE(at.left, ink->left) << what;
+                EXPECT_LE(at.top, ink->top) << what;
+                EXPECT_GE(at.right, ink->right) << what;
+                EXPECT_GE(at.bottom, ink->bottom) << what;
+                EXPECT_LE(ink->left - at.left + at.right - ink->right, 4) << what;
+                EXPECT_LE(ink->top - at.top + at.bottom - ink->bottom, 4) << what;
+            }
+        }
+    }
+}
+
+// Size resets the weight with the other font settings; a negative weight leaves it as it was and
+// one beyond the bound is held there.
+TEST_F(FontWeight, SizeResetsItAndBoundsHold) {
+    const std::string text = "Text \x88\xF3 60 40\n";
+    const QImage plain = Rendered("Size 240 160\n" + text);
+    EXPECT_EQ(Rendered("Size 240 160\nFONTWEIGHT 6\nSize 240 160\n" + text), plain);
+    EXPECT_EQ(Rendered("Size 240 160\nFONTWEIGHT -4\n" + text), plain);
+    const QImage four = Rendered("Size 240 160\nFONTWEIGHT 4\n" + text);
+    EXPECT_NE(four, plain);
+    EXPECT_EQ(Rendered("Size 240 160\nFONTWEIGHT 4\nFONTWEIGHT -1\n" + text), four);
+    TFont font;
+    font.SetThicken(-3);
+    EXPECT_EQ(font.Thicken(), 0);
+    font.SetThicken(INT_MAX);
+    EXPECT_EQ(font.Thicken(), TFont::MaxThicken);
+    // Held at the bound, the picture is the bound's.
+    EXPECT_EQ(Rendered("Size 60 40\nFONTSIZE 9\nFONTWEIGHT 2147483647\nText A 0 0\n"),
+              Rendered("Size 60 40\nFONTSIZE 9\nFONTWEIGHT 1000\nText A 0 0\n"));
 }

@@ -362,8 +362,8 @@ TEST_F(CommandTable, TheInterpreterDispatchesThroughTheListedEntries) {
             additions.push_back(command.keyword);
     }
     EXPECT_EQ(commands.size() - additions.size(), 16u);
-    EXPECT_EQ(additions,
-              (std::vector<std::string_view>{"TextArc", "TextV", "TextVC", "DateC", "DATEFORMAT"}));
+    EXPECT_EQ(additions, (std::vector<std::string_view>{"TextArc", "TextV", "TextVC", "DateC",
+                                                        "DATEFORMAT", "FONTWEIGHT"}));
     EXPECT_EQ(ScriptCommands().data(), commands.data());
     std::string bytes = "; every keyword, in small letters\n";
     for (const ScriptCommand &command : commands) {

@@ -87,6 +87,9 @@ TEST_F(ScriptCheckTest, EachFindingNamesItsFileLine) {
         {"FONTNAME " + std::string(40, 'Q'), "kept to its first 31 bytes"},
         {"Size 500 500", "Size 500 x 500 comes after the picture was made at 400 x 300 (line 1)"},
         {"DATEFORMAT \"yyyy\"", "\"\"yyyy\"\" holds no date code"},
+        {"FONTWEIGHT -3", "FONTWEIGHT -3 is negative; the strokes keep the weight they had (0)"},
+        {"FONTWEIGHT 5000", "FONTWEIGHT 5000 is more than the 1000 pixels strokes can be "
+                            "thickened by; 1000 is used"},
     };
     std::string script = CleanStart;
     int fileLine = 1;
@@ -145,6 +148,10 @@ TEST_F(ScriptCheckTest, DrawingsThatLeaveThePictureOrTheirBox) {
         {"Text ABC 390 10", {"\"Text\" reaches outside"}},
         {"Text ABC -100 10", {"\"Text\" lies wholly outside"}},
         {big + EncodeCp932(u"TextC 社 100 100 150 148"), {}},
+        // Thickened text is measured by its thickened ink.
+        {big + "FONTWEIGHT 12\n" + EncodeCp932(u"TextC 社 100 100 150 148"),
+         {"wider than its box (50)", "taller than its box (48)"}},
+        {"FONTWEIGHT 6\nText ABC 0 0", {"\"Text\" reaches outside"}},
         {big + "TextC ABCDEF 100 100 150 160", {"pixels wide, wider than its box (50)"}},
         {big + EncodeCp932(u"TextC 社 100 100 200 120"), {"pixels high, taller than its box (20)"}},
         {big + "TextC ABCDEF 0 0 10 300", {"wider than its box (10)", "\"TextC\" reaches outside"}},

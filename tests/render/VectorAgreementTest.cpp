@@ -243,6 +243,40 @@ TEST_F(VectorAgreement, PrivateUseCharactersWithoutAFaceDrawNothingInAnyOutput) 
     EXPECT_GT(InkPixels(mixed.png), 0);
 }
 
+// Thickened text grows alike in every output: the PNG's grown hinted glyphs, the SVG's and
+// PDF's glyphs with a round pen along their outlines. Masks (small ems) and outline fills (large
+// ems), upright, turned and vertical text, weights odd and even.
+TEST_F(VectorAgreement, ThickenedTextAgreesInEveryOutput) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm (poppler-utils) is needed";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    struct Case {
+        const char *points;
+        int weight;
+    };
+    const Case cases[] = {{"20", 1}, {"20", 2}, {"24", 5}, {"36", 8}, {"60", 3}, {"60", 12}};
+    for (const Case &c : cases) {
+        const std::string what =
+            std::string("FONTSIZE ") + c.points + " FONTWEIGHT " + std::to_string(c.weight);
+        const std::string head = std::string("Size 320 240\nFONTNAME \x82\x6C\x82\x72 "
+                                             "\x96\xBE\x92\xA9\nFONTSIZE ") +
+                                 c.points + "\nFONTWEIGHT " + std::to_string(c.weight) + "\n";
+        // 印鑑 upright, then 山田 down a column.
+        const Rasterised upright = RasteriseAll(head + "Text \x88\xF3\x8A\xD3"
+                                                       "A 10 10\nTextV \x8E\x52\x93\x63 250 10\n",
+                                                work);
+        ASSERT_FALSE(upright.png.isNull() || upright.svg.isNull() || upright.pdf.isNull());
+        ExpectAgreement(upright.png, upright.svg, what + " upright as SVG");
+        ExpectAgreement(upright.png, upright.pdf, what + " upright as PDF", 2);
+        const Rasterised ring =
+            RasteriseAll(head + "TextArc \x88\xF3\x8A\xD3 160 120 40 -60 60\n", work);
+        ASSERT_FALSE(ring.png.isNull() || ring.svg.isNull() || ring.pdf.isNull());
+        ExpectAgreement(ring.png, ring.svg, what + " turned as SVG", 2);
+        ExpectAgreement(ring.png, ring.pdf, what + " turned as PDF", 2);
+    }
+}
+
 // Pens wider than Qt's PDF writer prints numbers, on pages where a pixel is many of its dots,
 // are painted as the area they cover: everything within half the pen of the outline, also where
 // that area's edge crosses the page (the writer's own stroker leaves a hole in a closed outline
