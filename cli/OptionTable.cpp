@@ -358,6 +358,7 @@ std::optional<Length> ReadLength(std::string_view text) {
     constexpr std::pair<std::string_view, double> Units[] = {
         {"mm", 1}, {"cm", 10}, {"in", 25.4}, {"pt", 25.4 / 72}, {"px", 1}};
     Length length;
+    length.unit = "mm";
     double scale = 1;
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
@@ -365,6 +366,7 @@ std::optional<Length> ReadLength(std::string_view text) {
         if (text.size() > unit.size() && text.ends_with(unit)) {
             text.remove_suffix(unit.size());
             scale = factor;
+            length.unit = unit;
             length.pixels = unit == "px";
             break;
         }
@@ -372,6 +374,7 @@ std::optional<Length> ReadLength(std::string_view text) {
     const std::optional<double> number = ReadNumber(text);
     if (!number || !(*number > 0) || *number > 1e6)
         return std::nullopt;
+    length.given = *number;
     length.value = *number * scale;
     return length;
 }

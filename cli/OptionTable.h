@@ -148,6 +148,8 @@ const ProgramOptions &SealProgram();
 struct Length {
     double value = 0;
     bool pixels = false;
+    double given = 0;        // as typed, in its unit
+    std::string_view unit{}; // "mm" where none was typed
 };
 std::optional<Length> ReadLength(std::string_view text);
 

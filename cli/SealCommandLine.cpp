@@ -15,6 +15,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -85,8 +87,8 @@ struct SealSettings {
     std::optional<Length> size;
     int dpi = 360;
     AnsiString face;
-    std::string faceGiven; // UTF-8, as typed
-    int weight = 0;
+    std::string faceGiven;     // UTF-8, as typed
+    std::optional<int> weight; // none: each block's own, following its size
     uint32_t color = 0xD3381C;
     std::string colorGiven;
 };
@@ -95,7 +97,7 @@ std::optional<std::string> ReadSettings(const Request &request, SealSettings &se
     if (request.sealSize)
         settings.size = ReadLength(*request.sealSize);
     settings.dpi = request.sealDpi.value_or(360);
-    settings.weight = request.weight.value_or(0);
+    settings.weight = request.weight;
     if (request.color) {
         const uint32_t argb = *ReadColour(*request.color);
         if (argb >> 24 != 0xFF)
@@ -134,17 +136,19 @@ std::string Quoted(const std::string &word) {
     return quoted + "'";
 }
 
+// The shortest text that reads back as the same number.
 std::string Decimal(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
 
 // The order of one seal, with the command that makes it again.
 std::optional<std::string> MakeOrder(SealKind kind, const std::vector<std::string> &words,
                                      const std::optional<Length> &size,
                                      const SealSettings &settings, SealOrder &order) {
-    const Length length = size.value_or(Length{DefaultMillimetres(kind), false});
+    const double usual = DefaultMillimetres(kind);
+    const Length length = size.value_or(Length{usual, false, usual, "mm"});
     const double pixels =
         length.pixels ? length.value : length.value / 25.4 * static_cast<double>(settings.dpi);
     if (!(pixels >= 16) || pixels > 20000)
@@ -157,17 +161,17 @@ std::optional<std::string> MakeOrder(SealKind kind, const std::vector<std::strin
     order.side = static_cast<int>(std::lround(pixels));
     order.dpi = settings.dpi;
     order.face = settings.face;
-    order.weight = settings.weight;
+    order.weight = settings.weight.value_or(-1);
     order.color = settings.color;
     std::string command = "korvena-seal " + std::string(InfoOf(kind).name);
     for (const std::string &word : words)
         command += ' ' + Quoted(word);
-    command += " --size " + Decimal(length.value) + (length.pixels ? "px" : "mm");
+    command += " --size " + Decimal(length.given) + std::string(length.unit);
     command += " --dpi " + std::to_string(settings.dpi);
     if (!settings.faceGiven.empty())
         command += " --font " + Quoted(settings.faceGiven);
-    if (settings.weight != 0)
-        command += " --weight " + std::to_string(settings.weight);
+    if (settings.weight)
+        command += " --weight " + std::to_string(*settings.weight);
     if (!settings.colorGiven.empty())
         command += " --color " + Quoted(settings.colorGiven);
     order.madeBy = command;

@@ -95,8 +95,8 @@ The default is a Mincho (ＭＳ 明朝).)"},
     {.id = Option::Weight,
      .longNames = {"weight"},
      .valueName = "N",
-     .help = QT_TRANSLATE_NOOP("korvena-render",
-                               "Strokes thickened by N pixels, as a carved line is; default 0."),
+     .help = QT_TRANSLATE_NOOP("korvena-render", "Strokes thickened by N pixels, as a carved line "
+                                                 "is; default a 24th of the characters' height."),
      .kind = ValueKind::Count,
      .above = -1,
      .most = 1000,
@@ -104,7 +104,9 @@ The default is a Mincho (ＭＳ 明朝).)"},
          QT_TRANSLATE_NOOP("korvena-render", "--%1 needs a whole number from 0 to 1000, not '%2'"),
      .lands = &Request::weight,
      .man = R"(Strokes thickened by \fIN\fR pixels (\fBFONTWEIGHT\fR), as a carved line
-is; the fitting counts the thicker strokes. 0 by default.)"},
+is; the fitting counts the thicker strokes.
+By default each block's strokes are thickened by a 24th of its characters'
+height; 0 draws the face's own strokes.)"},
     {.id = Option::Color,
      .longNames = {"color"},
      .valueName = "COLOR",

@@ -28,8 +28,9 @@ a round date stamp, a square company seal or a personal name seal.
 
 The package holds the editor (korvena), the command-line renderer
 (korvena-render: PNG, BMP, SVG and PDF at the script's resolution, checks and
-thumbnails), desktop integration, manual pages, shell completions and
-example scripts.")
+thumbnails), the seal maker (korvena-seal: a fitted script, and its picture,
+from a seal's kind and words, one or a list of orders), desktop integration,
+manual pages, shell completions and example scripts.")
 
 # The package's own documents: copyright and a compressed changelog.
 set(package_doc "${CMAKE_CURRENT_BINARY_DIR}/package-doc")

@@ -2,9 +2,12 @@
 
 namespace korvena {
 
-GlyphMeter::GlyphMeter(AnsiString face, int weight)
-    : face_(std::move(face)), grow_((weight + 1) / 2) {
+GlyphMeter::GlyphMeter(AnsiString face, int weight) : face_(std::move(face)), weight_(weight) {
     canvas_.Font().SetName(face_);
+}
+
+int GlyphMeter::WeightAt(int points) const {
+    return weight_ >= 0 ? weight_ : (EmOf(points) + 12) / 24;
 }
 
 int GlyphMeter::EmOf(int points) {
@@ -18,13 +21,13 @@ const TextMeasure &GlyphMeter::Measure(const AnsiString &text, int points) {
     if (const auto kept = kept_.find(key); kept != kept_.end())
         return kept->second;
     canvas_.Font().SetSize(points);
+    canvas_.Font().SetThicken(WeightAt(points));
     TextMeasure measure;
     measure.width = canvas_.TextWidth(text);
     measure.height = canvas_.TextHeight(text);
     if (const std::optional<InkBox> ink = canvas_.TextInk(text)) {
         measure.inked = true;
-        measure.ink = {ink->left - grow_, ink->top - grow_, ink->right + grow_,
-                       ink->bottom + grow_};
+        measure.ink = *ink;
     }
     return kept_.emplace(key, measure).first->second;
 }

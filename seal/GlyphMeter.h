@@ -23,9 +23,15 @@ struct TextMeasure {
 
 class GlyphMeter {
 public:
-    // `face` as FONTNAME takes it (CP932); `weight` as FONTWEIGHT takes it, in pixels: the ink
-    // grows by half of it on every side.
+    // `face` as FONTNAME takes it (CP932); `weight` as FONTWEIGHT takes it, in pixels, or
+    // AutomaticWeight for a weight that follows the size. The ink measured is the thickened
+    // strokes' own.
+    static constexpr int AutomaticWeight = -1;
     GlyphMeter(AnsiString face, int weight);
+
+    // The FONTWEIGHT text at FONTSIZE `points` is drawn with: the weight given, or a 24th of the
+    // em, about the thickness a carved line adds to a Mincho's strokes.
+    int WeightAt(int points) const;
 
     // The text at FONTSIZE `points`; kept, since fitting asks the same sizes again.
     const TextMeasure &Measure(const AnsiString &text, int points);
@@ -35,7 +41,7 @@ public:
 
 private:
     AnsiString face_;
-    int grow_;
+    int weight_;
     TCanvas canvas_;
     std::map<std::pair<int, AnsiString>, TextMeasure> kept_;
 };

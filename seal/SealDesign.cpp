@@ -158,6 +158,7 @@ private:
     void RoundFrame();
     void Inks();
     void Cells(const ColumnFit &fit);
+    void FontSize(int points);
     bool Personal();
     bool Square();
     bool Company(const AnsiString &defaultCentre);
@@ -174,6 +175,7 @@ private:
     std::string error_;
     int points_ = 0;
     int currentPoints_ = 0;
+    int currentWeight_ = 0; // Size leaves text unthickened
 };
 
 void Designer::Heading() {
@@ -207,16 +209,22 @@ void Designer::RoundFrame() {
 void Designer::Inks() {
     AnsiString face = order_.face.empty() ? DefaultSealFace() : order_.face;
     script_.Line("FONTNAME " + face);
-    if (order_.weight > 0)
-        script_.Command("FONTWEIGHT", order_.weight);
+}
+
+// FONTSIZE, and FONTWEIGHT with it where the weight follows the size, for the next block.
+void Designer::FontSize(int points) {
+    if (points != currentPoints_)
+        script_.Command("FONTSIZE", points);
+    currentPoints_ = points;
+    const int weight = meter_.WeightAt(points);
+    if (weight != currentWeight_)
+        script_.Command("FONTWEIGHT", weight);
+    currentWeight_ = weight;
+    points_ = std::max(points_, points);
 }
 
 void Designer::Cells(const ColumnFit &fit) {
-    if (fit.points != currentPoints_) {
-        script_.Command("FONTSIZE", fit.points);
-        currentPoints_ = fit.points;
-    }
-    points_ = std::max(points_, fit.points);
+    FontSize(fit.points);
     for (const CentredBox &cell : fit.cells)
         script_.TextCommand("TextC", cell.text, cell.x1, cell.y1, cell.x2, cell.y2);
 }
@@ -355,9 +363,7 @@ bool Designer::Company(const AnsiString &defaultCentre) {
     Inks();
     script_.Comment("社名: 外側を向け、上を中心に (the company's name, facing outwards, centred on "
                     "the top)");
-    script_.Command("FONTSIZE", best->ring.points);
-    currentPoints_ = best->ring.points;
-    points_ = std::max(points_, best->ring.points);
+    FontSize(best->ring.points);
     script_.TextCommand("TextArc", name, c, c, best->ring.radius, best->ring.from, best->ring.to);
     script_.Comment("中央: 右の列から (the middle, right column first)");
     Cells(best->middle);
@@ -418,18 +424,12 @@ bool Designer::Date() {
     Inks();
     const auto line = [this](std::string_view comment, const LineFit &fit) {
         script_.Comment(comment);
-        if (fit.points != currentPoints_)
-            script_.Command("FONTSIZE", fit.points);
-        currentPoints_ = fit.points;
-        points_ = std::max(points_, fit.points);
+        FontSize(fit.points);
         script_.TextCommand("TextC", fit.box.text, fit.box.x1, fit.box.y1, fit.box.x2, fit.box.y2);
     };
     line("上の文字 (the top word)", *above);
     script_.Comment("日付: 元号の略字と年.月.日 (the date: the era's letter, year.month.day)");
-    if (date->points != currentPoints_)
-        script_.Command("FONTSIZE", date->points);
-    currentPoints_ = date->points;
-    points_ = std::max(points_, date->points);
+    FontSize(date->points);
     script_.Line("DATEFORMAT " + AnsiString(codes));
     script_.Command("DateC", date->box.x1, date->box.y1, date->box.x2, date->box.y2);
     line("下の文字 (the bottom word)", *below);

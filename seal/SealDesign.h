@@ -34,7 +34,7 @@ struct SealOrder {
     int side = 0;                   // diameter or side in pixels (an odd one is made even)
     int dpi = 360;                  // the script's Reso
     AnsiString face;                // as FONTNAME takes it; empty: a Mincho
-    int weight = 0;                 // FONTWEIGHT, pixels
+    int weight = -1;                // FONTWEIGHT, pixels; -1: a 24th of each block's em
     uint32_t color = 0xD3381C;      // RGB: a vermilion ink
     std::string madeBy;             // UTF-8: the command that made it, for the first line
 };

@@ -825,7 +825,7 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/OptionTable.cpp" line="259"/>
-        <location filename="../../cli/SealOptionTable.cpp" line="137"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="139"/>
         <source>Displays help on commandline options.</source>
         <translation>コマンドラインオプションのヘルプを表示します。</translation>
     </message>
@@ -836,7 +836,7 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/OptionTable.cpp" line="270"/>
-        <location filename="../../cli/SealOptionTable.cpp" line="143"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="145"/>
         <source>Displays version information.</source>
         <translation>バージョン情報を表示する。</translation>
     </message>
@@ -1009,8 +1009,8 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/SealOptionTable.cpp" line="98"/>
-        <source>Strokes thickened by N pixels, as a carved line is; default 0.</source>
-        <translation>彫った線のように字画を N ピクセル太くします。既定は 0。</translation>
+        <source>Strokes thickened by N pixels, as a carved line is; default a 24th of the characters&apos; height.</source>
+        <translation>彫った線のように字画を N ピクセル太くします。既定は文字の高さの 24 分の 1。</translation>
     </message>
     <message>
         <location filename="../../cli/SealOptionTable.cpp" line="104"/>
@@ -1018,37 +1018,37 @@ Examples:
         <translation>--%1 には 0 から 1000 までの整数を指定してください（&apos;%2&apos; ではなく）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealOptionTable.cpp" line="111"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="113"/>
         <source>The ink: a colour name or #RRGGBB; default #D3381C, a vermilion.</source>
         <translation>印肉の色: 色名または #RRGGBB。既定は朱色の #D3381C。</translation>
     </message>
     <message>
-        <location filename="../../cli/SealOptionTable.cpp" line="114"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="116"/>
         <source>--%1 can&apos;t be &apos;%2&apos;: name a colour</source>
         <translation>--%1 に &apos;%2&apos; は指定できません。色を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealOptionTable.cpp" line="121"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="123"/>
         <source>A seal for each row of FILE (CSV: kind,size,word[,word...]; CP932 or UTF-8), into the folder -o names.</source>
         <translation>FILE（CSV: 種類,寸法,文字[,文字...]、CP932 または UTF-8）の各行から印を作り、-o のフォルダーに書き出します。</translation>
     </message>
     <message>
-        <location filename="../../cli/SealOptionTable.cpp" line="125"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="127"/>
         <source>--from needs a file name</source>
         <translation>--from にはファイル名が必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/SealOptionTable.cpp" line="150"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="152"/>
         <source>The kind of seal (personal, square, representative, bank or date, or their Japanese names) and its words.</source>
         <translation>印の種類（personal、square、representative、bank、date、または日本語名）とその文字。</translation>
     </message>
     <message>
-        <location filename="../../cli/SealOptionTable.cpp" line="154"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="156"/>
         <source>Writes a fitted Korvena graphic script (.pxg) for a seal from its words, and draws it if asked.</source>
         <translation>文字から印の Korvena グラフィックスクリプト（.pxg）を割り付けて書き出し、求めに応じて描画します。</translation>
     </message>
     <message>
-        <location filename="../../cli/SealOptionTable.cpp" line="158"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="160"/>
         <source>
 Kinds:
   personal        認印, 実印: a person&apos;s name, one column up to three
@@ -1110,156 +1110,156 @@ Examples:
 <context>
     <name>korvena-seal</name>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="44"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="46"/>
         <source>Try &apos;korvena-seal --help&apos;.
 </source>
         <translation>&apos;korvena-seal --help&apos; を参照してください。
 </translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="103"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="105"/>
         <source>--color needs an ink that covers, not &apos;%1&apos;</source>
         <translation>--color には透けない色を指定してください（&apos;%1&apos; ではなく）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="113"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="115"/>
         <source>--font &apos;%1&apos; can&apos;t be a script&apos;s FONTNAME: at most two words and 31 bytes of CP932</source>
         <translation>--font &apos;%1&apos; はスクリプトの FONTNAME にできません: 2 語以内、CP932 で 31 バイト以内です</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="118"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="120"/>
         <source>--font &apos;%1&apos;: no installed face has that name (fc-list lists them)</source>
         <translation>--font &apos;%1&apos;: その名前の書体はインストールされていません（fc-list で一覧できます）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="151"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="155"/>
         <source>a seal of %1 pixels across can&apos;t be made: from 16 to 20000 at the script&apos;s resolution</source>
         <translation>%1 ピクセルの印は作れません: スクリプトの解像度で 16 から 20000 ピクセルまでです</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="188"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="192"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="189"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="193"/>
         <source>standard output</source>
         <translation>標準出力</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="211"/>
-        <location filename="../../cli/SealCommandLine.cpp" line="430"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="215"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="434"/>
         <source>can&apos;t tell what to write from &apos;%1&apos;: name a .pxg, .png, .bmp, .svg or .pdf file</source>
         <translation>&apos;%1&apos; からは何を書き出すか分かりません。.pxg、.png、.bmp、.svg、.pdf のファイルを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="234"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="238"/>
         <source>&apos;%1&apos; is no kind of seal: personal (認印), square (角印), representative (代表者印), bank (銀行印) or date (日付印)</source>
         <translation>&apos;%1&apos; は印の種類ではありません: personal（認印）、square（角印）、representative（代表者印）、bank（銀行印）、date（日付印）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="296"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="300"/>
         <source>--from needs -o FOLDER for the seals it makes</source>
         <translation>--from には、作る印を入れる -o フォルダーが必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="298"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="302"/>
         <source>give either --from FILE or a kind and its words, not both</source>
         <translation>--from FILE と、種類と文字の指定は、どちらか一方にしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="304"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="308"/>
         <source>%1: can&apos;t read the list</source>
         <translation>%1: 一覧を読み込めません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="311"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="315"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="351"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="355"/>
         <source>the size &apos;%1&apos; is no length (12, 13.5mm, 0.5in, 170px)</source>
         <translation>寸法 &apos;%1&apos; は長さではありません（12、13.5mm、0.5in、170px など）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="381"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="385"/>
         <source>%1 made, %2 failed</source>
         <translation>%1 件作成、%2 件失敗</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="410"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="414"/>
         <source>-f is for --from; for one seal, -o&apos;s extension says what to write</source>
         <translation>-f は --from 用です。一つの印では -o の拡張子で書き出す形式が決まります</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="415"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="419"/>
         <source>no kind of seal given, and no words</source>
         <translation>印の種類も文字も指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="422"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="426"/>
         <location filename="../../seal/SealDesign.cpp" line="541"/>
         <source>no words for the seal</source>
         <translation>印の文字が指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="426"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="430"/>
         <source>--script keeps the script beside a picture: -o names no picture</source>
         <translation>--script は画像と一緒にスクリプトを残すためのものですが、-o が画像ではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="459"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="463"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="226"/>
+        <location filename="../../seal/SealDesign.cpp" line="234"/>
         <source>&quot;%1&quot; does not fit %2 of a %3 mm seal with characters at least %4 mm high; make the seal larger or the word shorter</source>
         <translation>「%1」は、文字の高さを %4 mm 以上にすると %3 mm の印の%2に収まりません。印を大きくするか、文字を短くしてください</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="251"/>
+        <location filename="../../seal/SealDesign.cpp" line="259"/>
         <source>the ring</source>
         <translation>枠</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="264"/>
+        <location filename="../../seal/SealDesign.cpp" line="272"/>
         <source>a square seal holds 4 to 20 characters; &quot;%1&quot; has %2</source>
         <translation>角印に入るのは 4 から 20 文字です。「%1」は %2 文字です</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="291"/>
+        <location filename="../../seal/SealDesign.cpp" line="299"/>
         <source>the frame</source>
         <translation>枠</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="345"/>
+        <location filename="../../seal/SealDesign.cpp" line="353"/>
         <source>the ring around the edge</source>
         <translation>外周</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="346"/>
+        <location filename="../../seal/SealDesign.cpp" line="354"/>
         <source>the middle inside the inner ring</source>
         <translation>内枠の中</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="379"/>
+        <location filename="../../seal/SealDesign.cpp" line="385"/>
         <source>a date stamp takes two words, the top one and the bottom one; %1 given</source>
         <translation>日付印には上と下の 2 語が必要です（%1 語が指定されました）</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="396"/>
+        <location filename="../../seal/SealDesign.cpp" line="402"/>
         <source>the top</source>
         <translation>上段</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="400"/>
+        <location filename="../../seal/SealDesign.cpp" line="406"/>
         <source>the bottom</source>
         <translation>下段</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="406"/>
+        <location filename="../../seal/SealDesign.cpp" line="412"/>
         <source>the band</source>
         <translation>日付の帯</translation>
     </message>

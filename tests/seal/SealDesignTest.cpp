@@ -21,13 +21,15 @@ struct Order {
     SealKind kind;
     std::vector<std::string> words;
     double millimetres;
+    int weight = 0;
 };
 
 std::string Describe(const Order &order) {
     std::string text = std::string(InfoOf(order.kind).name);
     for (const std::string &word : order.words)
         text += ' ' + word;
-    return text + " at " + std::to_string(order.millimetres) + " mm";
+    return text + " at " + std::to_string(order.millimetres) + " mm, weight " +
+           std::to_string(order.weight);
 }
 
 SealScript Design(const Order &order, int dpi = 360) {
@@ -36,6 +38,7 @@ SealScript Design(const Order &order, int dpi = 360) {
     seal.words = order.words;
     seal.dpi = dpi;
     seal.side = static_cast<int>(std::lround(order.millimetres / 25.4 * dpi));
+    seal.weight = order.weight;
     seal.madeBy = "korvena-seal test";
     return DesignSeal(seal);
 }
@@ -129,6 +132,13 @@ const std::vector<Order> &Orders() {
         {SealKind::Personal, {"山本", "一郎"}, 13.5},
         {SealKind::Personal, {"勅使河原", "美奈子"}, 15},
         {SealKind::Personal, {"長谷川ひかり"}, 18},
+        // Strokes thickened as carved lines are: the thicker ink is what is kept clear.
+        {SealKind::Personal, {"山本一郎"}, 12, 4},
+        {SealKind::Square, {"株式会社青葉電機之印"}, 21, 5},
+        {SealKind::Representative, {"株式会社青葉電機"}, 18, 3},
+        {SealKind::Date, {"経理部", "山田"}, 18, 3},
+        {SealKind::Representative, {"株式会社青葉電機製作所"}, 21, -1},
+        {SealKind::Personal, {"佐藤"}, 15, -1},
         // Square: 4 to 20 characters.
         {SealKind::Square, {"青葉之印"}, 18},
         {SealKind::Square, {"株式会社青葉電機之印"}, 21},
