@@ -186,7 +186,7 @@ bool WriteOut(const std::string &name, std::string_view bytes, std::string &erro
     else if (const std::optional<int> fd = DescriptorNamed(name))
         written = WriteToDescriptor(*fd, bytes, reason);
     else
-        written = WriteFileAtomically(name, bytes, reason);
+        written = WriteFileAtomicallyNoSync(name, bytes, reason);
     if (!written)
         error =
             SealText(QT_TRANSLATE_NOOP("korvena-seal", "can't write %1: %2"),
