@@ -137,7 +137,11 @@ bool PdfBook::Add(const VectorDevice &vectors, int pixelsPerMetre, Argb backgrou
         const QSizeF units(inches.width * PointsPerInch * scale,
                            inches.height * PointsPerInch * scale);
         pages_.push_back({units, 1 / scale});
-        writer_.setPageSize(QPageSize(units, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        // The writer takes no page under a point a side (it would keep the last page's size
+        // but flip the drawing on a page of none); the exact box replaces this one at Finish,
+        // measured from the top the writer drew from.
+        const QSizeF written(std::max(units.width(), 1.0), std::max(units.height(), 1.0));
+        writer_.setPageSize(QPageSize(written, QPageSize::Point, QString(), QPageSize::ExactMatch));
         if (pages_.size() == 1 ? !painter_.begin(&writer_) : !writer_.newPage())
             return false;
         painter_.resetTransform();

@@ -13,6 +13,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -651,6 +654,46 @@ TEST_F(ExportTest, ScriptsBecomeThePagesOfOnePdf) {
     EXPECT_EQ(data.count("/Type /Page\n") + data.count("/Type /Page "), 2);
 }
 
+// A page under a point a side, before a page of the usual size or alone, keeps its drawing in
+// its own box: poppler draws the line's pixel where the page alone has it.
+TEST_F(ExportTest, APageUnderAPointKeepsItsDrawing) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    CScript tiny, usual;
+    tiny.LoadFromMemory("Size 1 1\nReso 360\nLine 0 0 1 1\n");
+    usual.LoadFromMemory("Size 400 300\nReso 360\nRect 0 0 400 300\n");
+    // Page 1 of each, rasterised at 36,000 dpi: the 1/360 inch page is 100 pixels a side.
+    const auto firstPage = [&](std::vector<CScript *> scripts) {
+        std::vector<ExportResult> results;
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(ExportScriptsAsPdf(scripts, {}, pdf, results).ok);
+        const QString path = work.filePath(QStringLiteral("book.pdf"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf.data()) == pdf.size());
+        file.close();
+        QProcess::execute(pdftoppm,
+                          {QStringLiteral("-r"), QStringLiteral("36000"), QStringLiteral("-f"),
+                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                           QStringLiteral("-singlefile"), QStringLiteral("-png"), path,
+                           work.filePath(QStringLiteral("page"))});
+        return QImage(work.filePath(QStringLiteral("page.png")))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage alone = firstPage({&tiny});
+    const QImage first = firstPage({&tiny, &usual});
+    ASSERT_FALSE(alone.isNull());
+    int ink = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x)
+            ink += alone.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    EXPECT_GT(ink, alone.width() * alone.height() / 2);
+    EXPECT_EQ(first, alone);
+}
+
 // Every page's box set in one pass, whether it grows, shrinks, keeps its length or takes a
 // UserUnit, and the cross-reference table moved with them.
 TEST_F(ExportTest, PageBoxesOfABookKeepTheCrossReferencesRight) {
@@ -678,7 +721,7 @@ TEST_F(ExportTest, PageBoxesOfABookKeepTheCrossReferencesRight) {
     const char *const boxes[] = {
         "/MediaBox [0 -0.2 25.2 25]\n", "/MediaBox [0 0 400 200]\n",
         "/MediaBox [0 0.32 1.68 2]\n",  "/MediaBox [0 0.5 9000000 23] /UserUnit 32\n",
-        "/MediaBox [0 -0.2 25.2 25]\n", "/MediaBox [0 -0.03125 8388608 0] /UserUnit 32\n",
+        "/MediaBox [0 -0.2 25.2 25]\n", "/MediaBox [0 0.96875 8388608 1] /UserUnit 32\n",
     };
     qsizetype at = 0;
     for (const char *box : boxes) {
