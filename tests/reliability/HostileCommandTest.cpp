@@ -629,7 +629,7 @@ const CommandCase Cases[] = {
          ExpectStatus(ran, 0);
          ExpectErrors(ran, {});
          ExpectPdfPage(ran, "long.pdf", "8.38861e+06 x 0.03125",
-                       "[0 -0.03125 8388608 0] /UserUnit 32", 1, {"-scale-to", "200"});
+                       "[0 0.96875 8388608 1] /UserUnit 32", 1, {"-scale-to", "200"});
          ExpectPdfInkedAllOver(ran, "long.pdf");
      }},
     {"APenWiderThanThePdfWriterPrints",
@@ -651,7 +651,7 @@ const CommandCase Cases[] = {
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
          ExpectErrors(ran, {});
-         ExpectPdfPage(ran, "one.pdf", "0.2 x 0.2", "[0 -0.2 0.2 0]");
+         ExpectPdfPage(ran, "one.pdf", "0.2 x 0.2", "[0 0.8 0.2 1]");
      }},
     {"APdfPageOf2000By1",
      Files({{"flat.pxg", "Size 2000 1\nLine 0 0 9 0\n"}}),
@@ -659,17 +659,18 @@ const CommandCase Cases[] = {
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
          ExpectErrors(ran, {});
-         ExpectPdfPage(ran, "flat.pdf", "400 x 0.2", "[0 -0.2 400 0]");
+         ExpectPdfPage(ran, "flat.pdf", "400 x 0.2", "[0 0.8 400 1]");
      }},
     // 105 pixels at 100,000 dots per inch are 0.0756 points; one pixel 0.00072, kept to the
-    // places its size needs.
+    // places its size needs. A page under a point hangs from the top of the point the writer
+    // is given.
     {"APdfPageAt100000DotsPerInch",
      Files({{"fine.pxg", "Size 105 105\nReso 100000\nCircle 0 0 105 105\n"}}),
      {"-f", "pdf", "fine.pxg"},
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
          ExpectErrors(ran, {});
-         ExpectPdfPage(ran, "fine.pdf", "0.0756 x 0.0756", "[0 -0.0756 0.0756 0]");
+         ExpectPdfPage(ran, "fine.pdf", "0.0756 x 0.0756", "[0 0.9244 0.0756 1]");
      }},
     {"APdfPageOfOnePixelAt100000DotsPerInch",
      Files({{"dot.pxg", "Size 1 1\nReso 100000\nLine 0 0 1 1\n"}}),
@@ -677,7 +678,7 @@ const CommandCase Cases[] = {
      [](const Ran &ran) {
          ExpectStatus(ran, 0);
          ExpectErrors(ran, {});
-         ExpectPdfPage(ran, "dot.pdf", "0.00072 x 0.00072", "[0 -0.00072 0.00072 0]");
+         ExpectPdfPage(ran, "dot.pdf", "0.00072 x 0.00072", "[0 0.99928 0.00072 1]");
      }},
     // As the desktop's thumbnailer asks for it.
     {"AThumbnailOfAWideFlatPicture",
