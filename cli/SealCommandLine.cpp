@@ -175,6 +175,7 @@ std::optional<std::string> MakeOrder(SealKind kind, const std::vector<std::strin
     if (!settings.colorGiven.empty())
         command += " --color " + Quoted(settings.colorGiven);
     order.madeBy = command;
+    order.sizeShown = Decimal(length.given) + ' ' + std::string(length.unit);
     return std::nullopt;
 }
 

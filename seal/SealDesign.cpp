@@ -30,6 +30,16 @@ std::string Utf8(const AnsiString &cp932) {
     return ToUtf8(DecodeCp932(cp932));
 }
 
+// A word as messages show it: whole up to 40 characters, its start and an ellipsis beyond.
+std::string Shown(const std::string &utf8) {
+    size_t characters = 0, at = 0;
+    for (; at < utf8.size() && characters < 40; ++characters) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    return at >= utf8.size() ? utf8 : utf8.substr(0, at) + "\xE2\x80\xA6";
+}
+
 std::string Number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -232,9 +242,10 @@ void Designer::Cells(const ColumnFit &fit) {
 bool Designer::TooLarge(const AnsiString &word, std::string_view where) {
     error_ = SealMessage(
         QT_TRANSLATE_NOOP("korvena-seal",
-                          "\"%1\" does not fit %2 of a %3 mm seal with characters at least %4 mm "
+                          "\"%1\" does not fit %2 of a %3 seal with characters at least %4 mm "
                           "high; make the seal larger or the word shorter"),
-        Utf8(word), where, Millimetres(order_.side, order_.dpi),
+        Shown(Utf8(word)), where,
+        order_.sizeShown.empty() ? Millimetres(order_.side, order_.dpi) + " mm" : order_.sizeShown,
         Millimetres(GlyphMeter::EmOf(range_.least), order_.dpi));
     return false;
 }
@@ -272,7 +283,7 @@ bool Designer::Square() {
         error_ = SealMessage(QT_TRANSLATE_NOOP("korvena-seal",
                                                "a square seal holds 4 to 20 characters; \"%1\" "
                                                "has %2"),
-                             Utf8(Joined(words_)), std::to_string(n));
+                             Shown(Utf8(Joined(words_))), std::to_string(n));
         return false;
     }
     const auto rows = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
@@ -524,6 +535,15 @@ AnsiString DefaultSealFace() {
 SealScript DesignSeal(const SealOrder &order) {
     std::vector<AnsiString> words;
     for (const std::string &word : SplitWords(order.words)) {
+        if (std::any_of(word.begin(), word.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+            SealScript failed;
+            failed.error = SealMessage(QT_TRANSLATE_NOOP("korvena-seal",
+                                                         "\"%1\" holds a control character, which "
+                                                         "a seal can't show"),
+                                       Shown(word));
+            return failed;
+        }
         const Utf8ToCp932 converted = ConvertUtf8ToCp932(word);
         if (!converted.ok) {
             SealScript failed;
@@ -531,7 +551,7 @@ SealScript DesignSeal(const SealOrder &order) {
                 QT_TRANSLATE_NOOP("korvena-seal",
                                   "\"%1\" has a character that a script's code page (CP932) "
                                   "cannot hold"),
-                word);
+                Shown(word));
             return failed;
         }
         words.push_back(converted.bytes);

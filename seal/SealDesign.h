@@ -37,6 +37,7 @@ struct SealOrder {
     int weight = -1;                // FONTWEIGHT, pixels; -1: a 24th of each block's em
     uint32_t color = 0xD3381C;      // RGB: a vermilion ink
     std::string madeBy;             // UTF-8: the command that made it, for the first line
+    std::string sizeShown;          // the size as given ("18 mm"), for messages; empty: in mm
 };
 
 struct SealScript {

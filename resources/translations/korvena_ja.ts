@@ -1137,164 +1137,169 @@ Examples:
         <translation>%1 ピクセルの印は作れません: スクリプトの解像度で 16 から 20000 ピクセルまでです</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="192"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="193"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="193"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="194"/>
         <source>standard output</source>
         <translation>標準出力</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="215"/>
-        <location filename="../../cli/SealCommandLine.cpp" line="434"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="216"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="435"/>
         <source>can&apos;t tell what to write from &apos;%1&apos;: name a .pxg, .png, .bmp, .svg or .pdf file</source>
         <translation>&apos;%1&apos; からは何を書き出すか分かりません。.pxg、.png、.bmp、.svg、.pdf のファイルを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="238"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="239"/>
         <source>&apos;%1&apos; is no kind of seal: personal (認印), square (角印), representative (代表者印), bank (銀行印) or date (日付印)</source>
         <translation>&apos;%1&apos; は印の種類ではありません: personal（認印）、square（角印）、representative（代表者印）、bank（銀行印）、date（日付印）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="300"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="301"/>
         <source>--from needs -o FOLDER for the seals it makes</source>
         <translation>--from には、作る印を入れる -o フォルダーが必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="302"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="303"/>
         <source>give either --from FILE or a kind and its words, not both</source>
         <translation>--from FILE と、種類と文字の指定は、どちらか一方にしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="308"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="309"/>
         <source>%1: can&apos;t read the list</source>
         <translation>%1: 一覧を読み込めません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="315"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="316"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="355"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="356"/>
         <source>the size &apos;%1&apos; is no length (12, 13.5mm, 0.5in, 170px)</source>
         <translation>寸法 &apos;%1&apos; は長さではありません（12、13.5mm、0.5in、170px など）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="385"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="386"/>
         <source>%1 made, %2 failed</source>
         <translation>%1 件作成、%2 件失敗</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="414"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="415"/>
         <source>-f is for --from; for one seal, -o&apos;s extension says what to write</source>
         <translation>-f は --from 用です。一つの印では -o の拡張子で書き出す形式が決まります</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="419"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="420"/>
         <source>no kind of seal given, and no words</source>
         <translation>印の種類も文字も指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="426"/>
-        <location filename="../../seal/SealDesign.cpp" line="541"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="427"/>
+        <location filename="../../seal/SealDesign.cpp" line="561"/>
         <source>no words for the seal</source>
         <translation>印の文字が指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="430"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="431"/>
         <source>--script keeps the script beside a picture: -o names no picture</source>
         <translation>--script は画像と一緒にスクリプトを残すためのものですが、-o が画像ではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="463"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="464"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="234"/>
-        <source>&quot;%1&quot; does not fit %2 of a %3 mm seal with characters at least %4 mm high; make the seal larger or the word shorter</source>
-        <translation>「%1」は、文字の高さを %4 mm 以上にすると %3 mm の印の%2に収まりません。印を大きくするか、文字を短くしてください</translation>
+        <location filename="../../seal/SealDesign.cpp" line="244"/>
+        <source>&quot;%1&quot; does not fit %2 of a %3 seal with characters at least %4 mm high; make the seal larger or the word shorter</source>
+        <translation>「%1」は、文字の高さを %4 mm 以上にすると %3 の印の%2に収まりません。印を大きくするか、文字を短くしてください</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="259"/>
+        <location filename="../../seal/SealDesign.cpp" line="270"/>
         <source>the ring</source>
         <translation>枠</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="272"/>
+        <location filename="../../seal/SealDesign.cpp" line="283"/>
         <source>a square seal holds 4 to 20 characters; &quot;%1&quot; has %2</source>
         <translation>角印に入るのは 4 から 20 文字です。「%1」は %2 文字です</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="299"/>
+        <location filename="../../seal/SealDesign.cpp" line="310"/>
         <source>the frame</source>
         <translation>枠</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="353"/>
+        <location filename="../../seal/SealDesign.cpp" line="364"/>
         <source>the ring around the edge</source>
         <translation>外周</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="354"/>
+        <location filename="../../seal/SealDesign.cpp" line="365"/>
         <source>the middle inside the inner ring</source>
         <translation>内枠の中</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="385"/>
+        <location filename="../../seal/SealDesign.cpp" line="396"/>
         <source>a date stamp takes two words, the top one and the bottom one; %1 given</source>
         <translation>日付印には上と下の 2 語が必要です（%1 語が指定されました）</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="402"/>
+        <location filename="../../seal/SealDesign.cpp" line="413"/>
         <source>the top</source>
         <translation>上段</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="406"/>
+        <location filename="../../seal/SealDesign.cpp" line="417"/>
         <source>the bottom</source>
         <translation>下段</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="412"/>
+        <location filename="../../seal/SealDesign.cpp" line="423"/>
         <source>the band</source>
         <translation>日付の帯</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="476"/>
+        <location filename="../../seal/SealDesign.cpp" line="487"/>
         <source>a person&apos;s name: one column up to three characters, two read from the right for more</source>
         <translation>個人名: 3 文字までは 1 列、それより多いと右から読む 2 列</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="481"/>
+        <location filename="../../seal/SealDesign.cpp" line="492"/>
         <source>4 to 20 characters in a grid, read from the right</source>
         <translation>4 から 20 文字を升目に、右の列から</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="485"/>
+        <location filename="../../seal/SealDesign.cpp" line="496"/>
         <source>the company&apos;s name around the ring, then the middle words (default 代表取締役印)</source>
         <translation>外周に社名、続けて中央の文字（既定は代表取締役印）</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="490"/>
+        <location filename="../../seal/SealDesign.cpp" line="501"/>
         <source>the company&apos;s name around the ring, then the middle words (default 銀行之印)</source>
         <translation>外周に社名、続けて中央の文字（既定は銀行之印）</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="495"/>
+        <location filename="../../seal/SealDesign.cpp" line="506"/>
         <source>the top word and the bottom word; the date between</source>
         <translation>上の文字と下の文字。その間に日付</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="531"/>
+        <location filename="../../seal/SealDesign.cpp" line="541"/>
+        <source>&quot;%1&quot; holds a control character, which a seal can&apos;t show</source>
+        <translation>「%1」には制御文字が含まれています。印には表せません</translation>
+    </message>
+    <message>
+        <location filename="../../seal/SealDesign.cpp" line="551"/>
         <source>&quot;%1&quot; has a character that a script&apos;s code page (CP932) cannot hold</source>
         <translation>「%1」にはスクリプトの文字コード（CP932）にない文字があります</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="547"/>
+        <location filename="../../seal/SealDesign.cpp" line="567"/>
         <source>a seal needs at least 16 pixels across</source>
         <translation>印には 16 ピクセル以上の大きさが必要です</translation>
     </message>

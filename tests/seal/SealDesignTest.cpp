@@ -274,6 +274,8 @@ TEST(SealDesign, WordsThatCannotFitAreErrorsNamingThem) {
     };
     const std::vector<Case> cases = {
         {{SealKind::Personal, {"寿限無寿限無五劫の擦り切れ海砂利水魚"}, 10.5}, "寿限無寿限無"},
+        // A long word is shown by its first 40 characters.
+        {{SealKind::Personal, {std::string(300, 'A')}, 10.5}, std::string(40, 'A') + "\u2026\""},
         {{SealKind::Square, {"青葉印"}, 24}, "青葉印"},
         {{SealKind::Square, {"株式会社青葉電機製作所東京本社営業部支店印"}, 24}, "21"},
         {{SealKind::Representative, {"株式会社青葉電機製作所東京本社営業部大阪支店"}, 13.5},
@@ -281,6 +283,8 @@ TEST(SealDesign, WordsThatCannotFitAreErrorsNamingThem) {
         {{SealKind::Date, {"経理部"}, 18}, "1"},
         {{SealKind::Personal, {"山本😀"}, 12}, "山本😀"},
         {{SealKind::Personal, {"  "}, 12}, ""},
+        // A control character would reach the script's lines and a terminal.
+        {{SealKind::Personal, {"\x1B]0;x\x07"}, 12}, "control character"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Describe(c.order));
