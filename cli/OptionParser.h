@@ -33,13 +33,14 @@ std::optional<std::string> ReadArguments(const std::vector<std::string> &argumen
 std::optional<std::string> LandValues(const GivenOptions &given, Request &request,
                                       bool (*validColour)(std::string_view));
 
-// The first option given that another one given excludes.
+// The first option given that another one given excludes, or that lacks one it needs.
 std::optional<std::string> FindConflict(const GivenOptions &given);
 
 // What the chosen output can hold.
 struct OutputTraits {
     bool raster = true;
     bool transparency = true;
+    bool pdf = false;
 };
 
 // The first option given that the output has no use for.

@@ -34,6 +34,10 @@ enum class Option {
     Width,
     Height,
     Antialias,
+    Onto,
+    At,
+    Page,
+    Blend,
     Watch,
     Help,
     HelpAll,
@@ -56,6 +60,8 @@ enum class ValueKind {
     Count,  // a whole number within the bounds
     Factor, // a number within the bounds
     Colour, // a colour, as the caller reads colours
+    Point,  // X,Y on a page: lengths in mm (the default), pt or in
+    Pages,  // all, last, N, or a list of them and ranges A-B
 };
 
 // The outputs an option has a use with.
@@ -63,13 +69,15 @@ enum class Fits {
     Any,
     Raster,     // png and bmp: the vector formats have the script's physical size
     SeeThrough, // png, svg and pdf: BMP has no transparency
+    Pdf,        // pdf alone
 };
 
 // What the command line asks for, each value read and checked: the command line's side of the
 // Renderer's settings.
 struct Request {
     std::vector<std::string> scripts;
-    std::optional<std::string> output, format, date, inputEncoding, background;
+    std::optional<std::string> output, format, date, inputEncoding, background, onto, at, page,
+        blend;
     std::optional<int> size, jobs, dpi, width, height;
     std::optional<double> zoom;
     bool transparent = false, check = false, listCommands = false, quiet = false, strict = false,
@@ -95,6 +103,8 @@ struct OptionRow {
     bool (*fitsWhen)(std::string_view value) = nullptr; // `fits` holds only for such values
     OptionSet excludes = 0;                             // what can't come with it
     const char *excluded = nullptr; // saying so: %1 this option's name, %2 the other's
+    OptionSet needs = 0;            // what must come with it
+    const char *needed = nullptr;   // saying so: %1 this option's name, %2 the other's
     Destination lands{};
     // Its entry in the man page (roff); empty where it shares the next row's.
     std::string_view man{};

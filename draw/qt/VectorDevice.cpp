@@ -438,7 +438,7 @@ QPainterPath OutlineOf(const TextLayout &layout, int face, uint32_t glyph) {
 // without shaping gives them; otherwise (fallback faces) the text as one piece.
 void VectorDevice::Glyphs(const DeviceText &text) {
     const TextLayout &layout = *text.layout;
-    if (layout.DrawsOutlines()) {
+    if (layout.DrawsOutlines() || textAsOutlines_) {
         QPainterPath ink;
         for (const PlacedGlyph &g : text.glyphs) {
             ink.addPath(
@@ -538,7 +538,7 @@ QRectF VectorDevice::OutlineWindow() const {
 }
 
 void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
-    if (text.layout->DrawsOutlines()) {
+    if (text.layout->DrawsOutlines() || textAsOutlines_) {
         const double height = static_cast<double>(text.ascent + text.descent);
         QPainterPath ink;
         for (const TurnedGlyph &g : text.glyphs) {
