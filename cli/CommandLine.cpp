@@ -4,6 +4,7 @@
 #include "cli/FileWatch.h"
 #include "cli/HelpText.h"
 #include "cli/OptionParser.h"
+#include "cli/Placement.h"
 #include "cli/ProgramText.h"
 #include "cli/Renderer.h"
 #include "cli/Reporter.h"

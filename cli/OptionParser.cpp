@@ -1,8 +1,8 @@
 #include "cli/OptionParser.h"
 
+#include "cli/Placement.h"
 #include "cli/ProgramText.h"
 #include "korvena/platform/Clock.h"
-#include "korvena/render/Stamp.h"
 
 #include <CLI/CLI.hpp>
 

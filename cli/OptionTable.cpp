@@ -301,19 +301,19 @@ For documents and screens; a seal maker's picture stays sharp without it.)"},
      .needs = Bit(Option::Onto),
      .needed = PlacesOnto,
      .lands = &Request::blend,
-     .man = R"(Stamp the seal onto the PDF document IPDFR and write the whole document,
+     .man = R"(Stamp the seal onto the PDF document \fIPDF\fR and write the whole document,
 its pages, text, links, form fields, outlines and metadata kept, to the output
-(a PDF; B\-oR may name the document itself, which is then replaced whole).
+(a PDF; \fB\-o\fR may name the document itself, which is then replaced whole).
 The seal keeps its physical size and stays vectors; its characters go in as
 outlines, so the document's text is what it was.
-B\-\-atR puts the seal's centre IXR across and IYR down from the
-page's top-left corner as it is shown, each a length in BmmR (the default),
-BptR or BinR.
-B\-\-pageR chooses the pages: a number (1 by default), BlastR,
-BallR, or a list of them and ranges (B1,3\-5R, B2\-lastR).
-B\-\-blend multiplyR (the default) lets the ink darken the page as ink
-does, so printed black stays black under red; BnormalR covers it.
-The seal starts transparent unless B\-bR gives a colour.
+\fB\-\-at\fR puts the seal's centre \fIX\fR across and \fIY\fR down from the
+page's top-left corner as it is shown, each a length in \fBmm\fR (the default),
+\fBpt\fR or \fBin\fR.
+\fB\-\-page\fR chooses the pages: a number (1 by default), \fBlast\fR,
+\fBall\fR, or a list of them and ranges (\fB1,3\-5\fR, \fB2\-last\fR).
+\fB\-\-blend multiply\fR (the default) lets the ink darken the page as ink
+does, so printed black stays black under red; \fBnormal\fR covers it.
+The seal starts transparent unless \fB\-b\fR gives a colour.
 A file that is not a PDF, one damaged beyond repair, one whose changes need a
 password, a page it lacks or a point off the page is an error and writes
 nothing; a document repaired as it was read is a note.)"},

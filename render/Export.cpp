@@ -322,7 +322,11 @@ void AddStampNotes(const StampPlacement &placement, const StampOutcome &outcome,
         for (const int page : outcome.overhanging)
             pages += (pages.empty() ? "" : ", ") + std::to_string(page);
         add(ExportMessage(
-            QT_TRANSLATE_NOOP("Export", "the seal reaches past the edge of page %1 and is cut"),
+            outcome.overhanging.size() == 1
+                ? QT_TRANSLATE_NOOP("Export", "the seal reaches past the edge of page %1 "
+                                              "and is cut there")
+                : QT_TRANSLATE_NOOP("Export", "the seal reaches past the edge of pages %1 "
+                                              "and is cut there"),
             pages));
     }
     result.note = std::move(notes);

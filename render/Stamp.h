@@ -2,11 +2,10 @@
 
 // A seal stamped onto the pages of a PDF document: where it goes, how its ink meets the page, and
 // what can stand in the way. The document is read and written by the vector output module; the
-// core only says what is asked and words what went wrong. Needs no Qt.
+// core only says what is asked and words what went wrong. Types alone: no Qt, nothing to link.
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace korvena {
@@ -57,13 +56,5 @@ struct StampOutcome {
     // Pages where the seal reaches beyond the page's edge (drawn anyway, cut by the page).
     std::vector<int> overhanging;
 };
-
-// A length as users give one: a number with mm (the default), pt or in; in points.
-std::optional<double> ReadPageLength(std::string_view text);
-// "X,Y", each a length as above.
-std::optional<std::pair<double, double>> ReadPagePoint(std::string_view text);
-// "all", "last", a page number, or a comma-separated list of them and ranges A-B (either end may
-// be "last"): 1,3-5 or 2-last.
-std::optional<std::vector<PageRange>> ReadPageList(std::string_view text);
 
 } // namespace korvena

@@ -1,4 +1,4 @@
-#include "korvena/render/Stamp.h"
+#include "cli/Placement.h"
 
 #include <cctype>
 #include <charconv>
