@@ -59,72 +59,122 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../../render/Export.cpp" line="146"/>
+        <location filename="../../render/Export.cpp" line="148"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="142"/>
+        <location filename="../../render/Export.cpp" line="144"/>
         <source>SVG, PDF and enlarged pictures can&apos;t be made: %1</source>
         <translation>SVG、PDF と拡大した画像は作れません: %1</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="125"/>
+        <location filename="../../render/Export.cpp" line="127"/>
         <source>there is no output format %1</source>
         <translation>出力形式 %1 はありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="128"/>
+        <location filename="../../render/Export.cpp" line="130"/>
         <source>the zoom must be above 0, not %1</source>
         <translation>倍率は 0 より大きくなければなりません（%1 は使えません）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="132"/>
+        <location filename="../../render/Export.cpp" line="134"/>
         <source>a size or density of the picture is below 0</source>
         <translation>画像の大きさまたは密度が 0 未満です</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="224"/>
+        <location filename="../../render/Export.cpp" line="226"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="233"/>
+        <location filename="../../render/Export.cpp" line="235"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="246"/>
+        <location filename="../../render/Export.cpp" line="248"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="351"/>
+        <location filename="../../render/Export.cpp" line="276"/>
+        <source>can&apos;t read the document %1: %2</source>
+        <translation>文書 %1 を読めません: %2</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="279"/>
+        <source>%1 is not a PDF document</source>
+        <translation>%1 は PDF 文書ではありません</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="282"/>
+        <source>%1 is a damaged PDF document that can&apos;t be repaired (%2)</source>
+        <translation>%1 は修復できないほど壊れた PDF 文書です（%2）</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="285"/>
+        <source>%1 is encrypted: changing it needs its password, and passwords are not taken; stamp a copy saved without encryption</source>
+        <translation>%1 は暗号化されていて、変更にはパスワードが必要です。パスワードは受け付けないため、暗号化せずに保存したコピーに押印してください</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="291"/>
+        <source>%1 has no page %2: it has %3 pages</source>
+        <translation>%1 に %2 ページ目はありません（全 %3 ページ）</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="296"/>
+        <source>the point %1,%2 pt from the top-left corner is off page %3 of %4, which is %5 x %6 pt</source>
+        <translation>左上隅から %1,%2 pt の位置は %4 の %3 ページ目（%5 x %6 pt）の外です</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="305"/>
+        <source>the seal can&apos;t be placed on %1</source>
+        <translation>%1 に印影を配置できません</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="318"/>
+        <source>%1 was damaged and has been repaired as it was read (%2)</source>
+        <translation>%1 は壊れていたため、読み込み時に修復しました（%2）</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="326"/>
+        <source>the seal reaches past the edge of page %1 and is cut there</source>
+        <translation>印影が %1 ページ目の端からはみ出し、その部分は切れます</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="328"/>
+        <source>the seal reaches past the edge of pages %1 and is cut there</source>
+        <translation>印影が %1 ページ目の端からはみ出し、その部分は切れます</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="429"/>
         <source>the zoom %1 makes the %2 picture smaller than a pixel</source>
         <translation>倍率 %1 では %2 の画像が 1 ピクセルより小さくなります</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="363"/>
+        <location filename="../../render/Export.cpp" line="441"/>
         <source>the picture&apos;s density, %1 pixels per metre, is more than a picture file holds; it says %2</source>
         <translation>画像の密度 %1 ピクセル/メートルは画像ファイルに収まらないため、%2 と記録します</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="379"/>
+        <location filename="../../render/Export.cpp" line="465"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="255"/>
+        <location filename="../../render/Export.cpp" line="257"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="342"/>
+        <location filename="../../render/Export.cpp" line="420"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="430"/>
+        <location filename="../../render/Export.cpp" line="516"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
@@ -188,107 +238,107 @@ Nothing was written; the text is still in the editor.</source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="402"/>
+        <location filename="../../render/Graphicscript.cpp" line="396"/>
         <source>%1 holds no date code (yyyy yy m mm d dd g gg ggg e ee); dates are written as that text</source>
         <translation>%1 には日付の書式記号（yyyy yy m mm d dd g gg ggg e ee）がないため、日付はその文字列のまま書かれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="492"/>
+        <location filename="../../render/Graphicscript.cpp" line="486"/>
         <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
         <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="501"/>
+        <location filename="../../render/Graphicscript.cpp" line="495"/>
         <source>%1 is not a command; the line is ignored</source>
         <translation>%1 というコマンドはありません。この行は無視されます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="534"/>
+        <location filename="../../render/Graphicscript.cpp" line="528"/>
         <source>%1 is not a line style (%2); the pen keeps its style</source>
         <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="542"/>
+        <location filename="../../render/Graphicscript.cpp" line="536"/>
         <source> and </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="544"/>
+        <location filename="../../render/Graphicscript.cpp" line="538"/>
         <source>%1 is missing %2; the pen keeps its style</source>
         <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="546"/>
+        <location filename="../../render/Graphicscript.cpp" line="540"/>
         <source>%1 is missing %2; the face name stays as it was</source>
         <translation>%1 に %2 がありません。フォント名は変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="548"/>
+        <location filename="../../render/Graphicscript.cpp" line="542"/>
         <source>%1 is missing %2; the text is empty and numbers read as 0</source>
         <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="551"/>
+        <location filename="../../render/Graphicscript.cpp" line="545"/>
         <source>%1 is missing %2; it reads as 0</source>
         <translation>%1 に %2 がありません。0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="552"/>
+        <location filename="../../render/Graphicscript.cpp" line="546"/>
         <source>%1 is missing %2; they read as 0</source>
         <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="566"/>
+        <location filename="../../render/Graphicscript.cpp" line="560"/>
         <source>Size %1 makes a picture without pixels; nothing is drawn</source>
         <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="570"/>
+        <location filename="../../render/Graphicscript.cpp" line="564"/>
         <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
         <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="578"/>
+        <location filename="../../render/Graphicscript.cpp" line="572"/>
         <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
         <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="583"/>
+        <location filename="../../render/Graphicscript.cpp" line="577"/>
         <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
         <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="601"/>
+        <location filename="../../render/Graphicscript.cpp" line="604"/>
         <source>%1 lies wholly outside the %2 picture; it draws nothing</source>
         <translation>%1 は %2 の画像の完全に外にあるため、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="605"/>
+        <location filename="../../render/Graphicscript.cpp" line="608"/>
         <source>%1 reaches outside the %2 picture; the part outside is cut off</source>
         <translation>%1 は %2 の画像の外にはみ出しているため、はみ出した部分は切り取られます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="617"/>
+        <location filename="../../render/Graphicscript.cpp" line="620"/>
         <source>%1 text is %2 pixels wide, wider than its box (%3); it runs over the box&apos;s sides</source>
         <translation>%1 の文字列は幅 %2 ピクセルで枠の幅（%3）より広く、枠の左右からはみ出します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="623"/>
+        <location filename="../../render/Graphicscript.cpp" line="626"/>
         <source>%1 text is %2 pixels high, taller than its box (%3); it runs over its top and bottom</source>
         <translation>%1 の文字列は高さ %2 ピクセルで枠の高さ（%3）より高く、枠の上下からはみ出します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="638"/>
+        <location filename="../../render/Graphicscript.cpp" line="641"/>
         <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="642"/>
+        <location filename="../../render/Graphicscript.cpp" line="645"/>
         <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="651"/>
+        <location filename="../../render/Graphicscript.cpp" line="654"/>
         <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
         <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
     </message>
@@ -351,107 +401,107 @@ Nothing was written; the text is still in the editor.</source>
         <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="438"/>
+        <location filename="../../render/Graphicscript.cpp" line="432"/>
         <source>picture size in pixels; resets pen, brush and font</source>
         <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="439"/>
+        <location filename="../../render/Graphicscript.cpp" line="433"/>
         <source>resolution of the output</source>
         <translation>出力の解像度</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="441"/>
+        <location filename="../../render/Graphicscript.cpp" line="435"/>
         <source>brush colour for fills and text backgrounds; any -1: clear</source>
         <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="444"/>
+        <location filename="../../render/Graphicscript.cpp" line="438"/>
         <source>pen colour; the pen becomes solid</source>
         <translation>ペンの色。ペンは実線になります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="445"/>
+        <location filename="../../render/Graphicscript.cpp" line="439"/>
         <source>pen width in pixels</source>
         <translation>ペンの太さ（ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="447"/>
+        <location filename="../../render/Graphicscript.cpp" line="441"/>
         <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
         <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="450"/>
+        <location filename="../../render/Graphicscript.cpp" line="444"/>
         <source>font face; a second word joins the first after one space</source>
         <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="453"/>
+        <location filename="../../render/Graphicscript.cpp" line="447"/>
         <source>font size in points (96 pixels per inch)</source>
         <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="454"/>
+        <location filename="../../render/Graphicscript.cpp" line="448"/>
         <source>text colour</source>
         <translation>文字の色</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="455"/>
+        <location filename="../../render/Graphicscript.cpp" line="449"/>
         <source>line from (x1, y1) to (x2, y2)</source>
         <translation>(x1, y1) から (x2, y2) への線</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="456"/>
+        <location filename="../../render/Graphicscript.cpp" line="450"/>
         <source>rectangle</source>
         <translation>四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="458"/>
+        <location filename="../../render/Graphicscript.cpp" line="452"/>
         <source>rectangle with corners of a corner x corner ellipse</source>
         <translation>角が corner x corner の楕円で丸められた四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="460"/>
+        <location filename="../../render/Graphicscript.cpp" line="454"/>
         <source>ellipse inscribed in the box</source>
         <translation>枠に内接する楕円</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="462"/>
+        <location filename="../../render/Graphicscript.cpp" line="456"/>
         <source>text with the top-left of its cell at (x, y)</source>
         <translation>文字枠の左上を (x, y) に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="463"/>
+        <location filename="../../render/Graphicscript.cpp" line="457"/>
         <source>text centred in the box</source>
         <translation>枠の中央に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="465"/>
+        <location filename="../../render/Graphicscript.cpp" line="459"/>
         <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
         <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="467"/>
+        <location filename="../../render/Graphicscript.cpp" line="461"/>
         <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
         <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="472"/>
+        <location filename="../../render/Graphicscript.cpp" line="466"/>
         <source>text down a column whose top-left is (x, y), in vertical forms</source>
         <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="476"/>
+        <location filename="../../render/Graphicscript.cpp" line="470"/>
         <source>vertical text centred in the box</source>
         <translation>枠の中央に置いた縦書きの文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="478"/>
+        <location filename="../../render/Graphicscript.cpp" line="472"/>
         <source>today&apos;s date centred in the box</source>
         <translation>枠の中央に置いた今日の日付</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="480"/>
+        <location filename="../../render/Graphicscript.cpp" line="474"/>
         <source>how Date and DateC write the date: yyyy yy m mm d dd, the era g gg ggg (letter, first character, name), its year e ee; no codes: as before</source>
         <translation>Date と DateC の日付の書式：yyyy yy m mm d dd、元号 g gg ggg（R、令、令和）、元号の年 e ee。書式記号なしで元の形に戻る</translation>
     </message>
@@ -550,14 +600,255 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>korvena-render</name>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="44"/>
+        <location filename="../../cli/CommandLine.cpp" line="47"/>
         <source>Try &apos;korvena-render --help&apos;.
 </source>
         <translation>詳しくは &apos;korvena-render --help&apos; を参照してください。
 </translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="153"/>
+        <source>several scripts can&apos;t all go to standard output; give a folder</source>
+        <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="159"/>
+        <source>%1 is not a folder; several scripts need one</source>
+        <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="169"/>
+        <location filename="../../cli/CommandLine.cpp" line="487"/>
+        <source>standard input (-) can only be read alone</source>
+        <translation>標準入力（-）は単独でのみ読み込めます</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="137"/>
+        <source>%1: the output would replace the script itself</source>
+        <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="140"/>
+        <source>%1: the output %2 would replace the script %3</source>
+        <translation>%1: 出力 %2 がスクリプト %3 を置き換えてしまいます</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="192"/>
+        <source>two scripts would both write %1</source>
+        <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
+    </message>
+    <message>
+        <location filename="../../cli/Reporter.cpp" line="35"/>
+        <source>: note: </source>
+        <translation>: 注意: </translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="271"/>
+        <source>: drawn into %1</source>
+        <translation>: %1 に描画しました</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="277"/>
+        <source>: watching for changes; stop with Ctrl+C</source>
+        <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="364"/>
+        <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
+        <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="38"/>
+        <source>Output file; a folder when several scripts are given; - for standard output.</source>
+        <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="24"/>
+        <source>--%1 places the seal on a document: give the document with --%2</source>
+        <translation>--%1 は文書に印影を置くためのものです。--%2 で文書を指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="55"/>
+        <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
+        <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="59"/>
+        <source>unknown format &apos;%2&apos; (png, svg, pdf or bmp)</source>
+        <translation>&apos;%2&apos; という形式はありません（png、svg、pdf、bmp）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="67"/>
+        <source>The date the Date command draws, instead of today.</source>
+        <translation>Date コマンドが今日の代わりに描く日付。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="70"/>
+        <source>--%1 needs a real date as YYYY-MM-DD, not &apos;%2&apos;</source>
+        <translation>--%1 には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="75"/>
+        <source>The surface starts transparent instead of white (png, svg, pdf).</source>
+        <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="84"/>
+        <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
+        <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="98"/>
+        <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
+        <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="102"/>
+        <source>--%1 renders nothing; --%2 has no use with it</source>
+        <translation>--%1 は描画しないため、--%2 は併用できません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="119"/>
+        <source>Render N scripts at once (default: the number of cores).</source>
+        <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="128"/>
+        <source>List the command keywords with their arguments.</source>
+        <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="136"/>
+        <source>Don&apos;t print the findings and notes of a render, only errors.</source>
+        <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="142"/>
+        <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
+        <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="150"/>
+        <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
+        <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="155"/>
+        <source>unknown input encoding &apos;%2&apos; (cp932 or utf-8)</source>
+        <translation>&apos;%2&apos; という文字コードはありません（cp932 または utf-8）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="166"/>
+        <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
+        <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="170"/>
+        <source>--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%2&apos;</source>
+        <translation>--%1 には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="182"/>
+        <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
+        <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="187"/>
+        <source>--%1 needs a factor above 0, not &apos;%2&apos;</source>
+        <translation>--%1 には 0 より大きい倍率を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="196"/>
+        <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
+        <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="210"/>
+        <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
+        <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="222"/>
+        <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
+        <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="241"/>
+        <source>Draw the picture smooth, with antialiased edges, at whatever size it is written (png, bmp).</source>
+        <translation>書き出す大きさにかかわらず、輪郭をアンチエイリアスで滑らかに描きます（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="253"/>
+        <source>Stamp the seal onto this PDF document, at its physical size, and write the whole document (pdf).</source>
+        <translation>このPDF文書に印影を実寸で押し、文書全体を書き出します（pdf）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="257"/>
+        <source>--%1 needs a PDF document&apos;s file name</source>
+        <translation>--%1 には PDF 文書のファイル名が必要です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="260"/>
+        <source>--%1 needs the point where the seal goes: give --%2 X,Y</source>
+        <translation>--%1 には印影を置く位置が必要です。--%2 X,Y を指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="266"/>
+        <source>Where the seal&apos;s centre goes, from the page&apos;s top-left corner: lengths in mm (default), pt or in, e.g. 160mm,40mm.</source>
+        <translation>印影の中心を置く位置。ページ左上隅からの長さをmm（既定）、pt、inで指定します（例：160mm,40mm）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="270"/>
+        <source>--%1 needs a point as X,Y with lengths in mm, pt or in (160mm,40mm), not &apos;%2&apos;</source>
+        <translation>--%1 には mm、pt、in の長さによる X,Y の位置が必要です（160mm,40mm）。&apos;%2&apos; は使えません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="280"/>
+        <source>The pages stamped: a number (default 1), last, all, or a list such as 1,3-5.</source>
+        <translation>押印するページ：ページ番号（既定は1）、last、all、または1,3-5のような並び。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="284"/>
+        <source>--%1 needs page numbers from 1, last or all, as a list such as 1,3-5, not &apos;%2&apos;</source>
+        <translation>--%1 には 1 以上のページ番号、last または all を 1,3-5 のような並びで指定します。&apos;%2&apos; は使えません</translation>
+    </message>
+    <message>
         <location filename="../../cli/OptionTable.cpp" line="294"/>
+        <source>How the seal&apos;s ink meets the page: multiply (default: what is printed shows through) or normal (the seal covers it).</source>
+        <translation>印影のインクとページの重ね方：multiply（既定。下の印刷が透けて見えます）またはnormal（印影で覆います）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="299"/>
+        <source>unknown blend &apos;%2&apos; (multiply or normal)</source>
+        <translation>不明な重ね方 &apos;%2&apos;（multiply または normal）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="322"/>
+        <source>Render the script again whenever its file changes, until stopped.</source>
+        <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="332"/>
+        <source>Displays help on commandline options.</source>
+        <translation>コマンドラインオプションのヘルプを表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="337"/>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="343"/>
+        <source>Displays version information.</source>
+        <translation>バージョン情報を表示する。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="360"/>
+        <source>Script files to render; - for standard input.</source>
+        <translation>描画するスクリプトファイル。- は標準入力。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="368"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -596,6 +887,7 @@ Examples:
   korvena-render --size 128 -o thumb.png seal.pxg
   korvena-render - &lt; seal.pxg &gt; seal.png
   korvena-render --check examples/*.pxg
+  korvena-render seal.pxg --onto invoice.pdf --at 160mm,40mm -o stamped.pdf
 </source>
         <translation>
 出力ファイル:
@@ -635,211 +927,21 @@ Examples:
   korvena-render --size 128 -o thumb.png seal.pxg
   korvena-render - &lt; seal.pxg &gt; seal.png
   korvena-render --check examples/*.pxg
+  korvena-render seal.pxg --onto invoice.pdf --at 160mm,40mm -o stamped.pdf
 </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="143"/>
-        <source>several scripts can&apos;t all go to standard output; give a folder</source>
-        <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="149"/>
-        <source>%1 is not a folder; several scripts need one</source>
-        <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="159"/>
-        <location filename="../../cli/CommandLine.cpp" line="458"/>
-        <source>standard input (-) can only be read alone</source>
-        <translation>標準入力（-）は単独でのみ読み込めます</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="127"/>
-        <source>%1: the output would replace the script itself</source>
-        <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="130"/>
-        <source>%1: the output %2 would replace the script %3</source>
-        <translation>%1: 出力 %2 がスクリプト %3 を置き換えてしまいます</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="182"/>
-        <source>two scripts would both write %1</source>
-        <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
-    </message>
-    <message>
-        <location filename="../../cli/Reporter.cpp" line="35"/>
-        <source>: note: </source>
-        <translation>: 注意: </translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="261"/>
-        <source>: drawn into %1</source>
-        <translation>: %1 に描画しました</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="267"/>
-        <source>: watching for changes; stop with Ctrl+C</source>
-        <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="290"/>
-        <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
-        <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="34"/>
-        <source>Output file; a folder when several scripts are given; - for standard output.</source>
-        <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="51"/>
-        <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
-        <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="55"/>
-        <source>unknown format &apos;%2&apos; (png, svg, pdf or bmp)</source>
-        <translation>&apos;%2&apos; という形式はありません（png、svg、pdf、bmp）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="63"/>
-        <source>The date the Date command draws, instead of today.</source>
-        <translation>Date コマンドが今日の代わりに描く日付。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="66"/>
-        <source>--%1 needs a real date as YYYY-MM-DD, not &apos;%2&apos;</source>
-        <translation>--%1 には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%2&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="71"/>
-        <source>The surface starts transparent instead of white (png, svg, pdf).</source>
-        <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="80"/>
-        <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
-        <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="94"/>
-        <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
-        <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="98"/>
-        <source>--%1 renders nothing; --%2 has no use with it</source>
-        <translation>--%1 は描画しないため、--%2 は併用できません</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="115"/>
-        <source>Render N scripts at once (default: the number of cores).</source>
-        <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="124"/>
-        <source>List the command keywords with their arguments.</source>
-        <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="132"/>
-        <source>Don&apos;t print the findings and notes of a render, only errors.</source>
-        <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="138"/>
-        <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
-        <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="146"/>
-        <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
-        <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="151"/>
-        <source>unknown input encoding &apos;%2&apos; (cp932 or utf-8)</source>
-        <translation>&apos;%2&apos; という文字コードはありません（cp932 または utf-8）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="162"/>
-        <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
-        <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="166"/>
-        <source>--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%2&apos;</source>
-        <translation>--%1 には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%2&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="178"/>
-        <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
-        <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="183"/>
-        <source>--%1 needs a factor above 0, not &apos;%2&apos;</source>
-        <translation>--%1 には 0 より大きい倍率を指定してください（&apos;%2&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="192"/>
-        <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
-        <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="206"/>
-        <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
-        <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="218"/>
-        <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
-        <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="237"/>
-        <source>Draw the picture smooth, with antialiased edges, at whatever size it is written (png, bmp).</source>
-        <translation>書き出す大きさにかかわらず、輪郭をアンチエイリアスで滑らかに描きます（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="248"/>
-        <source>Render the script again whenever its file changes, until stopped.</source>
-        <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="258"/>
-        <source>Displays help on commandline options.</source>
-        <translation>コマンドラインオプションのヘルプを表示します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="263"/>
-        <source>Displays help including Qt specific options.</source>
-        <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="269"/>
-        <source>Displays version information.</source>
-        <translation>バージョン情報を表示する。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="286"/>
-        <source>Script files to render; - for standard input.</source>
-        <translation>描画するスクリプトファイル。- は標準入力。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="392"/>
+        <location filename="../../cli/CommandLine.cpp" line="402"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="37"/>
+        <location filename="../../cli/OptionTable.cpp" line="41"/>
         <source>-o needs a file or folder name</source>
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="363"/>
+        <location filename="../../cli/CommandLine.cpp" line="373"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
@@ -849,32 +951,37 @@ Examples:
         <translation>--size、--zoom、--dpi、--width/--height のうちひとつだけを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="215"/>
+        <location filename="../../cli/OptionParser.cpp" line="218"/>
         <source>Unexpected value after &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; の後が予期せぬ値です。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="217"/>
+        <location filename="../../cli/OptionParser.cpp" line="220"/>
         <source>Missing value after &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; の後の値が欠けています。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="230"/>
+        <location filename="../../cli/OptionParser.cpp" line="233"/>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; は未知のオプションです。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="233"/>
+        <location filename="../../cli/OptionParser.cpp" line="236"/>
         <source>Unknown options: %1.</source>
         <translation>未知のオプション: %1.</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="274"/>
+        <location filename="../../cli/OptionParser.cpp" line="279"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="279"/>
+        <location filename="../../cli/OptionParser.cpp" line="284"/>
+        <source>--%1 writes a PDF document: use it with pdf output (-f pdf or -o NAME.pdf)</source>
+        <translation>--%1 は PDF 文書を書き出します。pdf 出力（-f pdf または -o NAME.pdf）と一緒に使ってください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionParser.cpp" line="289"/>
         <source>--%1 needs png, svg or pdf: BMP has no transparency</source>
         <translation>--%1 は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
@@ -884,33 +991,43 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="449"/>
+        <location filename="../../cli/CommandLine.cpp" line="463"/>
+        <source>--onto stamps one script&apos;s seal; give one</source>
+        <translation>--onto で押印できるのは 1 つのスクリプトの印影です。1 つだけ指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="465"/>
+        <source>--onto needs the document as a file, not standard input</source>
+        <translation>--onto には文書をファイルで指定してください（標準入力は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="478"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="453"/>
+        <location filename="../../cli/CommandLine.cpp" line="482"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="472"/>
+        <location filename="../../cli/CommandLine.cpp" line="501"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="483"/>
+        <location filename="../../cli/CommandLine.cpp" line="512"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="501"/>
-        <location filename="../../cli/Renderer.cpp" line="55"/>
+        <location filename="../../cli/CommandLine.cpp" line="530"/>
+        <location filename="../../cli/Renderer.cpp" line="60"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
     <message>
-        <location filename="../../cli/Renderer.cpp" line="80"/>
+        <location filename="../../cli/Renderer.cpp" line="43"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>
