@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes a plain PDF invoice of N pages (default 20) for the stamping benchmark and the README's
-picture: text on every page, a link and a form field on the first, an outline entry per page.
+picture: text on every page, a form field on the first, an outline entry per page.
 Standard library only; the same bytes on every run.
 
     bench/stamp/make-document.py OUT.pdf [PAGES]
