@@ -283,8 +283,8 @@ TEST_F(KorvenaRenderTest, ItsOwnPlatformDrawsAsOffscreenDoes) {
     EXPECT_GT(red, 50);
 }
 
-// The core's own pictures (PNG, BMP, thumbnails), checks and the command list never map Qt; SVG,
-// PDF and enlargements bring it in with the vector output module.
+// The core's own pictures (PNG, BMP, thumbnails), checks and the command list never map Qt or
+// qpdf; SVG, PDF and enlargements bring them in with the vector output module.
 TEST_F(KorvenaRenderTest, QtIsLoadedOnlyForTheVectorOutputs) {
     Write(QStringLiteral("seal.pxg"), Seal);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -317,6 +317,7 @@ TEST_F(KorvenaRenderTest, QtIsLoadedOnlyForTheVectorOutputs) {
         // The loader says where it looks for each library it maps.
         ASSERT_TRUE(result.err.contains(u"libstdc++")) << command;
         EXPECT_EQ(result.err.contains(u"libQt6Gui"), c.qt) << command;
+        EXPECT_EQ(result.err.contains(u"libqpdf"), c.qt) << command;
         EXPECT_EQ(result.err.contains(u"korvena-vector-outputs"), c.qt) << command;
     }
 }
