@@ -241,6 +241,9 @@ TEST_F(StampTest, ChangesOnlyTheSealsBoxOnTheChosenPages) {
     };
     const QByteArray text = Text(invoice_);
     const std::string structure = Structure(invoice_);
+    std::vector<QImage> original;
+    for (int page = 1; page <= 4; ++page)
+        original.push_back(Page(invoice_, page));
     ASSERT_NE(structure.find("annotation /Link https://example.com/pay"), std::string::npos);
     ASSERT_NE(structure.find("field payer = ACME"), std::string::npos);
     ASSERT_NE(structure.find("outline Terms"), std::string::npos);
@@ -255,7 +258,8 @@ TEST_F(StampTest, ChangesOnlyTheSealsBoxOnTheChosenPages) {
         EXPECT_EQ(Text(stamped), text) << context;
         EXPECT_EQ(Structure(stamped), structure) << context;
         for (int page = 1; page <= 4; ++page) {
-            const QImage before = Page(invoice_, page), after = Page(stamped, page);
+            const QImage &before = original[static_cast<size_t>(page - 1)];
+            const QImage after = Page(stamped, page);
             ASSERT_EQ(before.size(), after.size()) << context << " page " << page;
             const QRect changed = Differences(before, after);
             if (!c.pages.contains(page)) {
