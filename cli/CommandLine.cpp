@@ -467,6 +467,7 @@ int RunRequest(const std::vector<std::string> &arguments) {
         StampPlacement placement;
         placement.document = *request.onto;
         std::tie(placement.x, placement.y) = *ReadPagePoint(*request.at);
+        placement.pointAsGiven = *request.at;
         if (request.page)
             placement.pages = *ReadPageList(*request.page);
         if (request.blend && SameWord(*request.blend, "normal"))

@@ -293,9 +293,10 @@ std::string StampFailure(const StampPlacement &placement, const StampOutcome &ou
                              std::to_string(outcome.pageCount));
     case StampProblem::OffThePage:
         return ExportMessage(
-            QT_TRANSLATE_NOOP("Export",
-                              "the point %1,%2 pt from the top-left corner is off page %3 "
-                              "of %4, which is %5 x %6 pt"),
+            QT_TRANSLATE_NOOP("Export", "the point %1 (%2,%3 pt from the top-left corner) is off "
+                                        "page %4 of %5, which is %6 x %7 pt"),
+            placement.pointAsGiven.empty() ? NumberText(placement.x) + ',' + NumberText(placement.y)
+                                           : placement.pointAsGiven,
             NumberText(placement.x), NumberText(placement.y), std::to_string(outcome.page),
             document, NumberText(outcome.pageWidth), NumberText(outcome.pageHeight));
     case StampProblem::SealNotPlaced:

@@ -26,6 +26,7 @@ struct StampPlacement {
     // The seal's centre, in points from the page's top-left corner as it is shown (its rotation
     // taken into account).
     double x = 0, y = 0;
+    std::string pointAsGiven; // for messages: the point as the user wrote it, if known
     std::vector<PageRange> pages{PageRange{}};
     StampBlend blend = StampBlend::Multiply;
 };

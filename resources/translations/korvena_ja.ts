@@ -124,42 +124,37 @@ Nothing was written; the text is still in the editor.</source>
         <translation>%1 に %2 ページ目はありません（全 %3 ページ）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="296"/>
-        <source>the point %1,%2 pt from the top-left corner is off page %3 of %4, which is %5 x %6 pt</source>
-        <translation>左上隅から %1,%2 pt の位置は %4 の %3 ページ目（%5 x %6 pt）の外です</translation>
-    </message>
-    <message>
-        <location filename="../../render/Export.cpp" line="305"/>
+        <location filename="../../render/Export.cpp" line="306"/>
         <source>the seal can&apos;t be placed on %1</source>
         <translation>%1 に印影を配置できません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="318"/>
+        <location filename="../../render/Export.cpp" line="319"/>
         <source>%1 was damaged and has been repaired as it was read (%2)</source>
         <translation>%1 は壊れていたため、読み込み時に修復しました（%2）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="326"/>
+        <location filename="../../render/Export.cpp" line="327"/>
         <source>the seal reaches past the edge of page %1 and is cut there</source>
         <translation>印影が %1 ページ目の端からはみ出し、その部分は切れます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="328"/>
+        <location filename="../../render/Export.cpp" line="329"/>
         <source>the seal reaches past the edge of pages %1 and is cut there</source>
         <translation>印影が %1 ページ目の端からはみ出し、その部分は切れます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="429"/>
+        <location filename="../../render/Export.cpp" line="430"/>
         <source>the zoom %1 makes the %2 picture smaller than a pixel</source>
         <translation>倍率 %1 では %2 の画像が 1 ピクセルより小さくなります</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="441"/>
+        <location filename="../../render/Export.cpp" line="442"/>
         <source>the picture&apos;s density, %1 pixels per metre, is more than a picture file holds; it says %2</source>
         <translation>画像の密度 %1 ピクセル/メートルは画像ファイルに収まらないため、%2 と記録します</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="465"/>
+        <location filename="../../render/Export.cpp" line="466"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
@@ -169,12 +164,17 @@ Nothing was written; the text is still in the editor.</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="420"/>
+        <location filename="../../render/Export.cpp" line="296"/>
+        <source>the point %1 (%2,%3 pt from the top-left corner) is off page %4 of %5, which is %6 x %7 pt</source>
+        <translation>位置 %1（左上隅から %2,%3 pt）は %5 の %4 ページ目（%6 x %7 pt）の外です</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="421"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="516"/>
+        <location filename="../../render/Export.cpp" line="517"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
@@ -618,7 +618,7 @@ Nothing was written; the text is still in the editor.</source>
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="169"/>
-        <location filename="../../cli/CommandLine.cpp" line="487"/>
+        <location filename="../../cli/CommandLine.cpp" line="488"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -1001,27 +1001,27 @@ Examples:
         <translation>--onto には文書をファイルで指定してください（標準入力は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="478"/>
+        <location filename="../../cli/CommandLine.cpp" line="479"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="482"/>
+        <location filename="../../cli/CommandLine.cpp" line="483"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="501"/>
+        <location filename="../../cli/CommandLine.cpp" line="502"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="512"/>
+        <location filename="../../cli/CommandLine.cpp" line="513"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="530"/>
+        <location filename="../../cli/CommandLine.cpp" line="531"/>
         <location filename="../../cli/Renderer.cpp" line="60"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>

@@ -404,7 +404,8 @@ TEST_F(StampTest, RefusesDocumentsItCantStamp) {
         {"invoice.pdf", at + QStringList{"--page", "2,4-9"}, "invoice.pdf has no page 9"},
         {"invoice.pdf",
          {"--at", "300mm,10mm"},
-         "is off page 1 of invoice.pdf, which is 595 x 842 pt"},
+         "the point 300mm,10mm (850.394,28.3465 pt from the top-left corner) is off page 1 of "
+         "invoice.pdf, which is 595 x 842 pt"},
         {"invoice.pdf", {"--at", "10mm,-1mm"}, "is off page 1 of invoice.pdf"},
         // As shown, the turned page is 595 points high.
         {"invoice.pdf", {"--at", "100pt,600pt", "--page", "3"}, "is off page 3 of invoice.pdf"},
@@ -427,6 +428,33 @@ TEST_F(StampTest, RefusesDocumentsItCantStamp) {
         }
     }
     EXPECT_EQ(Read(invoice_), invoice);
+}
+
+// A seal that reaches past a page's edge is stamped, cut there, with a note naming the pages.
+TEST_F(StampTest, SaysWhereTheSealReachesPastThePage) {
+    struct Case {
+        QStringList arguments;
+        QString says; // empty: nothing said
+    };
+    const Case cases[] = {
+        {{"--at", "10pt,100pt"}, "the seal reaches past the edge of page 1 and is cut there"},
+        {{"--at", "100pt,830pt", "--page", "1-2"},
+         "the seal reaches past the edge of pages 1, 2 and is cut there"},
+        // Within the turned page as shown, past it as stored.
+        {{"--at", "700pt,100pt", "--page", "3"}, ""},
+        {{"--at", "31pt,16pt"}, ""},
+    };
+    for (const Case &c : cases) {
+        const std::string context = c.arguments.join(' ').toStdString();
+        const Outcome run =
+            Render(QStringList{seal_, "--onto", invoice_, "-o", "stamped.pdf"} + c.arguments);
+        EXPECT_EQ(run.status, 0) << context << run.err.toStdString();
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(run.err, QString()) << context;
+        } else {
+            EXPECT_TRUE(run.err.contains(c.says)) << context << ": " << run.err.toStdString();
+        }
+    }
 }
 
 // A document qpdf can mend is stamped, with a warning that says so.
