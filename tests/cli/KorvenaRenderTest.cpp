@@ -132,6 +132,24 @@ TEST_F(KorvenaRenderTest, BadUsageExitsTwoAndSaysWhy) {
          QStringLiteral("--check renders nothing")},
         {{QStringLiteral("--input-encoding"), QStringLiteral("latin1"), script},
          QStringLiteral("unknown input encoding")},
+        // Stamping: a document, a point and a PDF out, for one script.
+        {{QStringLiteral("--onto"), QStringLiteral("a.pdf"), script},
+         QStringLiteral("--onto needs the point where the seal goes")},
+        {{QStringLiteral("--at"), QStringLiteral("1,1"), script},
+         QStringLiteral("--at places the seal on a document")},
+        {{QStringLiteral("--onto"), QStringLiteral("a.pdf"), QStringLiteral("--at"),
+          QStringLiteral("1,1"), QStringLiteral("-o"), QStringLiteral("x.png"), script},
+         QStringLiteral("--onto writes a PDF document")},
+        {{QStringLiteral("--onto"), QStringLiteral("a.pdf"), QStringLiteral("--at"),
+          QStringLiteral("1,1"), QStringLiteral("-o"), QStringLiteral("out/"), script, script},
+         QStringLiteral("--onto stamps one script's seal")},
+        {{QStringLiteral("--onto"), QStringLiteral("-"), QStringLiteral("--at"),
+          QStringLiteral("1,1"), script},
+         QStringLiteral("not standard input")},
+        {{QStringLiteral("--onto"), QStringLiteral("a.pdf"), QStringLiteral("--at"),
+          QStringLiteral("1,1"), QStringLiteral("-f"), QStringLiteral("pdf"), QStringLiteral("-o"),
+          script, script},
+         QStringLiteral("replace the script")},
     };
     for (const Case &c : cases) {
         const Result result = Run(c.arguments);
