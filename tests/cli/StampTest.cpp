@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -355,6 +356,24 @@ TEST_F(StampTest, ReplacesTheDocumentItselfWhenItIsTheOutput) {
                     .filter(QStringLiteral("copy"))
                     .size() == 1)
         << "no replacement left beside it";
+}
+
+// The same seal on the same document makes the same bytes, run after run (a document kept under
+// version control changes only where it was stamped again).
+TEST_F(StampTest, MakesTheSameBytesEveryTime) {
+    QByteArray first;
+    for (int run = 0; run < 2; ++run) {
+        const QString stamped = Path(QStringLiteral("stamped%1.pdf").arg(run));
+        ASSERT_EQ(Render({seal_, "--onto", invoice_, "--at", "300pt,400pt", "-o", stamped}).status,
+                  0);
+        if (run == 0) {
+            first = Read(stamped);
+            QThread::msleep(1100); // a creation time in seconds would show
+        } else {
+            EXPECT_EQ(Read(stamped), first);
+        }
+    }
+    EXPECT_FALSE(first.isEmpty());
 }
 
 // A document encrypted without a password to open it and with changes allowed stays encrypted.
