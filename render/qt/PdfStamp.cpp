@@ -263,9 +263,12 @@ bool Stamp(const VectorDevice &seal, int pixelsPerMetre, Argb background,
             const auto [x, y] = UserPoint(frame, placement.x, placement.y);
             const double cx = (sealLeft + sealRight) / 2, cy = (sealBottom + sealTop) / 2;
             const double e = x - (a * cx + c * cy), f = y - (b * cx + d * cy);
-            const std::string content = "\nQ\nq " + stateName + " gs " + Number(a) + ' ' +
-                                        Number(b) + ' ' + Number(c) + ' ' + Number(d) + ' ' +
-                                        Number(e) + ' ' + Number(f) + " cm " + formName + " Do Q\n";
+            // Marked as an artifact: a tagged document's reading order and screen readers
+            // pass over it.
+            const std::string content = "\nQ\n/Artifact BMC\nq " + stateName + " gs " + Number(a) +
+                                        ' ' + Number(b) + ' ' + Number(c) + ' ' + Number(d) + ' ' +
+                                        Number(e) + ' ' + Number(f) + " cm " + formName +
+                                        " Do Q\nEMC\n";
             page.addPageContents(save, true);
             page.addPageContents(document.newStream(content), false);
         }
