@@ -4,6 +4,7 @@
 #include "cli/FileWatch.h"
 #include "cli/HelpText.h"
 #include "cli/OptionParser.h"
+#include "cli/Placement.h"
 #include "cli/ProgramText.h"
 #include "cli/Renderer.h"
 #include "cli/Reporter.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -25,6 +27,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +46,13 @@ int UsageError(const std::string &text) {
     PrintTo(stderr,
             RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Try 'korvena-render --help'.\n")));
     return ExitUsage;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 bool ValidColour(std::string_view name) {
@@ -366,7 +376,7 @@ std::optional<std::string> ChooseFormat(const Request &request, bool book, Optio
                                  ShownFileName(options.output));
         if (chosen)
             format = *chosen;
-    } else if (book) {
+    } else if (book || request.onto) {
         format = ExportFormat::Pdf;
     }
     return std::nullopt;
@@ -423,15 +433,18 @@ int RunRequest(const std::vector<std::string> &arguments) {
     const ExportFormat format = options.renderer.options.format;
     // What the format can do, as the library declares it.
     const ExportFormatInfo &abilities = FormatInfo(format);
-    if (const auto error = FindMisfit(
-            given, {.raster = !abilities.vector, .transparency = abilities.transparency}))
+    if (const auto error = FindMisfit(given, {.raster = !abilities.vector,
+                                              .transparency = abilities.transparency,
+                                              .pdf = format == ExportFormat::Pdf}))
         return UsageError(*error);
 
     // Where the request's settings land in the export options; the background, given, decides
     // over --transparent.
     ExportOptions &exporting = options.renderer.options;
-    exporting.background = request.background ? *ReadColour(*request.background)
-                                              : (request.transparent ? 0x00000000u : 0xFFFFFFFFu);
+    // A stamp is ink alone unless a colour is asked for.
+    exporting.background = request.background
+                               ? *ReadColour(*request.background)
+                               : (request.transparent || request.onto ? 0x00000000u : 0xFFFFFFFFu);
     exporting.fitSize = request.size.value_or(0);
     exporting.zoom = request.zoom.value_or(1);
     exporting.dpi = request.dpi.value_or(0);
@@ -444,6 +457,23 @@ int RunRequest(const std::vector<std::string> &arguments) {
         return std::find(options.scripts.begin(), options.scripts.end(), "-") !=
                options.scripts.end();
     };
+    if (request.onto) {
+        if (book || options.scripts.size() != 1)
+            return UsageError(RenderMessage(
+                QT_TRANSLATE_NOOP("korvena-render", "--onto stamps one script's seal; give one")));
+        if (*request.onto == "-")
+            return UsageError(RenderMessage(QT_TRANSLATE_NOOP(
+                "korvena-render", "--onto needs the document as a file, not standard input")));
+        StampPlacement placement;
+        placement.document = *request.onto;
+        std::tie(placement.x, placement.y) = *ReadPagePoint(*request.at);
+        placement.pointAsGiven = *request.at;
+        if (request.page)
+            placement.pages = *ReadPageList(*request.page);
+        if (request.blend && SameWord(*request.blend, "normal"))
+            placement.blend = StampBlend::Normal;
+        exporting.onto = std::move(placement);
+    }
     if (request.watch && (options.scripts.size() != 1 || options.scripts.front() == "-"))
         return UsageError(
             RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "--watch follows one script file")));

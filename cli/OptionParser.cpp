@@ -1,5 +1,6 @@
 #include "cli/OptionParser.h"
 
+#include "cli/Placement.h"
 #include "cli/ProgramText.h"
 #include "korvena/platform/Clock.h"
 
@@ -172,6 +173,8 @@ bool ReadValue(const OptionRow &row, const std::string &value,
                     : row.kind == ValueKind::Date
                         ? Clock::ParseIsoDate(value.c_str(), year, month, day)
                     : row.kind == ValueKind::Colour ? validColour(value)
+                    : row.kind == ValueKind::Point  ? ReadPagePoint(value).has_value()
+                    : row.kind == ValueKind::Pages  ? ReadPageList(value).has_value()
                     : row.kind == ValueKind::Choice
                         ? std::any_of(choices.begin(), choices.end(),
                                       [&](std::string_view c) { return SameLetters(c, value); })
@@ -266,6 +269,8 @@ std::optional<std::string> FindConflict(const GivenOptions &given, const Program
         for (const OptionRow &other : program.rows) {
             if ((row.excludes & Bit(other.id)) != 0 && given.has(other.id))
                 return RenderMessage(row.excluded, MessageName(row), MessageName(other));
+            if ((row.needs & Bit(other.id)) != 0 && !given.has(other.id))
+                return RenderMessage(row.needed, MessageName(row), MessageName(other));
         }
     }
     return std::nullopt;
@@ -282,6 +287,11 @@ std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits ou
                                   "--%1 sizes a raster picture: use it with png or bmp "
                                   "(svg and pdf have the script's physical size)"),
                 MessageName(row));
+        if (row.fits == Fits::Pdf && !output.pdf)
+            return RenderMessage(QT_TRANSLATE_NOOP("korvena-render",
+                                                   "--%1 writes a PDF document: use it with pdf "
+                                                   "output (-f pdf or -o NAME.pdf)"),
+                                 MessageName(row));
         if (row.fits == Fits::SeeThrough && !output.transparency)
             return RenderMessage(QT_TRANSLATE_NOOP("korvena-render",
                                                    "--%1 needs png, svg or pdf: BMP has no "

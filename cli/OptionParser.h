@@ -35,7 +35,7 @@ std::optional<std::string> LandValues(const GivenOptions &given, Request &reques
                                       bool (*validColour)(std::string_view),
                                       const ProgramOptions &program = RenderProgram());
 
-// The first option given that another one given excludes.
+// The first option given that another one given excludes, or that lacks one it needs.
 std::optional<std::string> FindConflict(const GivenOptions &given,
                                         const ProgramOptions &program = RenderProgram());
 
@@ -43,6 +43,7 @@ std::optional<std::string> FindConflict(const GivenOptions &given,
 struct OutputTraits {
     bool raster = true;
     bool transparency = true;
+    bool pdf = false;
 };
 
 // The first option given that the output has no use for.

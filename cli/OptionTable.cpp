@@ -20,11 +20,15 @@ constexpr const char *ChooseOneSizing =
 constexpr double MostInt = INT_MAX;
 constexpr OptionSet Sizings = Bit(Option::Size) | Bit(Option::Zoom) | Bit(Option::Dpi) |
                               Bit(Option::Width) | Bit(Option::Height);
+constexpr OptionSet Stamping =
+    Bit(Option::Onto) | Bit(Option::At) | Bit(Option::Page) | Bit(Option::Blend);
+constexpr const char *PlacesOnto = QT_TRANSLATE_NOOP(
+    "korvena-render", "--%1 places the seal on a document: give the document with --%2");
 // What only a render has a use for.
 constexpr OptionSet Rendering = Bit(Option::Output) | Bit(Option::Format) |
                                 Bit(Option::Transparent) | Bit(Option::Size) | Bit(Option::Quiet) |
                                 Bit(Option::Background) | Sizings | Bit(Option::Antialias) |
-                                Bit(Option::Watch);
+                                Stamping | Bit(Option::Watch);
 
 // In the order --help lists them.
 constexpr OptionRow Rows[] = {
@@ -244,6 +248,76 @@ other (1\~GiB).)"},
 antialiased edges at the size the picture is written, its own or another
 option's, as an enlargement always is (png, bmp).
 For documents and screens; a seal maker's picture stays sharp without it.)"},
+    {.id = Option::Onto,
+     .longNames = {"onto"},
+     .valueName = "PDF",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Stamp the seal onto this PDF document, at its physical size, "
+                               "and write the whole document (pdf)."),
+     .kind = ValueKind::Path,
+     .refused = QT_TRANSLATE_NOOP("korvena-render", "--%1 needs a PDF document's file name"),
+     .fits = Fits::Pdf,
+     .needs = Bit(Option::At),
+     .needed = QT_TRANSLATE_NOOP("korvena-render",
+                                 "--%1 needs the point where the seal goes: give --%2 X,Y"),
+     .lands = &Request::onto},
+    {.id = Option::At,
+     .longNames = {"at"},
+     .valueName = "X,Y",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Where the seal's centre goes, from the page's top-left corner: "
+                               "lengths in mm (default), pt or in, e.g. 160mm,40mm."),
+     .kind = ValueKind::Point,
+     .refused = QT_TRANSLATE_NOOP("korvena-render",
+                                  "--%1 needs a point as X,Y with lengths in mm, pt or in "
+                                  "(160mm,40mm), not '%2'"),
+     .fits = Fits::Pdf,
+     .needs = Bit(Option::Onto),
+     .needed = PlacesOnto,
+     .lands = &Request::at},
+    {.id = Option::Page,
+     .longNames = {"page"},
+     .valueName = "PAGES",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "The pages stamped: a number (default 1), last, all, or a list "
+                               "such as 1,3-5."),
+     .kind = ValueKind::Pages,
+     .refused = QT_TRANSLATE_NOOP("korvena-render",
+                                  "--%1 needs page numbers from 1, last or all, as a list such "
+                                  "as 1,3-5, not '%2'"),
+     .fits = Fits::Pdf,
+     .needs = Bit(Option::Onto),
+     .needed = PlacesOnto,
+     .lands = &Request::page},
+    {.id = Option::Blend,
+     .longNames = {"blend"},
+     .valueName = "MODE",
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "How the seal's ink meets the page: multiply (default: what is "
+                               "printed shows through) or normal (the seal covers it)."),
+     .kind = ValueKind::Choice,
+     .choices = "multiply normal",
+     .refused = QT_TRANSLATE_NOOP("korvena-render", "unknown blend '%2' (multiply or normal)"),
+     .fits = Fits::Pdf,
+     .needs = Bit(Option::Onto),
+     .needed = PlacesOnto,
+     .lands = &Request::blend,
+     .man = R"(Stamp the seal onto the PDF document \fIPDF\fR and write the whole document,
+its pages, text, links, form fields, outlines and metadata kept, to the output
+(a PDF; \fB\-o\fR may name the document itself, which is then replaced whole).
+The seal keeps its physical size and stays vectors; its characters go in as
+outlines, so the document's text is what it was.
+\fB\-\-at\fR puts the seal's centre \fIX\fR across and \fIY\fR down from the
+page's top-left corner as it is shown, each a length in \fBmm\fR (the default),
+\fBpt\fR or \fBin\fR.
+\fB\-\-page\fR chooses the pages: a number (1 by default), \fBlast\fR,
+\fBall\fR, or a list of them and ranges (\fB1,3\-5\fR, \fB2\-last\fR).
+\fB\-\-blend multiply\fR (the default) lets the ink darken the page as ink
+does, so printed black stays black under red; \fBnormal\fR covers it.
+The seal starts transparent unless \fB\-b\fR gives a colour.
+A file that is not a PDF, one damaged beyond repair, one whose changes need a
+password, a page it lacks or a point off the page is an error and writes
+nothing; a document repaired as it was read is a note.)"},
     {.id = Option::Watch,
      .longNames = {"watch"},
      .help = QT_TRANSLATE_NOOP("korvena-render",
@@ -330,6 +404,7 @@ Examples:
   korvena-render --size 128 -o thumb.png seal.pxg
   korvena-render - < seal.pxg > seal.png
   korvena-render --check examples/*.pxg
+  korvena-render seal.pxg --onto invoice.pdf --at 160mm,40mm -o stamped.pdf
 )");
 
 std::span<const OptionRow> OptionTable() {
@@ -356,7 +431,7 @@ const ProgramOptions &RenderProgram() {
 
 std::optional<Length> ReadLength(std::string_view text) {
     constexpr std::pair<std::string_view, double> Units[] = {
-        {"mm", 1}, {"cm", 10}, {"in", 25.4}, {"pt", 25.4 / 72}, {"px", 1}};
+        {"mm", 1}, {"in", 25.4}, {"pt", 25.4 / 72}, {"px", 1}};
     Length length;
     length.unit = "mm";
     double scale = 1;

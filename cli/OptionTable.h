@@ -34,6 +34,10 @@ enum class Option {
     Width,
     Height,
     Antialias,
+    Onto,
+    At,
+    Page,
+    Blend,
     Watch,
     Help,
     HelpAll,
@@ -66,6 +70,8 @@ enum class ValueKind {
     Colour, // a colour, as the caller reads colours
     Text,   // any text, not empty
     Length, // a number above 0 with a unit, mm, in, pt or px (mm when none)
+    Point,  // X,Y on a page: lengths in mm (the default), pt or in
+    Pages,  // all, last, N, or a list of them and ranges A-B
 };
 
 // The outputs an option has a use with.
@@ -73,13 +79,15 @@ enum class Fits {
     Any,
     Raster,     // png and bmp: the vector formats have the script's physical size
     SeeThrough, // png, svg and pdf: BMP has no transparency
+    Pdf,        // pdf alone
 };
 
 // What the command line asks for, each value read and checked: the command line's side of the
 // Renderer's settings.
 struct Request {
     std::vector<std::string> scripts;
-    std::optional<std::string> output, format, date, inputEncoding, background;
+    std::optional<std::string> output, format, date, inputEncoding, background, onto, at, page,
+        blend;
     std::optional<int> size, jobs, dpi, width, height;
     std::optional<double> zoom;
     // korvena-seal
@@ -108,6 +116,8 @@ struct OptionRow {
     bool (*fitsWhen)(std::string_view value) = nullptr; // `fits` holds only for such values
     OptionSet excludes = 0;                             // what can't come with it
     const char *excluded = nullptr; // saying so: %1 this option's name, %2 the other's
+    OptionSet needs = 0;            // what must come with it
+    const char *needed = nullptr;   // saying so: %1 this option's name, %2 the other's
     Destination lands{};
     // Its entry in the man page (roff); empty where it shares the next row's.
     std::string_view man{};
@@ -143,7 +153,7 @@ const ProgramOptions &RenderProgram();
 // korvena-seal's (cli/SealOptionTable.cpp).
 const ProgramOptions &SealProgram();
 
-// A length as --size takes it: a number and a unit (mm, cm, in, pt or px; mm when none), in
+// A length as korvena-seal's --size takes it: a number and a unit (mm, in, pt or px; mm when none), in
 // millimetres or, for px, in pixels.
 struct Length {
     double value = 0;

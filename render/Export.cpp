@@ -3,6 +3,7 @@
 #include "korvena/draw/Image.h"
 #include "korvena/draw/PictureBudget.h"
 #include "korvena/platform/Exceptions.h"
+#include "korvena/platform/FileNames.h"
 #include "korvena/platform/Messages.h"
 #include "korvena/render/BmpWriter.h"
 #include "korvena/render/Downscale.h"
@@ -267,6 +268,71 @@ ExportResult Finished(ExportResult result, bool written, ExportFormat format) {
     return result;
 }
 
+// Why the seal could not be stamped onto the document.
+std::string StampFailure(const StampPlacement &placement, const StampOutcome &outcome) {
+    const std::string document = ShownFileName(placement.document);
+    switch (outcome.problem) {
+    case StampProblem::CantRead:
+        return ExportMessage(QT_TRANSLATE_NOOP("Export", "can't read the document %1: %2"),
+                             document, TranslatedText("System", outcome.detail.c_str()));
+    case StampProblem::NotPdf:
+        return ExportMessage(QT_TRANSLATE_NOOP("Export", "%1 is not a PDF document"), document);
+    case StampProblem::Damaged:
+        return ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "%1 is a damaged PDF document that can't be repaired (%2)"),
+            document, outcome.detail);
+    case StampProblem::Password:
+        return ExportMessage(QT_TRANSLATE_NOOP("Export",
+                                               "%1 is encrypted: changing it needs its password, "
+                                               "and passwords are not taken; stamp a copy saved "
+                                               "without encryption"),
+                             document);
+    case StampProblem::NoSuchPage:
+        return ExportMessage(QT_TRANSLATE_NOOP("Export", "%1 has no page %2: it has %3 pages"),
+                             document, std::to_string(outcome.page),
+                             std::to_string(outcome.pageCount));
+    case StampProblem::OffThePage:
+        return ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "the point %1 (%2,%3 pt from the top-left corner) is off "
+                                        "page %4 of %5, which is %6 x %7 pt"),
+            placement.pointAsGiven.empty() ? NumberText(placement.x) + ',' + NumberText(placement.y)
+                                           : placement.pointAsGiven,
+            NumberText(placement.x), NumberText(placement.y), std::to_string(outcome.page),
+            document, NumberText(outcome.pageWidth), NumberText(outcome.pageHeight));
+    case StampProblem::SealNotPlaced:
+    case StampProblem::None:
+        break;
+    }
+    return ExportMessage(QT_TRANSLATE_NOOP("Export", "the seal can't be placed on %1"), document);
+}
+
+// What a written stamp has to say: a document that was repaired, a seal cut by a page's edge.
+void AddStampNotes(const StampPlacement &placement, const StampOutcome &outcome,
+                   ExportResult &result) {
+    const std::string document = ShownFileName(placement.document);
+    std::string notes = result.note;
+    const auto add = [&notes](const std::string &note) {
+        notes += (notes.empty() ? "" : "; ") + note;
+    };
+    if (outcome.repaired)
+        add(ExportMessage(
+            QT_TRANSLATE_NOOP("Export", "%1 was damaged and has been repaired as it was read (%2)"),
+            document, outcome.repair));
+    if (!outcome.overhanging.empty()) {
+        std::string pages;
+        for (const int page : outcome.overhanging)
+            pages += (pages.empty() ? "" : ", ") + std::to_string(page);
+        add(ExportMessage(
+            outcome.overhanging.size() == 1
+                ? QT_TRANSLATE_NOOP("Export", "the seal reaches past the edge of page %1 "
+                                              "and is cut there")
+                : QT_TRANSLATE_NOOP("Export", "the seal reaches past the edge of pages %1 "
+                                              "and is cut there"),
+            pages));
+    }
+    result.note = std::move(notes);
+}
+
 // SVG or PDF of one script.
 ExportResult ExportVectors(CScript &script, const ExportOptions &options, ByteSink &out) {
     ExportResult result;
@@ -276,12 +342,24 @@ ExportResult ExportVectors(CScript &script, const ExportOptions &options, ByteSi
     bool written = false;
     try {
         // The recording outlives the image that draws on it.
-        const std::unique_ptr<VectorRecording> recording = outputs->record();
+        const bool stamping = options.onto && options.format == ExportFormat::Pdf;
+        const std::unique_ptr<VectorRecording> recording = outputs->record(stamping);
         TImage image;
         if (!Draw(script, options, options.findings, image, recording.get(), result))
             return result;
         const Argb background = BackgroundOf(options);
-        if (options.format == ExportFormat::Svg) {
+        if (stamping) {
+            StampOutcome outcome;
+            written = outputs->stamp(*recording, PageResolution(result), background, *options.onto,
+                                     out, outcome);
+            if (!written && outcome.problem != StampProblem::None) {
+                result.error = StampFailure(*options.onto, outcome);
+                result.note.clear();
+                return result;
+            }
+            if (written)
+                AddStampNotes(*options.onto, outcome, result);
+        } else if (options.format == ExportFormat::Svg) {
             written = outputs->writeSvg(*recording, background, PageResolution(result),
                                         options.title, out);
         } else {
@@ -303,7 +381,7 @@ Picture Enlarged(CScript &script, const ExportOptions &options, Size target, Exp
     const VectorOutputs *outputs = Painting(result);
     if (outputs == nullptr)
         return {};
-    const std::unique_ptr<VectorRecording> recording = outputs->record();
+    const std::unique_ptr<VectorRecording> recording = outputs->record(false);
     TImage image;
     ExportOptions shapesOnly = options;
     shapesOnly.format = ExportFormat::Svg;
@@ -417,7 +495,7 @@ ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
             if (script == nullptr)
                 continue;
             // Each drawing goes once its page is painted.
-            const std::unique_ptr<VectorRecording> recording = outputs->record();
+            const std::unique_ptr<VectorRecording> recording = outputs->record(false);
             TImage image;
             if (!Draw(*script, pageOptions, options.findings, image, recording.get(), results[i]))
                 continue;

@@ -12,6 +12,7 @@
 #include "korvena/render/ByteSink.h"
 #include "korvena/render/Findings.h"
 #include "korvena/render/ScriptFile.h"
+#include "korvena/render/Stamp.h"
 
 #include <functional>
 #include <optional>
@@ -72,6 +73,10 @@ struct ExportOptions {
     // Whether the result carries what the run finds questionable in the script, as a check
     // says it (the run is the check: the script runs once either way).
     bool findings = false;
+    // PDF: the seal stamped onto these pages of this document, which is written whole with it,
+    // instead of a page of its own. Its text goes in as outlines, so that the document's text
+    // stays what it was.
+    std::optional<StampPlacement> onto;
 };
 
 // What an export made, or why it could not.

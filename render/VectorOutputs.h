@@ -14,6 +14,8 @@ namespace korvena {
 
 class ByteSink;
 class CanvasDevice;
+struct StampPlacement;
+struct StampOutcome;
 
 // What a script drew, kept as shapes for the outputs below. The canvas draws on Device().
 class VectorRecording {
@@ -40,7 +42,8 @@ public:
 struct VectorOutputs {
     // False when painting can't be had in this process (a QCoreApplication runs).
     bool (*prepare)();
-    std::unique_ptr<VectorRecording> (*record)();
+    // With `textAsOutlines`, text is kept as its glyphs' outlines: shapes, no characters.
+    std::unique_ptr<VectorRecording> (*record)(bool textAsOutlines);
     // SVG: the surface's pixels as user units, the physical size from the resolution.
     bool (*writeSvg)(const VectorRecording &drawing, Argb background, int pixelsPerMetre,
                      const std::string &title, ByteSink &out);
@@ -48,12 +51,17 @@ struct VectorOutputs {
     // The drawing painted again, antialiased, at width x height: opaque over an opaque
     // background, else premultiplied.
     Picture (*enlarge)(const VectorRecording &drawing, int width, int height, Argb background);
+    // The drawing, at its physical size, stamped onto the pages of the placement's document,
+    // the whole document written to `out`. False when nothing could be written: the outcome
+    // says why (no problem named: the writing failed).
+    bool (*stamp)(const VectorRecording &drawing, int pixelsPerMetre, Argb background,
+                  const StampPlacement &placement, ByteSink &out, StampOutcome &outcome);
 };
 
 // The module's one exported function, asked with the version and interface the program was built
 // with: a module of another version answers null.
 inline constexpr char VectorOutputsEntry[] = "korvena_vector_outputs";
-inline constexpr int VectorOutputsInterface = 1;
+inline constexpr int VectorOutputsInterface = 2;
 using VectorOutputsFunction = const VectorOutputs *(*)(const char *version, int interface);
 
 // The outputs, the module loaded on the first call (thread-safe). Null, with the reason in

@@ -439,7 +439,7 @@ QPainterPath OutlineOf(const TextLayout &layout, int face, uint32_t glyph) {
 void VectorDevice::Glyphs(const DeviceText &text) {
     const TextLayout &layout = *text.layout;
     const int64_t thicken = layout.Request().thicken;
-    if (layout.DrawsOutlines()) {
+    if (layout.DrawsOutlines() || textAsOutlines_) {
         QPainterPath ink;
         for (const PlacedGlyph &g : text.glyphs) {
             ink.addPath(
@@ -563,7 +563,7 @@ void VectorDevice::Thicken(QPainter &painter, const QPainterPath &outline, int64
 
 void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
     const int64_t thicken = text.layout->Request().thicken;
-    if (text.layout->DrawsOutlines()) {
+    if (text.layout->DrawsOutlines() || textAsOutlines_) {
         const double height = static_cast<double>(text.ascent + text.descent);
         QPainterPath ink;
         for (const TurnedGlyph &g : text.glyphs) {

@@ -34,6 +34,10 @@ public:
     void Glyphs(const DeviceText &text) override;
     void TurnedGlyphs(const DeviceTurnedText &text) override;
 
+    // Text from now on is kept as its glyphs' outlines, never as characters: a document it is
+    // placed in gains no text to find or copy, and no font.
+    void KeepTextAsOutlines() { textAsOutlines_ = true; }
+
     // The surface's size as Begin gave it.
     QSize Surface() const { return surface_; }
     size_t OperationCount() const { return operations_.size(); }
@@ -109,6 +113,7 @@ private:
     std::vector<Text> texts_;
     FontRequest requestedFont_;
     std::optional<QFont> outputFont_;
+    bool textAsOutlines_ = false;
 };
 
 } // namespace korvena

@@ -5,6 +5,7 @@
 #include "korvena/platform/qt/GuiApplication.h"
 #include "korvena/render/PageSize.h"
 #include "korvena/render/qt/PdfBook.h"
+#include "korvena/render/qt/PdfStamp.h"
 #include "korvena/render/qt/SinkDevice.h"
 #include "korvena/render/qt/SvgDocument.h"
 
@@ -50,8 +51,11 @@ bool Prepare() {
     return EnsureGuiApplication();
 }
 
-std::unique_ptr<VectorRecording> Record() {
-    return std::make_unique<Recording>();
+std::unique_ptr<VectorRecording> Record(bool textAsOutlines) {
+    auto recording = std::make_unique<Recording>();
+    if (textAsOutlines)
+        recording->device.KeepTextAsOutlines();
+    return recording;
 }
 
 bool WriteSvg(const VectorRecording &drawing, Argb background, int pixelsPerMetre,
@@ -94,10 +98,15 @@ Picture Enlarge(const VectorRecording &drawing, int width, int height, Argb back
     return picture;
 }
 
+bool Stamp(const VectorRecording &drawing, int pixelsPerMetre, Argb background,
+           const StampPlacement &placement, ByteSink &out, StampOutcome &outcome) {
+    return StampOntoDocument(Vectors(drawing), pixelsPerMetre, background, placement, out, outcome);
+}
+
 } // namespace
 
 const VectorOutputs &QtVectorOutputs() {
-    static const VectorOutputs outputs{Prepare, Record, WriteSvg, Pdf, Enlarge};
+    static const VectorOutputs outputs{Prepare, Record, WriteSvg, Pdf, Enlarge, Stamp};
     return outputs;
 }
 

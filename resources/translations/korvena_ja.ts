@@ -59,72 +59,122 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../../render/Export.cpp" line="147"/>
+        <location filename="../../render/Export.cpp" line="148"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="143"/>
+        <location filename="../../render/Export.cpp" line="144"/>
         <source>SVG, PDF and enlarged pictures can&apos;t be made: %1</source>
         <translation>SVG、PDF と拡大した画像は作れません: %1</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="126"/>
+        <location filename="../../render/Export.cpp" line="127"/>
         <source>there is no output format %1</source>
         <translation>出力形式 %1 はありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="129"/>
+        <location filename="../../render/Export.cpp" line="130"/>
         <source>the zoom must be above 0, not %1</source>
         <translation>倍率は 0 より大きくなければなりません（%1 は使えません）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="133"/>
+        <location filename="../../render/Export.cpp" line="134"/>
         <source>a size or density of the picture is below 0</source>
         <translation>画像の大きさまたは密度が 0 未満です</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="225"/>
+        <location filename="../../render/Export.cpp" line="226"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="234"/>
+        <location filename="../../render/Export.cpp" line="235"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="247"/>
+        <location filename="../../render/Export.cpp" line="248"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="352"/>
+        <location filename="../../render/Export.cpp" line="276"/>
+        <source>can&apos;t read the document %1: %2</source>
+        <translation>文書 %1 を読めません: %2</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="279"/>
+        <source>%1 is not a PDF document</source>
+        <translation>%1 は PDF 文書ではありません</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="282"/>
+        <source>%1 is a damaged PDF document that can&apos;t be repaired (%2)</source>
+        <translation>%1 は修復できないほど壊れた PDF 文書です（%2）</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="285"/>
+        <source>%1 is encrypted: changing it needs its password, and passwords are not taken; stamp a copy saved without encryption</source>
+        <translation>%1 は暗号化されていて、変更にはパスワードが必要です。パスワードは受け付けないため、暗号化せずに保存したコピーに押印してください</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="291"/>
+        <source>%1 has no page %2: it has %3 pages</source>
+        <translation>%1 に %2 ページ目はありません（全 %3 ページ）</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="296"/>
+        <source>the point %1 (%2,%3 pt from the top-left corner) is off page %4 of %5, which is %6 x %7 pt</source>
+        <translation>位置 %1（左上隅から %2,%3 pt）は %5 の %4 ページ目（%6 x %7 pt）の外です</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="306"/>
+        <source>the seal can&apos;t be placed on %1</source>
+        <translation>%1 に印影を配置できません</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="319"/>
+        <source>%1 was damaged and has been repaired as it was read (%2)</source>
+        <translation>%1 は壊れていたため、読み込み時に修復しました（%2）</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="327"/>
+        <source>the seal reaches past the edge of page %1 and is cut there</source>
+        <translation>印影が %1 ページ目の端からはみ出し、その部分は切れます</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="329"/>
+        <source>the seal reaches past the edge of pages %1 and is cut there</source>
+        <translation>印影が %1 ページ目の端からはみ出し、その部分は切れます</translation>
+    </message>
+    <message>
+        <location filename="../../render/Export.cpp" line="430"/>
         <source>the zoom %1 makes the %2 picture smaller than a pixel</source>
         <translation>倍率 %1 では %2 の画像が 1 ピクセルより小さくなります</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="364"/>
+        <location filename="../../render/Export.cpp" line="442"/>
         <source>the picture&apos;s density, %1 pixels per metre, is more than a picture file holds; it says %2</source>
         <translation>画像の密度 %1 ピクセル/メートルは画像ファイルに収まらないため、%2 と記録します</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="388"/>
+        <location filename="../../render/Export.cpp" line="466"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="256"/>
+        <location filename="../../render/Export.cpp" line="257"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="343"/>
+        <location filename="../../render/Export.cpp" line="421"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="439"/>
+        <location filename="../../render/Export.cpp" line="517"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
@@ -565,14 +615,257 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>korvena-render</name>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="44"/>
+        <location filename="../../cli/CommandLine.cpp" line="47"/>
         <source>Try &apos;korvena-render --help&apos;.
 </source>
         <translation>詳しくは &apos;korvena-render --help&apos; を参照してください。
 </translation>
     </message>
     <message>
+        <location filename="../../cli/CommandLine.cpp" line="153"/>
+        <source>several scripts can&apos;t all go to standard output; give a folder</source>
+        <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="159"/>
+        <source>%1 is not a folder; several scripts need one</source>
+        <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="169"/>
+        <location filename="../../cli/CommandLine.cpp" line="488"/>
+        <source>standard input (-) can only be read alone</source>
+        <translation>標準入力（-）は単独でのみ読み込めます</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="137"/>
+        <source>%1: the output would replace the script itself</source>
+        <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="140"/>
+        <source>%1: the output %2 would replace the script %3</source>
+        <translation>%1: 出力 %2 がスクリプト %3 を置き換えてしまいます</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="192"/>
+        <source>two scripts would both write %1</source>
+        <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
+    </message>
+    <message>
+        <location filename="../../cli/Reporter.cpp" line="44"/>
+        <source>: note: </source>
+        <translation>: 注意: </translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="271"/>
+        <source>: drawn into %1</source>
+        <translation>: %1 に描画しました</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="277"/>
+        <source>: watching for changes; stop with Ctrl+C</source>
+        <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="365"/>
+        <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
+        <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="39"/>
+        <source>Output file; a folder when several scripts are given; - for standard output.</source>
+        <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="25"/>
+        <source>--%1 places the seal on a document: give the document with --%2</source>
+        <translation>--%1 は文書に印影を置くためのものです。--%2 で文書を指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="56"/>
+        <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
+        <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="60"/>
+        <source>unknown format &apos;%2&apos; (png, svg, pdf or bmp)</source>
+        <translation>&apos;%2&apos; という形式はありません（png、svg、pdf、bmp）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="68"/>
+        <source>The date the Date command draws, instead of today.</source>
+        <translation>Date コマンドが今日の代わりに描く日付。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="71"/>
+        <source>--%1 needs a real date as YYYY-MM-DD, not &apos;%2&apos;</source>
+        <translation>--%1 には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="76"/>
+        <source>The surface starts transparent instead of white (png, svg, pdf).</source>
+        <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="85"/>
+        <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
+        <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="99"/>
+        <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
+        <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="103"/>
+        <source>--%1 renders nothing; --%2 has no use with it</source>
+        <translation>--%1 は描画しないため、--%2 は併用できません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="120"/>
+        <source>Render N scripts at once (default: the number of cores).</source>
+        <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="129"/>
+        <source>List the command keywords with their arguments.</source>
+        <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="137"/>
+        <source>Don&apos;t print the findings and notes of a render, only errors.</source>
+        <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="143"/>
+        <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
+        <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="151"/>
+        <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
+        <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="156"/>
+        <source>unknown input encoding &apos;%2&apos; (cp932 or utf-8)</source>
+        <translation>&apos;%2&apos; という文字コードはありません（cp932 または utf-8）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="167"/>
+        <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
+        <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="171"/>
+        <source>--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%2&apos;</source>
+        <translation>--%1 には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="183"/>
+        <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
+        <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="188"/>
+        <source>--%1 needs a factor above 0, not &apos;%2&apos;</source>
+        <translation>--%1 には 0 より大きい倍率を指定してください（&apos;%2&apos; は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="197"/>
+        <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
+        <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="211"/>
+        <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
+        <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="223"/>
+        <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
+        <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="242"/>
+        <source>Draw the picture smooth, with antialiased edges, at whatever size it is written (png, bmp).</source>
+        <translation>書き出す大きさにかかわらず、輪郭をアンチエイリアスで滑らかに描きます（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="254"/>
+        <source>Stamp the seal onto this PDF document, at its physical size, and write the whole document (pdf).</source>
+        <translation>このPDF文書に印影を実寸で押し、文書全体を書き出します（pdf）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="258"/>
+        <source>--%1 needs a PDF document&apos;s file name</source>
+        <translation>--%1 には PDF 文書のファイル名が必要です</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="261"/>
+        <source>--%1 needs the point where the seal goes: give --%2 X,Y</source>
+        <translation>--%1 には印影を置く位置が必要です。--%2 X,Y を指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="267"/>
+        <source>Where the seal&apos;s centre goes, from the page&apos;s top-left corner: lengths in mm (default), pt or in, e.g. 160mm,40mm.</source>
+        <translation>印影の中心を置く位置。ページ左上隅からの長さをmm（既定）、pt、inで指定します（例：160mm,40mm）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="271"/>
+        <source>--%1 needs a point as X,Y with lengths in mm, pt or in (160mm,40mm), not &apos;%2&apos;</source>
+        <translation>--%1 には mm、pt、in の長さによる X,Y の位置が必要です（160mm,40mm）。&apos;%2&apos; は使えません</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="281"/>
+        <source>The pages stamped: a number (default 1), last, all, or a list such as 1,3-5.</source>
+        <translation>押印するページ：ページ番号（既定は1）、last、all、または1,3-5のような並び。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="285"/>
+        <source>--%1 needs page numbers from 1, last or all, as a list such as 1,3-5, not &apos;%2&apos;</source>
+        <translation>--%1 には 1 以上のページ番号、last または all を 1,3-5 のような並びで指定します。&apos;%2&apos; は使えません</translation>
+    </message>
+    <message>
         <location filename="../../cli/OptionTable.cpp" line="295"/>
+        <source>How the seal&apos;s ink meets the page: multiply (default: what is printed shows through) or normal (the seal covers it).</source>
+        <translation>印影のインクとページの重ね方：multiply（既定。下の印刷が透けて見えます）またはnormal（印影で覆います）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="300"/>
+        <source>unknown blend &apos;%2&apos; (multiply or normal)</source>
+        <translation>不明な重ね方 &apos;%2&apos;（multiply または normal）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="323"/>
+        <source>Render the script again whenever its file changes, until stopped.</source>
+        <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="333"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="139"/>
+        <source>Displays help on commandline options.</source>
+        <translation>コマンドラインオプションのヘルプを表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="338"/>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="344"/>
+        <location filename="../../cli/SealOptionTable.cpp" line="145"/>
+        <source>Displays version information.</source>
+        <translation>バージョン情報を表示する。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="361"/>
+        <source>Script files to render; - for standard input.</source>
+        <translation>描画するスクリプトファイル。- は標準入力。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="369"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -611,6 +904,7 @@ Examples:
   korvena-render --size 128 -o thumb.png seal.pxg
   korvena-render - &lt; seal.pxg &gt; seal.png
   korvena-render --check examples/*.pxg
+  korvena-render seal.pxg --onto invoice.pdf --at 160mm,40mm -o stamped.pdf
 </source>
         <translation>
 出力ファイル:
@@ -650,214 +944,22 @@ Examples:
   korvena-render --size 128 -o thumb.png seal.pxg
   korvena-render - &lt; seal.pxg &gt; seal.png
   korvena-render --check examples/*.pxg
+  korvena-render seal.pxg --onto invoice.pdf --at 160mm,40mm -o stamped.pdf
 </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="143"/>
-        <source>several scripts can&apos;t all go to standard output; give a folder</source>
-        <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="149"/>
-        <source>%1 is not a folder; several scripts need one</source>
-        <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="159"/>
-        <location filename="../../cli/CommandLine.cpp" line="458"/>
-        <source>standard input (-) can only be read alone</source>
-        <translation>標準入力（-）は単独でのみ読み込めます</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="127"/>
-        <source>%1: the output would replace the script itself</source>
-        <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="130"/>
-        <source>%1: the output %2 would replace the script %3</source>
-        <translation>%1: 出力 %2 がスクリプト %3 を置き換えてしまいます</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="182"/>
-        <source>two scripts would both write %1</source>
-        <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
-    </message>
-    <message>
-        <location filename="../../cli/Reporter.cpp" line="44"/>
-        <source>: note: </source>
-        <translation>: 注意: </translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="261"/>
-        <source>: drawn into %1</source>
-        <translation>: %1 に描画しました</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="267"/>
-        <source>: watching for changes; stop with Ctrl+C</source>
-        <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="291"/>
-        <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
-        <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="35"/>
-        <source>Output file; a folder when several scripts are given; - for standard output.</source>
-        <translation>出力ファイル。スクリプトが複数のときはフォルダ。- は標準出力。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="52"/>
-        <source>png (default), svg, pdf or bmp; otherwise taken from the output&apos;s extension.</source>
-        <translation>png（既定）、svg、pdf、bmp のいずれか。省略すると出力の拡張子から決めます。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="56"/>
-        <source>unknown format &apos;%2&apos; (png, svg, pdf or bmp)</source>
-        <translation>&apos;%2&apos; という形式はありません（png、svg、pdf、bmp）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="64"/>
-        <source>The date the Date command draws, instead of today.</source>
-        <translation>Date コマンドが今日の代わりに描く日付。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="67"/>
-        <source>--%1 needs a real date as YYYY-MM-DD, not &apos;%2&apos;</source>
-        <translation>--%1 には YYYY-MM-DD 形式の実在する日付を指定してください（&apos;%2&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="72"/>
-        <source>The surface starts transparent instead of white (png, svg, pdf).</source>
-        <translation>背景を白ではなく透明にします（png、svg、pdf）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="81"/>
-        <source>Scale the picture to fit N x N pixels, for thumbnails (png, bmp).</source>
-        <translation>画像を N x N ピクセルに収まるよう拡大縮小します。サムネイル用（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="95"/>
-        <source>Render nothing; report findings as FILE:LINE: warning: MESSAGE.</source>
-        <translation>描画せず、問題点を FILE:LINE: warning: MESSAGE の形で報告します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="99"/>
-        <source>--%1 renders nothing; --%2 has no use with it</source>
-        <translation>--%1 は描画しないため、--%2 は併用できません</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="116"/>
-        <source>Render N scripts at once (default: the number of cores).</source>
-        <translation>N 個のスクリプトを同時に描画します（既定: コア数）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="125"/>
-        <source>List the command keywords with their arguments.</source>
-        <translation>コマンドのキーワードと引数の一覧を表示します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="133"/>
-        <source>Don&apos;t print the findings and notes of a render, only errors.</source>
-        <translation>描画時の問題点と注意を表示せず、エラーだけを表示します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="139"/>
-        <source>Exit with status 1 when a rendered script has findings (the picture is still written).</source>
-        <translation>描画したスクリプトに問題点があれば終了ステータス 1 で終了します（画像は書き出されます）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="147"/>
-        <source>What the scripts are written in: cp932 (the default, as the editor saves them) or utf-8.</source>
-        <translation>スクリプトの文字コード: cp932（既定。エディタが保存する形式）または utf-8。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="152"/>
-        <source>unknown input encoding &apos;%2&apos; (cp932 or utf-8)</source>
-        <translation>&apos;%2&apos; という文字コードはありません（cp932 または utf-8）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="163"/>
-        <source>The colour the surface starts in: a name, #RRGGBB, #AARRGGBB, or none (transparent; png, svg, pdf). Default white.</source>
-        <translation>描画面の最初の色: 色の名前、#RRGGBB、#AARRGGBB、または none（透明。png、svg、pdf）。既定は白。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="167"/>
-        <source>--%1 needs a colour (a name, #RRGGBB, #AARRGGBB or none), not &apos;%2&apos;</source>
-        <translation>--%1 には色（名前、#RRGGBB、#AARRGGBB、または none）を指定してください（&apos;%2&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="179"/>
-        <source>Enlarge (or reduce) the picture by FACTOR; enlarged shapes are drawn again, sharp (png, bmp).</source>
-        <translation>画像を FACTOR 倍に拡大（または縮小）します。拡大した図形は描き直すため、輪郭はくっきりしたままです（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="184"/>
-        <source>--%1 needs a factor above 0, not &apos;%2&apos;</source>
-        <translation>--%1 には 0 より大きい倍率を指定してください（&apos;%2&apos; は使えません）</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="193"/>
-        <source>Write the picture at N dots per inch instead of the script&apos;s resolution (png, bmp).</source>
-        <translation>スクリプトの解像度ではなく N dpi で画像を書き出します（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="207"/>
-        <source>Write the picture N pixels wide, its height in proportion (png, bmp).</source>
-        <translation>画像の幅を N ピクセルにし、高さは比率を保って書き出します（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="219"/>
-        <source>Write the picture N pixels high; with --width, to fit inside both (png, bmp).</source>
-        <translation>画像の高さを N ピクセルにして書き出します。--width と併用すると両方に収まる大きさにします（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="238"/>
-        <source>Draw the picture smooth, with antialiased edges, at whatever size it is written (png, bmp).</source>
-        <translation>書き出す大きさにかかわらず、輪郭をアンチエイリアスで滑らかに描きます（png、bmp）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="249"/>
-        <source>Render the script again whenever its file changes, until stopped.</source>
-        <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="259"/>
-        <location filename="../../cli/SealOptionTable.cpp" line="139"/>
-        <source>Displays help on commandline options.</source>
-        <translation>コマンドラインオプションのヘルプを表示します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="264"/>
-        <source>Displays help including Qt specific options.</source>
-        <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="270"/>
-        <location filename="../../cli/SealOptionTable.cpp" line="145"/>
-        <source>Displays version information.</source>
-        <translation>バージョン情報を表示する。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/OptionTable.cpp" line="287"/>
-        <source>Script files to render; - for standard input.</source>
-        <translation>描画するスクリプトファイル。- は標準入力。</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="392"/>
+        <location filename="../../cli/CommandLine.cpp" line="402"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="38"/>
+        <location filename="../../cli/OptionTable.cpp" line="42"/>
         <location filename="../../cli/SealOptionTable.cpp" line="22"/>
         <source>-o needs a file or folder name</source>
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="363"/>
+        <location filename="../../cli/CommandLine.cpp" line="373"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
@@ -867,32 +969,37 @@ Examples:
         <translation>--size、--zoom、--dpi、--width/--height のうちひとつだけを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="219"/>
+        <location filename="../../cli/OptionParser.cpp" line="222"/>
         <source>Unexpected value after &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; の後が予期せぬ値です。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="221"/>
+        <location filename="../../cli/OptionParser.cpp" line="224"/>
         <source>Missing value after &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; の後の値が欠けています。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="234"/>
+        <location filename="../../cli/OptionParser.cpp" line="237"/>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>&apos;%1&apos; は未知のオプションです。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="237"/>
+        <location filename="../../cli/OptionParser.cpp" line="240"/>
         <source>Unknown options: %1.</source>
         <translation>未知のオプション: %1.</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="281"/>
+        <location filename="../../cli/OptionParser.cpp" line="286"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="286"/>
+        <location filename="../../cli/OptionParser.cpp" line="291"/>
+        <source>--%1 writes a PDF document: use it with pdf output (-f pdf or -o NAME.pdf)</source>
+        <translation>--%1 は PDF 文書を書き出します。pdf 出力（-f pdf または -o NAME.pdf）と一緒に使ってください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionParser.cpp" line="296"/>
         <source>--%1 needs png, svg or pdf: BMP has no transparency</source>
         <translation>--%1 は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
@@ -902,27 +1009,37 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="449"/>
+        <location filename="../../cli/CommandLine.cpp" line="463"/>
+        <source>--onto stamps one script&apos;s seal; give one</source>
+        <translation>--onto で押印できるのは 1 つのスクリプトの印影です。1 つだけ指定してください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="465"/>
+        <source>--onto needs the document as a file, not standard input</source>
+        <translation>--onto には文書をファイルで指定してください（標準入力は使えません）</translation>
+    </message>
+    <message>
+        <location filename="../../cli/CommandLine.cpp" line="479"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="453"/>
+        <location filename="../../cli/CommandLine.cpp" line="483"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="472"/>
+        <location filename="../../cli/CommandLine.cpp" line="502"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="483"/>
+        <location filename="../../cli/CommandLine.cpp" line="513"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="501"/>
+        <location filename="../../cli/CommandLine.cpp" line="531"/>
         <location filename="../../cli/Renderer.cpp" line="60"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>

@@ -5,6 +5,7 @@
 #include "cli/OptionPages.h"
 #include "cli/OptionParser.h"
 #include "cli/OptionTable.h"
+#include "cli/Placement.h"
 #include "korvena/platform/Messages.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,10 @@ TEST(KorvenaRenderOptions, RefusesValuesByKindAndBounds) {
         Option option;
         std::string value, says; // nothing said: taken
     };
+    const std::string pointNeeded =
+        "--at needs a point as X,Y with lengths in mm, pt or in (160mm,40mm), not ";
+    const std::string pagesNeeded =
+        "--page needs page numbers from 1, last or all, as a list such as 1,3-5, not ";
     const Case cases[] = {
         {Option::Output, "", "-o needs a file or folder name"},
         {Option::Output, "-", ""},
@@ -229,6 +234,29 @@ TEST(KorvenaRenderOptions, RefusesValuesByKindAndBounds) {
         {Option::Zoom, "0x2", "--zoom needs a factor above 0, not '0x2'"},
         {Option::Zoom, "-0", "--zoom needs a factor above 0, not '-0'"},
         {Option::Zoom, "1,5", "--zoom needs a factor above 0, not '1,5'"},
+        {Option::Onto, "", "--onto needs a PDF document's file name"},
+        {Option::Onto, "invoice.pdf", ""},
+        {Option::At, "160mm,40mm", ""},
+        {Option::At, " 453.5pt , 1.5IN ", ""},
+        {Option::At, "-3,0", ""}, // off the page: the document says so
+        {Option::At, "160", pointNeeded + "'160'"},
+        {Option::At, "1,2,3", pointNeeded + "'1,2,3'"},
+        {Option::At, "1cm,2cm", pointNeeded + "'1cm,2cm'"},
+        {Option::At, "nan,1", pointNeeded + "'nan,1'"},
+        {Option::At, "1e400,1", pointNeeded + "'1e400,1'"},
+        {Option::At, ",", pointNeeded + "','"},
+        {Option::Page, "1,3-5", ""},
+        {Option::Page, "LAST", ""},
+        {Option::Page, "all", ""},
+        {Option::Page, "2-last", ""},
+        {Option::Page, "0", pagesNeeded + "'0'"},
+        {Option::Page, "1,,2", pagesNeeded + "'1,,2'"},
+        {Option::Page, "-3", pagesNeeded + "'-3'"},
+        {Option::Page, "3-", pagesNeeded + "'3-'"},
+        {Option::Page, "1.5", pagesNeeded + "'1.5'"},
+        {Option::Page, "all,2", pagesNeeded + "'all,2'"},
+        {Option::Blend, "Multiply", ""},
+        {Option::Blend, "screen", "unknown blend 'screen' (multiply or normal)"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(land(c.option, c.value), c.says) << HelpNames(RowOf(c.option)) << c.value;
@@ -265,7 +293,8 @@ TEST(KorvenaRenderOptions, RefusesWhatCantComeTogether) {
             given.values[static_cast<size_t>(other.id)] = "1";
             const bool excluded =
                 (row.excludes & Bit(other.id)) != 0 || (other.excludes & Bit(row.id)) != 0;
-            EXPECT_EQ(FindConflict(given).has_value(), excluded && &row != &other)
+            const bool lacking = ((row.needs | other.needs) & ~(Bit(row.id) | Bit(other.id))) != 0;
+            EXPECT_EQ(FindConflict(given).has_value(), (excluded && &row != &other) || lacking)
                 << HelpNames(row) << " with " << HelpNames(other);
         }
     }
@@ -285,6 +314,18 @@ TEST(KorvenaRenderOptions, RefusesWhatCantComeTogether) {
     EXPECT_EQ(conflict({Option::Check, Option::Jobs, Option::Strict, Option::Date,
                         Option::InputEncoding}),
               "");
+    // Stamping comes whole: the document and the point, the pages and blend only with them.
+    EXPECT_EQ(conflict({Option::Onto}),
+              "--onto needs the point where the seal goes: give --at X,Y");
+    EXPECT_EQ(conflict({Option::At}),
+              "--at places the seal on a document: give the document with --onto");
+    EXPECT_EQ(conflict({Option::Page, Option::At}),
+              "--at places the seal on a document: give the document with --onto");
+    EXPECT_EQ(conflict({Option::Blend}),
+              "--blend places the seal on a document: give the document with --onto");
+    EXPECT_EQ(conflict({Option::Onto, Option::At, Option::Page, Option::Blend}), "");
+    EXPECT_EQ(conflict({Option::Onto, Option::At, Option::Check}),
+              "--check renders nothing; --onto has no use with it");
 }
 
 TEST(KorvenaRenderOptions, RefusesWhatTheOutputHasNoUseFor) {
@@ -299,6 +340,9 @@ TEST(KorvenaRenderOptions, RefusesWhatTheOutputHasNoUseFor) {
     const std::string raster = " sizes a raster picture: use it with png or bmp (svg and pdf "
                                "have the script's physical size)";
     const std::string seeThrough = " needs png, svg or pdf: BMP has no transparency";
+    const OutputTraits pdf{.raster = false, .transparency = true, .pdf = true};
+    const std::string onlyPdf = " writes a PDF document: use it with pdf output (-f pdf or -o "
+                                "NAME.pdf)";
     const Case cases[] = {
         {Option::Size, "64", vector, "--size" + raster},
         {Option::Zoom, "2", vector, "--zoom" + raster},
@@ -316,6 +360,12 @@ TEST(KorvenaRenderOptions, RefusesWhatTheOutputHasNoUseFor) {
         {Option::Background, "white", bmp, ""},
         {Option::Background, "none", vector, ""},
         {Option::Output, "x.svg", vector, ""},
+        {Option::Onto, "a.pdf", vector, "--onto" + onlyPdf},
+        {Option::At, "1,1", bmp, "--at" + onlyPdf},
+        {Option::Page, "2", vector, "--page" + onlyPdf},
+        {Option::Blend, "normal", bmp, "--blend" + onlyPdf},
+        {Option::Onto, "a.pdf", pdf, ""},
+        {Option::Blend, "normal", pdf, ""},
     };
     for (const Case &c : cases) {
         GivenOptions given;
@@ -471,5 +521,46 @@ TEST(KorvenaRenderOptions, BashCompletionOffersTheTablesWords) {
     for (const OptionRow &row : OptionTable()) {
         for (const std::string &name : TypedNames(row))
             EXPECT_NE(("\n" + offered).find("\n" + name + "\n"), std::string::npos) << name;
+    }
+}
+
+// Lengths come out in points whatever unit they were given in; pages as ranges, "last" kept for
+// the document to settle.
+TEST(KorvenaRenderOptions, ReadsPointsAndPagesAsStampsNeedThem) {
+    struct Length {
+        std::string text;
+        double points;
+    };
+    for (const Length &c : {Length{"25.4", 72}, Length{"25.4mm", 72}, Length{"72pt", 72},
+                            Length{"1in", 72}, Length{"0.5 IN", 36}, Length{"-10pt", -10}}) {
+        const auto points = ReadPageLength(c.text);
+        ASSERT_TRUE(points.has_value()) << c.text;
+        EXPECT_NEAR(*points, c.points, 1e-9) << c.text;
+    }
+    const auto point = ReadPagePoint("160mm,1in");
+    ASSERT_TRUE(point.has_value());
+    EXPECT_NEAR(point->first, 160 * 72 / 25.4, 1e-9);
+    EXPECT_NEAR(point->second, 72, 1e-9);
+
+    struct Pages {
+        std::string text;
+        std::vector<std::pair<int, int>> ranges;
+    };
+    constexpr int Last = PageRange::LastPage;
+    const Pages cases[] = {
+        {"1", {{1, 1}}},
+        {"all", {{1, Last}}},
+        {"last", {{Last, Last}}},
+        {"1,3-5", {{1, 1}, {3, 5}}},
+        {"2-last, 7", {{2, Last}, {7, 7}}},
+        {"5-3", {{5, 3}}}, // either way round; the document's page count settles it
+    };
+    for (const Pages &c : cases) {
+        const auto pages = ReadPageList(c.text);
+        ASSERT_TRUE(pages.has_value()) << c.text;
+        std::vector<std::pair<int, int>> ranges;
+        for (const PageRange &range : *pages)
+            ranges.emplace_back(range.first, range.last);
+        EXPECT_EQ(ranges, c.ranges) << c.text;
     }
 }

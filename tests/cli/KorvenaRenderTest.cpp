@@ -132,6 +132,24 @@ TEST_F(KorvenaRenderTest, BadUsageExitsTwoAndSaysWhy) {
          QStringLiteral("--check renders nothing")},
         {{QStringLiteral("--input-encoding"), QStringLiteral("latin1"), script},
          QStringLiteral("unknown input encoding")},
+        // Stamping: a document, a point and a PDF out, for one script.
+        {{QStringLiteral("--onto"), QStringLiteral("a.pdf"), script},
+         QStringLiteral("--onto needs the point where the seal goes")},
+        {{QStringLiteral("--at"), QStringLiteral("1,1"), script},
+         QStringLiteral("--at places the seal on a document")},
+        {{QStringLiteral("--onto"), QStringLiteral("a.pdf"), QStringLiteral("--at"),
+          QStringLiteral("1,1"), QStringLiteral("-o"), QStringLiteral("x.png"), script},
+         QStringLiteral("--onto writes a PDF document")},
+        {{QStringLiteral("--onto"), QStringLiteral("a.pdf"), QStringLiteral("--at"),
+          QStringLiteral("1,1"), QStringLiteral("-o"), QStringLiteral("out/"), script, script},
+         QStringLiteral("--onto stamps one script's seal")},
+        {{QStringLiteral("--onto"), QStringLiteral("-"), QStringLiteral("--at"),
+          QStringLiteral("1,1"), script},
+         QStringLiteral("not standard input")},
+        {{QStringLiteral("--onto"), QStringLiteral("a.pdf"), QStringLiteral("--at"),
+          QStringLiteral("1,1"), QStringLiteral("-f"), QStringLiteral("pdf"), QStringLiteral("-o"),
+          script, script},
+         QStringLiteral("replace the script")},
     };
     for (const Case &c : cases) {
         const Result result = Run(c.arguments);
@@ -283,8 +301,8 @@ TEST_F(KorvenaRenderTest, ItsOwnPlatformDrawsAsOffscreenDoes) {
     EXPECT_GT(red, 50);
 }
 
-// The core's own pictures (PNG, BMP, thumbnails), checks and the command list never map Qt; SVG,
-// PDF and enlargements bring it in with the vector output module.
+// The core's own pictures (PNG, BMP, thumbnails), checks and the command list never map Qt or
+// qpdf; SVG, PDF and enlargements bring them in with the vector output module.
 TEST_F(KorvenaRenderTest, QtIsLoadedOnlyForTheVectorOutputs) {
     Write(QStringLiteral("seal.pxg"), Seal);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -317,6 +335,7 @@ TEST_F(KorvenaRenderTest, QtIsLoadedOnlyForTheVectorOutputs) {
         // The loader says where it looks for each library it maps.
         ASSERT_TRUE(result.err.contains(u"libstdc++")) << command;
         EXPECT_EQ(result.err.contains(u"libQt6Gui"), c.qt) << command;
+        EXPECT_EQ(result.err.contains(u"libqpdf"), c.qt) << command;
         EXPECT_EQ(result.err.contains(u"korvena-vector-outputs"), c.qt) << command;
     }
 }

@@ -1,0 +1,105 @@
+#include "cli/Placement.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace korvena {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size())
+        return false;
+    for (size_t i = 0; i < ending.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) !=
+            ending[i])
+            return false;
+    }
+    return true;
+}
+
+// A page number, or "last".
+std::optional<int> ReadPage(std::string_view text) {
+    text = Trimmed(text);
+    if (text.size() == 4 && EndsWithNoCase(text, "last"))
+        return PageRange::LastPage;
+    int page = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || page < 1)
+        return std::nullopt;
+    return page;
+}
+
+} // namespace
+
+std::optional<double> ReadPageLength(std::string_view text) {
+    text = Trimmed(text);
+    double unit = 72 / 25.4;
+    if (EndsWithNoCase(text, "mm")) {
+        text.remove_suffix(2);
+    } else if (EndsWithNoCase(text, "pt")) {
+        unit = 1;
+        text.remove_suffix(2);
+    } else if (EndsWithNoCase(text, "in")) {
+        unit = 72;
+        text.remove_suffix(2);
+    }
+    text = Trimmed(text);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    // Plain decimals: no words (inf, nan) nor hexadecimal.
+    if (text.empty() || text.find_first_not_of("0123456789.-") != std::string_view::npos)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    const double points = value * unit;
+    // Far beyond any page (a PDF page is at most 14,400 units of up to 75,000 points).
+    if (std::abs(points) > 1e12)
+        return std::nullopt;
+    return points;
+}
+
+std::optional<std::pair<double, double>> ReadPagePoint(std::string_view text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    const auto x = ReadPageLength(text.substr(0, comma));
+    const auto y = ReadPageLength(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return std::pair{*x, *y};
+}
+
+std::optional<std::vector<PageRange>> ReadPageList(std::string_view text) {
+    if (Trimmed(text).size() == 3 && EndsWithNoCase(Trimmed(text), "all"))
+        return std::vector{PageRange{1, PageRange::LastPage}};
+    std::vector<PageRange> pages;
+    for (;;) {
+        const size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const size_t dash = item.find('-');
+        const auto first = ReadPage(item.substr(0, dash));
+        const auto last = dash == std::string_view::npos ? first : ReadPage(item.substr(dash + 1));
+        if (!first || !last)
+            return std::nullopt;
+        pages.push_back({*first, *last});
+        if (comma == std::string_view::npos)
+            return pages;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace korvena
