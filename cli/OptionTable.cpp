@@ -20,10 +20,10 @@ constexpr double MostInt = INT_MAX;
 constexpr OptionSet Sizings = Bit(Option::Size) | Bit(Option::Zoom) | Bit(Option::Dpi) |
                               Bit(Option::Width) | Bit(Option::Height);
 // What only a render has a use for.
-constexpr OptionSet Rendering = Bit(Option::Output) | Bit(Option::Format) |
-                                Bit(Option::Transparent) | Bit(Option::Size) | Bit(Option::Quiet) |
-                                Bit(Option::Background) | Sizings | Bit(Option::Antialias) |
-                                Bit(Option::Watch);
+constexpr OptionSet Rendering =
+    Bit(Option::Output) | Bit(Option::Format) | Bit(Option::Transparent) | Bit(Option::Size) |
+    Bit(Option::Quiet) | Bit(Option::Background) | Sizings | Bit(Option::Antialias) |
+    Bit(Option::Mirror) | Bit(Option::Negative) | Bit(Option::TextAsPaths) | Bit(Option::Watch);
 
 // In the order --help lists them.
 constexpr OptionRow Rows[] = {
@@ -243,6 +243,47 @@ other (1\~GiB).)"},
 antialiased edges at the size the picture is written, its own or another
 option's, as an enlargement always is (png, bmp).
 For documents and screens; a seal maker's picture stays sharp without it.)"},
+    {.id = Option::Mirror,
+     .longNames = {"mirror"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Mirror the picture left for right, as a stamp is carved (every "
+                               "format; svg and pdf keep their text as mirrored text)."),
+     .lands = &Request::mirror,
+     .man = R"(Mirror the picture left for right, as the rubber or wood of a stamp is cut.
+PNG and BMP have their rows reversed; SVG and PDF draw the whole drawing through
+a mirroring transform, so their text stays text, in mirrored glyphs.
+The size, density and physical size stay as they are.)"},
+    {.id = Option::Negative,
+     .longNames = {"negative"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Exchange ink and paper inside the picture, for an engraver "
+                               "(png, bmp)."),
+     .fits = Fits::Raster,
+     .misfit = QT_TRANSLATE_NOOP("korvena-render",
+                                 "--%1 exchanges the pixels of ink and paper: use it with png or "
+                                 "bmp"),
+     .lands = &Request::negative,
+     .man = R"(Exchange ink and paper inside the picture, for an engraver who cuts away what
+prints.
+A picture of two colours (a seal's ink and its paper, a see-through paper
+included) has them swapped; any other has every pixel's colour inverted, its
+transparency kept.
+With B\-\-mirrorR the picture is mirrored as well.
+The size, density and physical size stay as they are (png, bmp).)"},
+    {.id = Option::TextAsPaths,
+     .longNames = {"text-as-paths"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Write glyphs as filled outlines instead of text in a font, so "
+                               "that any viewer shows the same shapes (svg, pdf)."),
+     .fits = Fits::Vector,
+     .misfit = QT_TRANSLATE_NOOP("korvena-render",
+                                 "--%1 writes the text of vector outputs: use it with svg or pdf"),
+     .lands = &Request::textAsPaths,
+     .man = R"(Write every glyph as a filled outline instead of text in a font: the SVG has
+no text elements and the PDF embeds no fonts, so an engraver's program or a
+browser without the IPA fonts shows the same shapes.
+Without it, the SVG names its font followed by a list of Japanese faces of the
+same kind and a generic family (svg, pdf).)"},
     {.id = Option::Watch,
      .longNames = {"watch"},
      .help = QT_TRANSLATE_NOOP("korvena-render",

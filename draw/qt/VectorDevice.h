@@ -34,6 +34,14 @@ public:
     void Glyphs(const DeviceText &text) override;
     void TurnedGlyphs(const DeviceTurnedText &text) override;
 
+    // How the drawing is painted, set before it is drawn: mirrored left for right (the whole
+    // drawing, its text still text), and text as its glyphs' outlines rather than characters in
+    // a font, for viewers without the fonts.
+    void SetLook(bool mirrored, bool textAsOutlines) {
+        mirrored_ = mirrored;
+        textAsOutlines_ = textAsOutlines;
+    }
+
     // The surface's size as Begin gave it.
     QSize Surface() const { return surface_; }
     size_t OperationCount() const { return operations_.size(); }
@@ -109,6 +117,8 @@ private:
     std::vector<Text> texts_;
     FontRequest requestedFont_;
     std::optional<QFont> outputFont_;
+    bool mirrored_ = false;
+    bool textAsOutlines_ = false;
 };
 
 } // namespace korvena

@@ -59,72 +59,72 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../../render/Export.cpp" line="147"/>
+        <location filename="../../render/Export.cpp" line="148"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="143"/>
+        <location filename="../../render/Export.cpp" line="144"/>
         <source>SVG, PDF and enlarged pictures can&apos;t be made: %1</source>
         <translation>SVG、PDF と拡大した画像は作れません: %1</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="126"/>
+        <location filename="../../render/Export.cpp" line="127"/>
         <source>there is no output format %1</source>
         <translation>出力形式 %1 はありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="129"/>
+        <location filename="../../render/Export.cpp" line="130"/>
         <source>the zoom must be above 0, not %1</source>
         <translation>倍率は 0 より大きくなければなりません（%1 は使えません）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="133"/>
+        <location filename="../../render/Export.cpp" line="134"/>
         <source>a size or density of the picture is below 0</source>
         <translation>画像の大きさまたは密度が 0 未満です</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="225"/>
+        <location filename="../../render/Export.cpp" line="226"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="234"/>
+        <location filename="../../render/Export.cpp" line="235"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="247"/>
+        <location filename="../../render/Export.cpp" line="248"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="352"/>
+        <location filename="../../render/Export.cpp" line="354"/>
         <source>the zoom %1 makes the %2 picture smaller than a pixel</source>
         <translation>倍率 %1 では %2 の画像が 1 ピクセルより小さくなります</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="364"/>
+        <location filename="../../render/Export.cpp" line="366"/>
         <source>the picture&apos;s density, %1 pixels per metre, is more than a picture file holds; it says %2</source>
         <translation>画像の密度 %1 ピクセル/メートルは画像ファイルに収まらないため、%2 と記録します</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="388"/>
+        <location filename="../../render/Export.cpp" line="394"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="256"/>
+        <location filename="../../render/Export.cpp" line="257"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="343"/>
+        <location filename="../../render/Export.cpp" line="345"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="439"/>
+        <location filename="../../render/Export.cpp" line="446"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
@@ -572,7 +572,7 @@ Nothing was written; the text is still in the editor.</source>
 </translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="294"/>
+        <location filename="../../cli/OptionTable.cpp" line="335"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -664,7 +664,7 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="159"/>
-        <location filename="../../cli/CommandLine.cpp" line="458"/>
+        <location filename="../../cli/CommandLine.cpp" line="461"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -699,7 +699,7 @@ Examples:
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="290"/>
+        <location filename="../../cli/OptionTable.cpp" line="331"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
@@ -820,26 +820,51 @@ Examples:
     </message>
     <message>
         <location filename="../../cli/OptionTable.cpp" line="248"/>
+        <source>Mirror the picture left for right, as a stamp is carved (every format; svg and pdf keep their text as mirrored text).</source>
+        <translation>印面を彫るときのように画像を左右反転します（すべての形式。svg と pdf の文字は反転した文字のまま残ります）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="258"/>
+        <source>Exchange ink and paper inside the picture, for an engraver (png, bmp).</source>
+        <translation>彫刻用に、画像の中のインクと紙の色を入れ替えます（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="262"/>
+        <source>--%1 exchanges the pixels of ink and paper: use it with png or bmp</source>
+        <translation>--%1 はインクと紙の画素を入れ替えます: png か bmp で使ってください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="275"/>
+        <source>Write glyphs as filled outlines instead of text in a font, so that any viewer shows the same shapes (svg, pdf).</source>
+        <translation>文字をフォントの文字ではなく塗りつぶした輪郭として書き出し、どの表示ソフトでも同じ形に見えるようにします（svg、pdf）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="279"/>
+        <source>--%1 writes the text of vector outputs: use it with svg or pdf</source>
+        <translation>--%1 はベクター出力の文字の書き方です: svg か pdf で使ってください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="289"/>
         <source>Render the script again whenever its file changes, until stopped.</source>
         <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="258"/>
+        <location filename="../../cli/OptionTable.cpp" line="299"/>
         <source>Displays help on commandline options.</source>
         <translation>コマンドラインオプションのヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="263"/>
+        <location filename="../../cli/OptionTable.cpp" line="304"/>
         <source>Displays help including Qt specific options.</source>
         <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="269"/>
+        <location filename="../../cli/OptionTable.cpp" line="310"/>
         <source>Displays version information.</source>
         <translation>バージョン情報を表示する。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="286"/>
+        <location filename="../../cli/OptionTable.cpp" line="327"/>
         <source>Script files to render; - for standard input.</source>
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
@@ -884,12 +909,12 @@ Examples:
         <translation>未知のオプション: %1.</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="274"/>
+        <location filename="../../cli/OptionParser.cpp" line="279"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="279"/>
+        <location filename="../../cli/OptionParser.cpp" line="284"/>
         <source>--%1 needs png, svg or pdf: BMP has no transparency</source>
         <translation>--%1 は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
@@ -899,27 +924,27 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="449"/>
+        <location filename="../../cli/CommandLine.cpp" line="452"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="453"/>
+        <location filename="../../cli/CommandLine.cpp" line="456"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="472"/>
+        <location filename="../../cli/CommandLine.cpp" line="475"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="483"/>
+        <location filename="../../cli/CommandLine.cpp" line="486"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="501"/>
+        <location filename="../../cli/CommandLine.cpp" line="504"/>
         <location filename="../../cli/Renderer.cpp" line="60"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>

@@ -316,6 +316,16 @@ TEST(KorvenaRenderOptions, RefusesWhatTheOutputHasNoUseFor) {
         {Option::Background, "white", bmp, ""},
         {Option::Background, "none", vector, ""},
         {Option::Output, "x.svg", vector, ""},
+        {Option::Negative, "", vector,
+         "--negative exchanges the pixels of ink and paper: use it with png or bmp"},
+        {Option::Negative, "", bmp, ""},
+        {Option::Mirror, "", vector, ""},
+        {Option::Mirror, "", bmp, ""},
+        {Option::TextAsPaths, "", bmp,
+         "--text-as-paths writes the text of vector outputs: use it with svg or pdf"},
+        {Option::TextAsPaths, "", OutputTraits{.raster = true, .transparency = true},
+         "--text-as-paths writes the text of vector outputs: use it with svg or pdf"},
+        {Option::TextAsPaths, "", vector, ""},
     };
     for (const Case &c : cases) {
         GivenOptions given;
