@@ -256,7 +256,8 @@ TEST_F(VectorAgreement, ThickenedTextAgreesInEveryOutput) {
         const char *points;
         int weight;
     };
-    const Case cases[] = {{"20", 1}, {"20", 2}, {"24", 5}, {"36", 8}, {"60", 3}, {"60", 12}};
+    const Case cases[] = {{"20", 1}, {"20", 2},  {"24", 5},  {"36", 8},
+                          {"60", 3}, {"60", 12}, {"24", 30}, {"60", 40}};
     for (const Case &c : cases) {
         const std::string what =
             std::string("FONTSIZE ") + c.points + " FONTWEIGHT " + std::to_string(c.weight);
