@@ -276,6 +276,35 @@ BENCHMARK(BM_DrawHostile)
     ->DenseRange(0, static_cast<int>(std::size(HostileScripts)) - 1)
     ->Unit(benchmark::kMillisecond);
 
+// A 1,400-pixel seal at 1,200 dots per inch (a ring of 8 kanji at FONTSIZE 120, two in a
+// column at FONTSIZE 300), its text thickened by the argument in pixels (FONTWEIGHT n): the
+// weights a carved line takes at that density, against /0, the same seal unthickened.
+std::string ThickenedSeal(int64_t weight) {
+    return "Size 1400 1400\nReso 1200\nLINEWIDTH 40\nCircle 20 20 1380 1380\n"
+           "FONTNAME \x82\x6C\x82\x72 \x96\xBE\x92\xA9\nFONTWEIGHT " +
+           std::to_string(weight) +
+           "\nFONTSIZE 120\nTextArc \x8A\x94\x8E\xAE\x89\xEF\x8E\xD0\x90\xC2\x97\x74"
+           "\x93\x64\x8B\x40 700 700 640 -140 140\nFONTSIZE 300\n"
+           "TextVC \x88\xF3\x8A\xD3 300 300 1100 1100\n";
+}
+
+void BM_DrawThickened(benchmark::State &state) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("korvena-bench-" + std::to_string(getpid()) + "-thickened.pxg");
+    std::ofstream(path, std::ios::binary) << ThickenedSeal(state.range(0));
+    for (auto _ : state) {
+        TImage image;
+        if (DrawGraphicScript(&image, path.string()) == 0) {
+            state.SkipWithError(("cannot read " + path.string()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(image.Picture().Bits());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_DrawThickened)->Arg(0)->Arg(25)->Arg(149)->Unit(benchmark::kMillisecond);
+
 // A PDF book of N pages, each a small seal (one script drawn N times), written into memory:
 // the time a page should not grow with the pages before it.
 void BM_PdfBook(benchmark::State &state) {

@@ -451,6 +451,9 @@ int RunRequest(const std::vector<std::string> &arguments) {
     exporting.width = request.width.value_or(0);
     exporting.height = request.height.value_or(0);
     exporting.antialias = request.antialias;
+    exporting.mirror = request.mirror;
+    exporting.negative = request.negative;
+    exporting.textAsOutlines = request.textAsPaths;
     options.jobs = request.jobs.value_or(CoresAllowed());
 
     const auto readsStandardInput = [&options] {

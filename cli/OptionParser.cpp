@@ -281,6 +281,11 @@ std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits ou
     for (const OptionRow &row : program.rows) {
         if (!given.has(row.id) || (row.fitsWhen != nullptr && !row.fitsWhen(given.value(row.id))))
             continue;
+        const bool misfit = (row.fits == Fits::Raster && !output.raster) ||
+                            (row.fits == Fits::Vector && output.raster) ||
+                            (row.fits == Fits::SeeThrough && !output.transparency);
+        if (misfit && row.misfit != nullptr)
+            return RenderMessage(row.misfit, MessageName(row));
         if (row.fits == Fits::Raster && !output.raster)
             return RenderMessage(
                 QT_TRANSLATE_NOOP("korvena-render",

@@ -25,10 +25,10 @@ constexpr OptionSet Stamping =
 constexpr const char *PlacesOnto = QT_TRANSLATE_NOOP(
     "korvena-render", "--%1 places the seal on a document: give the document with --%2");
 // What only a render has a use for.
-constexpr OptionSet Rendering = Bit(Option::Output) | Bit(Option::Format) |
-                                Bit(Option::Transparent) | Bit(Option::Size) | Bit(Option::Quiet) |
-                                Bit(Option::Background) | Sizings | Bit(Option::Antialias) |
-                                Stamping | Bit(Option::Watch);
+constexpr OptionSet Rendering =
+    Bit(Option::Output) | Bit(Option::Format) | Bit(Option::Transparent) | Bit(Option::Size) |
+    Bit(Option::Quiet) | Bit(Option::Background) | Sizings | Bit(Option::Antialias) | Stamping |
+    Bit(Option::Mirror) | Bit(Option::Negative) | Bit(Option::TextAsPaths) | Bit(Option::Watch);
 
 // In the order --help lists them.
 constexpr OptionRow Rows[] = {
@@ -318,6 +318,47 @@ The seal starts transparent unless \fB\-b\fR gives a colour.
 A file that is not a PDF, one damaged beyond repair, one whose changes need a
 password, a page it lacks or a point off the page is an error and writes
 nothing; a document repaired as it was read is a note.)"},
+    {.id = Option::Mirror,
+     .longNames = {"mirror"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Mirror the picture left for right, as a stamp is carved (every "
+                               "format; svg and pdf keep their text as mirrored text)."),
+     .lands = &Request::mirror,
+     .man = R"(Mirror the picture left for right, as the rubber or wood of a stamp is cut.
+PNG and BMP have their rows reversed; SVG and PDF draw the whole drawing through
+a mirroring transform, so their text stays text, in mirrored glyphs.
+The size, density and physical size stay as they are.)"},
+    {.id = Option::Negative,
+     .longNames = {"negative"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Exchange ink and paper inside the picture, for an engraver "
+                               "(png, bmp)."),
+     .fits = Fits::Raster,
+     .misfit = QT_TRANSLATE_NOOP("korvena-render",
+                                 "--%1 exchanges the pixels of ink and paper: use it with png or "
+                                 "bmp"),
+     .lands = &Request::negative,
+     .man = R"(Exchange ink and paper inside the picture, for an engraver who cuts away what
+prints.
+A picture of two colours (a seal's ink and its paper, a see-through paper
+included) has them swapped; any other has every pixel's colour inverted, its
+transparency kept.
+With B\-\-mirrorR the picture is mirrored as well.
+The size, density and physical size stay as they are (png, bmp).)"},
+    {.id = Option::TextAsPaths,
+     .longNames = {"text-as-paths"},
+     .help = QT_TRANSLATE_NOOP("korvena-render",
+                               "Write glyphs as filled outlines instead of text in a font, so "
+                               "that any viewer shows the same shapes (svg, pdf)."),
+     .fits = Fits::Vector,
+     .misfit = QT_TRANSLATE_NOOP("korvena-render",
+                                 "--%1 writes the text of vector outputs: use it with svg or pdf"),
+     .lands = &Request::textAsPaths,
+     .man = R"(Write every glyph as a filled outline instead of text in a font: the SVG has
+no text elements and the PDF embeds no fonts, so an engraver's program or a
+browser without the IPA fonts shows the same shapes.
+Without it, the SVG names its font followed by a list of Japanese faces of the
+same kind and a generic family (svg, pdf).)"},
     {.id = Option::Watch,
      .longNames = {"watch"},
      .help = QT_TRANSLATE_NOOP("korvena-render",

@@ -38,6 +38,9 @@ enum class Option {
     At,
     Page,
     Blend,
+    Mirror,
+    Negative,
+    TextAsPaths,
     Watch,
     Help,
     HelpAll,
@@ -80,6 +83,7 @@ enum class Fits {
     Raster,     // png and bmp: the vector formats have the script's physical size
     SeeThrough, // png, svg and pdf: BMP has no transparency
     Pdf,        // pdf alone
+    Vector,     // svg and pdf
 };
 
 // What the command line asks for, each value read and checked: the command line's side of the
@@ -94,7 +98,8 @@ struct Request {
     std::optional<std::string> sealSize, font, color, from, script;
     std::optional<int> sealDpi, weight;
     bool transparent = false, check = false, listCommands = false, quiet = false, strict = false,
-         antialias = false, watch = false, help = false, helpAll = false, version = false;
+         antialias = false, mirror = false, negative = false, textAsPaths = false, watch = false,
+         help = false, helpAll = false, version = false;
 };
 
 using Destination = std::variant<bool Request::*, std::optional<std::string> Request::*,
@@ -114,7 +119,9 @@ struct OptionRow {
     const char *refused = nullptr; // a value refused: %1 the option's name, %2 the value
     Fits fits = Fits::Any;
     bool (*fitsWhen)(std::string_view value) = nullptr; // `fits` holds only for such values
-    OptionSet excludes = 0;                             // what can't come with it
+    // Saying it doesn't fit the output, where the kind's own words would not (%1 its name).
+    const char *misfit = nullptr;
+    OptionSet excludes = 0;         // what can't come with it
     const char *excluded = nullptr; // saying so: %1 this option's name, %2 the other's
     OptionSet needs = 0;            // what must come with it
     const char *needed = nullptr;   // saying so: %1 this option's name, %2 the other's

@@ -1,15 +1,16 @@
 #include "korvena/draw/FontFace.h"
 
+#include "korvena/draw/GlyphGrowth.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
-#include FT_GLYPH_H
-#include FT_STROKER_H
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -237,30 +238,6 @@ struct PlacedBitmap {
     }
 };
 
-// The band a round pen `thicken` pixels wide draws along the slot's outline, rendered as the
-// slot is; null where there is none. The slot keeps its own outline.
-FT_Glyph StrokedBand(FT_GlyphSlot slot, int64_t thicken) {
-    if (thicken <= 0 || slot->format != FT_GLYPH_FORMAT_OUTLINE)
-        return nullptr;
-    FT_Glyph band = nullptr;
-    if (FT_Get_Glyph(slot, &band) != 0)
-        return nullptr;
-    FT_Stroker stroker = nullptr;
-    bool made = FT_Stroker_New(slot->library, &stroker) == 0;
-    if (made) {
-        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(thicken * 32), FT_STROKER_LINECAP_ROUND,
-                       FT_STROKER_LINEJOIN_ROUND, 0);
-        made = FT_Glyph_Stroke(&band, stroker, 1) == 0 &&
-               FT_Glyph_To_Bitmap(&band, FT_RENDER_MODE_MONO, nullptr, 1) == 0;
-        FT_Stroker_Done(stroker);
-    }
-    if (!made) {
-        FT_Done_Glyph(band);
-        return nullptr;
-    }
-    return band;
-}
-
 } // namespace
 
 const GlyphMask *FontFace::Mask(uint32_t glyph, int64_t em, int64_t thicken) {
@@ -268,6 +245,7 @@ const GlyphMask *FontFace::Mask(uint32_t glyph, int64_t em, int64_t thicken) {
         return nullptr;
     if (maskEm_ != em || maskThicken_ != thicken) {
         masks_.clear();
+        maskBytes_ = 0;
         if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0)
             return nullptr;
         maskEm_ = em;
@@ -276,21 +254,24 @@ const GlyphMask *FontFace::Mask(uint32_t glyph, int64_t em, int64_t thicken) {
     const auto found = masks_.find(glyph);
     if (found != masks_.end())
         return &found->second;
+    // Thickened masks may be a megabit each: past the bound, the kept ones go and are made
+    // again when asked for. A mask given out is used before the next is asked for.
+    if (maskBytes_ > MaxMaskBytes) {
+        masks_.clear();
+        maskBytes_ = 0;
+    }
     GlyphMask &mask = masks_[glyph];
     // Hinted for a monochrome target, as the glyphs were always drawn.
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
         return &mask;
     FT_GlyphSlot slot = face_->glyph;
-    // The band is taken from the hinted outline before the slot renders it.
-    const std::unique_ptr<FT_GlyphRec_, decltype(&FT_Done_Glyph)> band(StrokedBand(slot, thicken),
-                                                                       &FT_Done_Glyph);
+    // The edges to grow are the hinted outline's, taken before the slot renders it.
+    const std::vector<OutlineEdge> edges = thicken > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE
+                                               ? FlattenOutline(slot->outline, 1.0 / 64)
+                                               : std::vector<OutlineEdge>();
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
         return &mask;
     std::vector<PlacedBitmap> pieces{{&slot->bitmap, slot->bitmap_left, slot->bitmap_top}};
-    if (band) {
-        const auto *bitmap = reinterpret_cast<FT_BitmapGlyph>(band.get());
-        pieces.push_back({&bitmap->bitmap, bitmap->left, bitmap->top});
-    }
     // The mask covers every piece that has pixels; its bits are their union.
     bool first = true;
     int64_t left = 0, top = 0, right = 0, bottom = 0; // bottom as -top: rows grow down
@@ -305,6 +286,21 @@ const GlyphMask *FontFace::Mask(uint32_t glyph, int64_t em, int64_t thicken) {
         bottom = first ? pieceBottom : std::max(bottom, pieceBottom);
         first = false;
     }
+    const double radius = static_cast<double>(thicken) / 2;
+    for (const OutlineEdge &e : edges) {
+        // The pixels whose centres lie within the radius of the edge, and a pixel more.
+        const auto lowest = [radius](double a, double b) {
+            return static_cast<int64_t>(std::floor(std::min(a, b) - radius)) - 1;
+        };
+        const auto highest = [radius](double a, double b) {
+            return static_cast<int64_t>(std::ceil(std::max(a, b) + radius)) + 1;
+        };
+        left = first ? lowest(e.x0, e.x1) : std::min(left, lowest(e.x0, e.x1));
+        top = first ? lowest(e.y0, e.y1) : std::min(top, lowest(e.y0, e.y1));
+        right = first ? highest(e.x0, e.x1) : std::max(right, highest(e.x0, e.x1));
+        bottom = first ? highest(e.y0, e.y1) : std::max(bottom, highest(e.y0, e.y1));
+        first = false;
+    }
     if (first) {
         mask.left = slot->bitmap_left;
         mask.top = slot->bitmap_top;
@@ -316,15 +312,22 @@ const GlyphMask *FontFace::Mask(uint32_t glyph, int64_t em, int64_t thicken) {
     mask.height = bottom - top;
     mask.pitch = (mask.width + 7) / 8;
     mask.bits.assign(static_cast<size_t>(mask.pitch * mask.height), 0);
+    maskBytes_ += mask.bits.size();
+    const auto set = [&mask](int64_t mx, int64_t my) {
+        mask.bits[static_cast<size_t>(my * mask.pitch + mx / 8)] |=
+            static_cast<uint8_t>(0x80 >> (mx % 8));
+    };
+    GrowthSpans(edges, radius, static_cast<double>(-left), static_cast<double>(-top), 0, 0,
+                mask.width, mask.height, [&set](int64_t y, int64_t x0, int64_t x1) {
+                    for (int64_t x = x0; x <= x1; ++x)
+                        set(x, y);
+                });
     for (const PlacedBitmap &piece : pieces) {
         const int64_t dx = piece.left - left, dy = -piece.top - top;
         for (int64_t y = 0; y < piece.bitmap->rows; ++y) {
             for (int64_t x = 0; x < piece.bitmap->width; ++x) {
-                if (piece.At(x, y)) {
-                    const int64_t mx = dx + x, my = dy + y;
-                    mask.bits[static_cast<size_t>(my * mask.pitch + mx / 8)] |=
-                        static_cast<uint8_t>(0x80 >> (mx % 8));
-                }
+                if (piece.At(x, y))
+                    set(dx + x, dy + y);
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include "korvena/draw/TextLayout.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -62,8 +63,10 @@ public:
 private:
     FaceLocation location_;
     FT_Face face_ = nullptr;
+    static constexpr size_t MaxMaskBytes = size_t{16} << 20;
     int64_t maskEm_ = 0, maskThicken_ = 0;
     std::map<uint32_t, GlyphMask> masks_;
+    size_t maskBytes_ = 0; // the bits of masks_
 };
 
 } // namespace korvena

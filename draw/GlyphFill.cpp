@@ -1,11 +1,8 @@
 #include "korvena/draw/GlyphFill.h"
 
-#include "korvena/draw/IntegerMath.h"
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
-#include FT_STROKER_H
 
 #include <algorithm>
 #include <array>
@@ -829,20 +826,10 @@ GlyphOutline LoadGlyphOutline(FT_Face face, unsigned glyph, int64_t em) {
     return outline;
 }
 
-GlyphOutline StrokedOutline(FT_Face face, const GlyphOutline &outline, int64_t width) {
-    GlyphOutline band;
-    if (face == nullptr || face->glyph == nullptr || outline.Empty() || width <= 0 ||
-        width > std::numeric_limits<int32_t>::max() / 64)
-        return band;
-    // The pen's radius in the outline's 26.6 units: pixels, or design units still to be scaled.
-    const int64_t radius =
-        outline.unitsPerEm_ == 0
-            ? width * 32
-            : static_cast<int64_t>(Int128{width} * 32 * outline.unitsPerEm_ / outline.em_);
+std::vector<OutlineEdge> OutlineEdges(const GlyphOutline &outline) {
     constexpr size_t MaxCount = std::numeric_limits<short>::max();
-    if (radius <= 0 || outline.points_.size() > MaxCount || outline.ends_.size() > MaxCount)
-        return band;
-
+    if (outline.Empty() || outline.points_.size() > MaxCount || outline.ends_.size() > MaxCount)
+        return {};
     std::vector<FT_Vector> points(outline.points_.size());
     std::vector<char> tags(outline.tags_.size());
     std::vector<short> contours(outline.ends_.size());
@@ -859,35 +846,12 @@ GlyphOutline StrokedOutline(FT_Face face, const GlyphOutline &outline, int64_t w
     source.points = points.data();
     source.tags = tags.data();
     source.contours = contours.data();
-
-    FT_Stroker stroker = nullptr;
-    if (FT_Stroker_New(face->glyph->library, &stroker) != 0)
-        return band;
-    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(radius), FT_STROKER_LINECAP_ROUND,
-                   FT_STROKER_LINEJOIN_ROUND, 0);
-    FT_UInt pointCount = 0, contourCount = 0;
-    if (FT_Stroker_ParseOutline(stroker, &source, 0) == 0 &&
-        FT_Stroker_GetCounts(stroker, &pointCount, &contourCount) == 0 && pointCount > 0 &&
-        pointCount <= MaxCount && contourCount <= MaxCount) {
-        std::vector<FT_Vector> madePoints(pointCount);
-        std::vector<char> madeTags(pointCount);
-        std::vector<short> madeContours(contourCount);
-        FT_Outline made{};
-        made.points = madePoints.data();
-        made.tags = madeTags.data();
-        made.contours = madeContours.data();
-        FT_Stroker_Export(stroker, &made);
-        for (int i = 0; i < made.n_points; ++i) {
-            band.points_.push_back({made.points[i].x, made.points[i].y});
-            band.tags_.push_back(static_cast<uint8_t>(made.tags[i]));
-        }
-        for (int c = 0; c < made.n_contours; ++c)
-            band.ends_.push_back(made.contours[c]);
-        band.em_ = outline.em_;
-        band.unitsPerEm_ = outline.unitsPerEm_;
-    }
-    FT_Stroker_Done(stroker);
-    return band;
+    // 26.6 pixels, or 26.6 design units still to be scaled to the em.
+    const double scale =
+        outline.unitsPerEm_ == 0
+            ? 1.0 / 64
+            : static_cast<double>(outline.em_) / (64.0 * static_cast<double>(outline.unitsPerEm_));
+    return FlattenOutline(source, scale);
 }
 
 void FillOutline(const GlyphOutline &outline, int64_t originX, int64_t originY, int64_t clipLeft,

@@ -7,6 +7,8 @@
 // font engine renders the glyph; its design outline is scaled exactly, cut to the part around the
 // clip and filled the same way, so the cost follows what the clip shows, not the em.
 
+#include "korvena/draw/GlyphGrowth.h"
+
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -28,7 +30,7 @@ public:
 
 private:
     friend GlyphOutline LoadGlyphOutline(FT_Face face, unsigned glyph, int64_t em);
-    friend GlyphOutline StrokedOutline(FT_Face face, const GlyphOutline &outline, int64_t width);
+    friend std::vector<OutlineEdge> OutlineEdges(const GlyphOutline &outline);
     friend class OutlineFiller;
 
     struct Point {
@@ -48,10 +50,8 @@ private:
 // slot is not, and the face must not be used by another thread meanwhile.
 GlyphOutline LoadGlyphOutline(FT_Face face, unsigned glyph, int64_t em);
 
-// The band a round pen `width` pixels wide draws along the outline (round joins): filled beside
-// the outline's own fill, the glyph grown by width / 2 on every side. Empty where the outline is,
-// or where the pen comes to nothing at the outline's scale. `face` lends its FreeType library.
-GlyphOutline StrokedOutline(FT_Face face, const GlyphOutline &outline, int64_t width);
+// The outline's edges in pixels, y down, pen origin at (0, 0), for growing it (GrowthSpans).
+std::vector<OutlineEdge> OutlineEdges(const GlyphOutline &outline);
 
 using SpanCallback = void (*)(void *context, int64_t y, int64_t x0, int64_t x1);
 

@@ -337,8 +337,9 @@ void TextLayout::FillGlyph(int face, uint32_t glyph, int64_t originX, int64_t or
     const GlyphOutline outline = LoadGlyphOutline(f->Handle(), glyph, request_.em);
     FillOutline(outline, originX, originY, 0, 0, clipWidth, clipHeight, sink);
     if (request_.thicken > 0) {
-        const GlyphOutline band = StrokedOutline(f->Handle(), outline, request_.thicken);
-        FillOutline(band, originX, originY, 0, 0, clipWidth, clipHeight, sink);
+        GrowthSpans(OutlineEdges(outline), static_cast<double>(request_.thicken) / 2,
+                    static_cast<double>(originX), static_cast<double>(originY), 0, 0, clipWidth,
+                    clipHeight, sink);
     }
 }
 

@@ -137,8 +137,8 @@ public:
 
     // Fills the glyph from its outline with its pen origin at (originX, originY), calling
     // sink(y, x0, x1) for each run of pixels x0..x1 inside [0, clipWidth) x [0, clipHeight).
-    // A thickened glyph is its outline's fill and then the band a round pen draws along it: runs
-    // may overlap, so the sink should paint, not count.
+    // A thickened glyph is its outline's fill and then its grown outline's: runs may overlap, so
+    // the sink should paint, not count.
     using SpanSink = std::function<void(int64_t y, int64_t x0, int64_t x1)>;
     void FillGlyph(int face, uint32_t glyph, int64_t originX, int64_t originY, int64_t clipWidth,
                    int64_t clipHeight, const SpanSink &sink) const;

@@ -7,6 +7,7 @@
 #include "korvena/platform/Messages.h"
 #include "korvena/render/BmpWriter.h"
 #include "korvena/render/Downscale.h"
+#include "korvena/render/Engraving.h"
 #include "korvena/render/Graphicscript.h"
 #include "korvena/render/PageSize.h"
 #include "korvena/render/PngWriter.h"
@@ -344,6 +345,7 @@ ExportResult ExportVectors(CScript &script, const ExportOptions &options, ByteSi
         // The recording outlives the image that draws on it.
         const bool stamping = options.onto && options.format == ExportFormat::Pdf;
         const std::unique_ptr<VectorRecording> recording = outputs->record(stamping);
+        recording->SetLook(options.mirror, options.textAsOutlines);
         TImage image;
         if (!Draw(script, options, options.findings, image, recording.get(), result))
             return result;
@@ -459,8 +461,12 @@ ExportResult ExportScript(CScript &script, const ExportOptions &options, ByteSin
             share.emplace(TImage::PictureBytes(target.width, target.height), budget);
             scaled = AreaAveraged(image->Picture().View(), target.width, target.height);
         }
-        written = WriteRaster(scaled.Null() ? image->Picture().View() : scaled.View(),
-                              options.format, resolution, out);
+        const PictureView picture = scaled.Null() ? image->Picture().View() : scaled.View();
+        if (options.mirror)
+            MirrorPicture(picture);
+        if (options.negative)
+            NegatePicture(picture);
+        written = WriteRaster(picture, options.format, resolution, out);
         if (resolution <= 0)
             result.note = ExportMessage(
                 QT_TRANSLATE_NOOP("Export", "the script's resolution is %1 pixels per metre; "
@@ -496,6 +502,7 @@ ExportResult ExportScriptsAsPdf(size_t count, const ScriptSource &source,
                 continue;
             // Each drawing goes once its page is painted.
             const std::unique_ptr<VectorRecording> recording = outputs->record(false);
+            recording->SetLook(options.mirror, options.textAsOutlines);
             TImage image;
             if (!Draw(*script, pageOptions, options.findings, image, recording.get(), results[i]))
                 continue;

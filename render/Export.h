@@ -65,6 +65,14 @@ struct ExportOptions {
     // Raster formats: draw the picture again, antialiased, at the size it is written (its own
     // included), as an enlargement is drawn.
     bool antialias = false;
+    // Left for right, in every format: raster pictures by their rows, vector ones by a transform
+    // of the whole drawing (the text stays text, its glyphs mirrored).
+    bool mirror = false;
+    // Raster formats: ink and paper exchanged (see NegatePicture); vector formats ignore it.
+    bool negative = false;
+    // Vector formats: glyphs written as filled outlines, not as text in a font, so that a viewer
+    // without the font shows the same shapes.
+    bool textAsOutlines = false;
     // The day the script's Date commands write: today where none is given. It holds for this
     // call alone, so threads may render different days at once.
     std::optional<Clock::Date> date;

@@ -121,6 +121,13 @@ Extent TextExtent(int x, int y, CanvasSize size) {
     return {x, y, int64_t{x} + size.width, int64_t{y} + size.height};
 }
 
+// A column's cells, widened by what thickening adds to the glyphs in them.
+Extent ColumnExtent(const TCanvas &canvas, int x, int y, CanvasSize size) {
+    const int64_t grow = (canvas.Font().Thicken() + 1) / 2;
+    const Extent cells = TextExtent(x, y, size);
+    return {cells.left - grow, cells.top - grow, cells.right + grow, cells.bottom + grow};
+}
+
 // The ink of text whose cell's top-left is at (x, y); none for text without ink.
 std::optional<Extent> InkExtent(TCanvas &canvas, int x, int y, const AnsiString &text) {
     const std::optional<InkBox> ink = canvas.TextInk(text);
@@ -335,7 +342,7 @@ void TextV(const ScriptLine &line) {
     TCanvas &canvas = line.Canvas();
     canvas.TextVertical(x, y, text);
     if (line.Checking())
-        ReportOutside(line, TextExtent(x, y, canvas.VerticalExtent(text)));
+        ReportOutside(line, ColumnExtent(canvas, x, y, canvas.VerticalExtent(text)));
 }
 
 // The column centred in the box as TextC centres a line.
@@ -349,7 +356,7 @@ void TextVC(const ScriptLine &line) {
     canvas.TextVertical(x, y, text);
     if (line.Checking()) {
         ReportTooBig(line, column.width, column.height, BoxExtent(x1, y1, x2, y2));
-        ReportOutside(line, TextExtent(x, y, column));
+        ReportOutside(line, ColumnExtent(canvas, x, y, column));
     }
 }
 

@@ -25,6 +25,9 @@ public:
     // The surface's size as the drawing began it.
     virtual int Width() const = 0;
     virtual int Height() const = 0;
+    // How the outputs show the drawing, set before it is drawn: mirrored left for right, and
+    // text as its glyphs' outlines.
+    virtual void SetLook(bool mirrored, bool textAsOutlines) = 0;
 };
 
 // A PDF made a page at a time: each drawing on a page of its physical size.
@@ -61,7 +64,7 @@ struct VectorOutputs {
 // The module's one exported function, asked with the version and interface the program was built
 // with: a module of another version answers null.
 inline constexpr char VectorOutputsEntry[] = "korvena_vector_outputs";
-inline constexpr int VectorOutputsInterface = 2;
+inline constexpr int VectorOutputsInterface = 3;
 using VectorOutputsFunction = const VectorOutputs *(*)(const char *version, int interface);
 
 // The outputs, the module loaded on the first call (thread-safe). Null, with the reason in

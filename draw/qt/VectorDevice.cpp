@@ -481,7 +481,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
                 continue;
             const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : s.size();
             Character character{s.mid(starts[c], end - starts[c]), text.glyphs[c].x, {}};
-            if (!Writable(character.text)) {
+            if (textAsOutlines_ || !Writable(character.text)) {
                 if (!visible(text.glyphs[c]))
                     continue;
                 character.outline = OutlineOf(layout, text.glyphs[c].face, text.glyphs[c].glyph);
@@ -489,7 +489,7 @@ void VectorDevice::Glyphs(const DeviceText &text) {
             }
             made.characters.push_back(std::move(character));
         }
-    } else if (Writable(s) && std::ranges::none_of(text.glyphs, blank)) {
+    } else if (!textAsOutlines_ && Writable(s) && std::ranges::none_of(text.glyphs, blank)) {
         made.characters.push_back({s, 0, {}});
     } else {
         Character outlines;
@@ -591,7 +591,7 @@ void VectorDevice::TurnedGlyphs(const DeviceTurnedText &text) {
             continue;
         Turned turned{
             ToQString(g.character), {}, g.penX, g.cellWidth, g.centreX, g.centreY, g.angle, {}};
-        if (turned.character.isEmpty() || !Writable(turned.character)) {
+        if (textAsOutlines_ || turned.character.isEmpty() || !Writable(turned.character)) {
             turned.outline = OutlineOf(*text.layout, g.face, g.glyph);
             if (turned.outline.isEmpty())
                 continue;
@@ -626,6 +626,10 @@ void VectorDevice::Paint(QPainter &painter, QColor background, double reach) con
     const QRectF surface(QPointF(0, 0), QSizeF(surface_));
     const SavedState saved(painter);
     painter.setClipRect(surface, Qt::IntersectClip);
+    if (mirrored_) {
+        painter.translate(surface.width(), 0);
+        painter.scale(-1, 1);
+    }
     if (background.alpha() > 0)
         painter.fillRect(surface, background);
     const qreal surfaceReach = SurfaceReach(painter, reach);

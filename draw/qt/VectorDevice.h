@@ -37,6 +37,14 @@ public:
     // Text from now on is kept as its glyphs' outlines, never as characters: a document it is
     // placed in gains no text to find or copy, and no font.
     void KeepTextAsOutlines() { textAsOutlines_ = true; }
+    // How the drawing is painted, set before it is drawn: mirrored left for right (the whole
+    // drawing, its text still text), and text as its glyphs' outlines rather than characters in
+    // a font, for viewers without the fonts.
+    void SetLook(bool mirrored, bool textAsOutlines) {
+        mirrored_ = mirrored;
+        // A stamp's text, kept as outlines, stays so.
+        textAsOutlines_ = textAsOutlines_ || textAsOutlines;
+    }
 
     // The surface's size as Begin gave it.
     QSize Surface() const { return surface_; }
@@ -113,6 +121,7 @@ private:
     std::vector<Text> texts_;
     FontRequest requestedFont_;
     std::optional<QFont> outputFont_;
+    bool mirrored_ = false;
     bool textAsOutlines_ = false;
 };
 

@@ -23,6 +23,9 @@ public:
     CanvasDevice &Device() override { return device; }
     int Width() const override { return device.Surface().width(); }
     int Height() const override { return device.Surface().height(); }
+    void SetLook(bool mirrored, bool textAsOutlines) override {
+        device.SetLook(mirrored, textAsOutlines);
+    }
 
     VectorDevice device;
 };

@@ -209,6 +209,40 @@ std::string SvgEscaped(const QString &text) {
     return kept.toUtf8().toStdString();
 }
 
+QString SvgFontFamilies(const QString &family) {
+    const QString folded = family.toLower();
+    // A Mincho (serif) by its name; anything else is taken as a Gothic, as fontconfig's
+    // fallback for an unknown face is.
+    const bool mincho = folded.contains(u"mincho") || folded.contains(u"明朝") ||
+                        folded.contains(u"serif") || folded.contains(u"ming") ||
+                        folded.contains(u"song");
+    const bool proportional = folded.startsWith(u"ipap") || folded.contains(u"ms p") ||
+                              folded.contains(u"ｍｓ ｐ") || folded.contains(u"ipa p");
+    QStringList names{family};
+    if (folded.startsWith(u"ipa")) {
+        // The IPA fonts' Japanese names, as some systems list them.
+        names << (mincho ? (proportional ? u"IPA P明朝"_qs : u"IPA明朝"_qs)
+                         : (proportional ? u"IPA Pゴシック"_qs : u"IPAゴシック"_qs));
+    }
+    if (mincho)
+        names << u"Noto Serif CJK JP"_qs << u"Source Han Serif JP"_qs << u"Source Han Serif"_qs
+              << u"Yu Mincho"_qs << u"Hiragino Mincho ProN"_qs
+              << (proportional ? u"MS PMincho"_qs : u"MS Mincho"_qs);
+    else
+        names << u"Noto Sans CJK JP"_qs << u"Source Han Sans JP"_qs << u"Source Han Sans"_qs
+              << u"Yu Gothic"_qs << u"Hiragino Sans"_qs
+              << (proportional ? u"MS PGothic"_qs : u"MS Gothic"_qs);
+    names.removeDuplicates();
+    QString list;
+    for (const QString &name : names) {
+        // A quote or backslash in a face name is escaped for CSS.
+        QString quoted = name;
+        quoted.replace(u'\\', u"\\\\"_qs).replace(u'\'', u"\\'"_qs);
+        list += u'\'' + quoted + u"', "_qs;
+    }
+    return list + (mincho ? u"serif"_qs : u"sans-serif"_qs);
+}
+
 // The paint engine behind SvgDocument. Solid pens and brushes (any opacity, painter opacity
 // included), every cap, join, dash pattern and fill rule, affine transforms, paths, polygons,
 // rectangles and text as text. SVG Tiny has no clipping of its own: a clip that holds the whole
@@ -562,7 +596,7 @@ void SvgPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem) {
     style_.clear();
     AppendColour(style_, "fill", pen_.color(), opacity_);
     style_ += " font-family=\"";
-    style_ += SvgEscaped(font.family());
+    style_ += SvgEscaped(SvgFontFamilies(font.family()));
     style_ += '"';
     AppendAttribute(style_, "font-size",
                     font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * DotsPerInch / 72);

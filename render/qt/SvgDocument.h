@@ -28,6 +28,12 @@ std::string SvgNumber(double value);
 // XML may not hold at all (controls, lone surrogates, U+FFFE/U+FFFF) as U+FFFD.
 std::string SvgEscaped(const QString &text);
 
+// The CSS font-family list text in `family` is written with: that face first, then the faces
+// Japanese systems have of its kind (Mincho or Gothic, proportional or not) and the generic
+// family, so that a viewer without the face shows the nearest one it has:
+// "'IPAMincho', 'IPA明朝', 'Noto Serif CJK JP', ..., serif". Not escaped for XML.
+QString SvgFontFamilies(const QString &family);
+
 // An SVG document painted through QPainter: user units are the `viewBox` pixels, the document's
 // physical size is given in millimetres. The document is written to `out` when the painter ends;
 // QPainter::end() is false when the output failed or something was drawn that the writer can't

@@ -59,122 +59,122 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../../render/Export.cpp" line="148"/>
+        <location filename="../../render/Export.cpp" line="149"/>
         <source>fonts need a QGuiApplication, and a QCoreApplication is running</source>
         <translation>フォントには QGuiApplication が必要ですが、QCoreApplication で実行されています</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="144"/>
+        <location filename="../../render/Export.cpp" line="145"/>
         <source>SVG, PDF and enlarged pictures can&apos;t be made: %1</source>
         <translation>SVG、PDF と拡大した画像は作れません: %1</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="127"/>
+        <location filename="../../render/Export.cpp" line="128"/>
         <source>there is no output format %1</source>
         <translation>出力形式 %1 はありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="130"/>
+        <location filename="../../render/Export.cpp" line="131"/>
         <source>the zoom must be above 0, not %1</source>
         <translation>倍率は 0 より大きくなければなりません（%1 は使えません）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="134"/>
+        <location filename="../../render/Export.cpp" line="135"/>
         <source>a size or density of the picture is below 0</source>
         <translation>画像の大きさまたは密度が 0 未満です</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="226"/>
+        <location filename="../../render/Export.cpp" line="227"/>
         <source>the script makes no picture: no line asks for the canvas (every command but Reso and a LINESTYLE without a style word does)</source>
         <translation>スクリプトが画像を作りません: キャンバスを使う行がありません（Reso とスタイル指定のない LINESTYLE 以外のコマンドはすべてキャンバスを使います）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="235"/>
+        <location filename="../../render/Export.cpp" line="236"/>
         <source>the picture is %1 x %2 pixels: nothing to write</source>
         <translation>画像が %1 x %2 ピクセルのため、書き出すものがありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="248"/>
+        <location filename="../../render/Export.cpp" line="249"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the page is sized at %2 (360 dots per inch)</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、ページの大きさは %2（360 dpi）で決めました</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="276"/>
+        <location filename="../../render/Export.cpp" line="277"/>
         <source>can&apos;t read the document %1: %2</source>
         <translation>文書 %1 を読めません: %2</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="279"/>
+        <location filename="../../render/Export.cpp" line="280"/>
         <source>%1 is not a PDF document</source>
         <translation>%1 は PDF 文書ではありません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="282"/>
+        <location filename="../../render/Export.cpp" line="283"/>
         <source>%1 is a damaged PDF document that can&apos;t be repaired (%2)</source>
         <translation>%1 は修復できないほど壊れた PDF 文書です（%2）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="285"/>
+        <location filename="../../render/Export.cpp" line="286"/>
         <source>%1 is encrypted: changing it needs its password, and passwords are not taken; stamp a copy saved without encryption</source>
         <translation>%1 は暗号化されていて、変更にはパスワードが必要です。パスワードは受け付けないため、暗号化せずに保存したコピーに押印してください</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="291"/>
+        <location filename="../../render/Export.cpp" line="292"/>
         <source>%1 has no page %2: it has %3 pages</source>
         <translation>%1 に %2 ページ目はありません（全 %3 ページ）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="296"/>
+        <location filename="../../render/Export.cpp" line="297"/>
         <source>the point %1 (%2,%3 pt from the top-left corner) is off page %4 of %5, which is %6 x %7 pt</source>
         <translation>位置 %1（左上隅から %2,%3 pt）は %5 の %4 ページ目（%6 x %7 pt）の外です</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="306"/>
+        <location filename="../../render/Export.cpp" line="307"/>
         <source>the seal can&apos;t be placed on %1</source>
         <translation>%1 に印影を配置できません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="319"/>
+        <location filename="../../render/Export.cpp" line="320"/>
         <source>%1 was damaged and has been repaired as it was read (%2)</source>
         <translation>%1 は壊れていたため、読み込み時に修復しました（%2）</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="327"/>
+        <location filename="../../render/Export.cpp" line="328"/>
         <source>the seal reaches past the edge of page %1 and is cut there</source>
         <translation>印影が %1 ページ目の端からはみ出し、その部分は切れます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="329"/>
+        <location filename="../../render/Export.cpp" line="330"/>
         <source>the seal reaches past the edge of pages %1 and is cut there</source>
         <translation>印影が %1 ページ目の端からはみ出し、その部分は切れます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="430"/>
+        <location filename="../../render/Export.cpp" line="432"/>
         <source>the zoom %1 makes the %2 picture smaller than a pixel</source>
         <translation>倍率 %1 では %2 の画像が 1 ピクセルより小さくなります</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="442"/>
+        <location filename="../../render/Export.cpp" line="444"/>
         <source>the picture&apos;s density, %1 pixels per metre, is more than a picture file holds; it says %2</source>
         <translation>画像の密度 %1 ピクセル/メートルは画像ファイルに収まらないため、%2 と記録します</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="466"/>
+        <location filename="../../render/Export.cpp" line="472"/>
         <source>the script&apos;s resolution is %1 pixels per metre; the picture carries no density</source>
         <translation>スクリプトの解像度が 1 メートルあたり %1 ピクセルのため、画像に解像度情報は入っていません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="257"/>
+        <location filename="../../render/Export.cpp" line="258"/>
         <source>can&apos;t write the %1 output</source>
         <translation>%1 を書き出せません</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="421"/>
+        <location filename="../../render/Export.cpp" line="423"/>
         <source>a picture of %1 x %2 pixels would need %3 bytes, more than a picture may have</source>
         <translation>%1 x %2 ピクセルの画像には %3 バイトが必要で、画像の上限を超えます</translation>
     </message>
     <message>
-        <location filename="../../render/Export.cpp" line="517"/>
+        <location filename="../../render/Export.cpp" line="524"/>
         <source>none of the scripts makes a page</source>
         <translation>ページになるスクリプトがひとつもありません</translation>
     </message>
@@ -238,117 +238,117 @@ Nothing was written; the text is still in the editor.</source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="220"/>
+        <location filename="../../render/Graphicscript.cpp" line="227"/>
         <source>FONTWEIGHT %1 is negative; the strokes keep the weight they had (%2)</source>
         <translation>FONTWEIGHT %1 は負の値のため、線の太さはそれまでのまま（%2）です</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="228"/>
+        <location filename="../../render/Graphicscript.cpp" line="235"/>
         <source>FONTWEIGHT %1 is more than the %2 pixels strokes can be thickened by; %2 is used</source>
         <translation>FONTWEIGHT %1 は線を太くできる上限の %2 ピクセルを超えているため、%2 を使います</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="418"/>
+        <location filename="../../render/Graphicscript.cpp" line="425"/>
         <source>%1 holds no date code (yyyy yy m mm d dd g gg ggg e ee); dates are written as that text</source>
         <translation>%1 には日付の書式記号（yyyy yy m mm d dd g gg ggg e ee）がないため、日付はその文字列のまま書かれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="513"/>
+        <location filename="../../render/Graphicscript.cpp" line="520"/>
         <source>&quot;;&quot; after leading blanks does not make a comment (only a &quot;;&quot; as the first byte of a line does); the line is read as the word %1, which names no command</source>
         <translation>行頭の空白の後の「;」はコメントになりません（コメントになるのは行の先頭にある「;」だけです）。この行は単語 %1 として読まれますが、そのようなコマンドはありません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="522"/>
+        <location filename="../../render/Graphicscript.cpp" line="529"/>
         <source>%1 is not a command; the line is ignored</source>
         <translation>%1 というコマンドはありません。この行は無視されます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="555"/>
+        <location filename="../../render/Graphicscript.cpp" line="562"/>
         <source>%1 is not a line style (%2); the pen keeps its style</source>
         <translation>%1 は線のスタイル（%2）ではありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="563"/>
+        <location filename="../../render/Graphicscript.cpp" line="570"/>
         <source> and </source>
         <translation>、</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="565"/>
+        <location filename="../../render/Graphicscript.cpp" line="572"/>
         <source>%1 is missing %2; the pen keeps its style</source>
         <translation>%1 に %2 がありません。ペンのスタイルは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="567"/>
+        <location filename="../../render/Graphicscript.cpp" line="574"/>
         <source>%1 is missing %2; the face name stays as it was</source>
         <translation>%1 に %2 がありません。フォント名は変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="569"/>
+        <location filename="../../render/Graphicscript.cpp" line="576"/>
         <source>%1 is missing %2; the text is empty and numbers read as 0</source>
         <translation>%1 に %2 がありません。文字列は空、数値は 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="572"/>
+        <location filename="../../render/Graphicscript.cpp" line="579"/>
         <source>%1 is missing %2; it reads as 0</source>
         <translation>%1 に %2 がありません。0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="573"/>
+        <location filename="../../render/Graphicscript.cpp" line="580"/>
         <source>%1 is missing %2; they read as 0</source>
         <translation>%1 に %2 がありません。いずれも 0 として読まれます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="587"/>
+        <location filename="../../render/Graphicscript.cpp" line="594"/>
         <source>Size %1 makes a picture without pixels; nothing is drawn</source>
         <translation>Size %1 ではピクセルのない画像になり、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="591"/>
+        <location filename="../../render/Graphicscript.cpp" line="598"/>
         <source>%1 makes the picture at %2, without pixels; nothing is drawn</source>
         <translation>%1 が画像を %2 で作りますが、ピクセルがないため何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="599"/>
+        <location filename="../../render/Graphicscript.cpp" line="606"/>
         <source>Size %1 needs a picture of %2 bytes, more than the %3 allowed; the script can&apos;t be rendered</source>
         <translation>Size %1 には %2 バイトの画像が必要で、上限の %3 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="604"/>
+        <location filename="../../render/Graphicscript.cpp" line="611"/>
         <source>%1 makes the picture at %2, which needs %3 bytes, more than the %4 allowed; the script can&apos;t be rendered</source>
         <translation>%1 が画像を %2 で作りますが、%3 バイトが必要で上限の %4 を超えます。このスクリプトは描画できません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="631"/>
+        <location filename="../../render/Graphicscript.cpp" line="638"/>
         <source>%1 lies wholly outside the %2 picture; it draws nothing</source>
         <translation>%1 は %2 の画像の完全に外にあるため、何も描かれません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="635"/>
+        <location filename="../../render/Graphicscript.cpp" line="642"/>
         <source>%1 reaches outside the %2 picture; the part outside is cut off</source>
         <translation>%1 は %2 の画像の外にはみ出しているため、はみ出した部分は切り取られます</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="647"/>
+        <location filename="../../render/Graphicscript.cpp" line="654"/>
         <source>%1 text is %2 pixels wide, wider than its box (%3); it runs over the box&apos;s sides</source>
         <translation>%1 の文字列は幅 %2 ピクセルで枠の幅（%3）より広く、枠の左右からはみ出します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="653"/>
+        <location filename="../../render/Graphicscript.cpp" line="660"/>
         <source>%1 text is %2 pixels high, taller than its box (%3); it runs over its top and bottom</source>
         <translation>%1 の文字列は高さ %2 ピクセルで枠の高さ（%3）より高く、枠の上下からはみ出します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="668"/>
+        <location filename="../../render/Graphicscript.cpp" line="675"/>
         <source>Size %1 comes after the picture was made at %2 (line %3); the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた（%3 行目）後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="672"/>
+        <location filename="../../render/Graphicscript.cpp" line="679"/>
         <source>Size %1 comes after the picture was made at %2; the picture keeps that size</source>
         <translation>Size %1 は画像が %2 で作られた後にあるため、画像の大きさは変わりません</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="681"/>
+        <location filename="../../render/Graphicscript.cpp" line="688"/>
         <source>%1 before the first Size makes the picture at once, at %2; the Size on line %3 can&apos;t resize it</source>
         <translation>最初の Size より前の %1 がその時点で画像を %2 で作るため、%3 行目の Size では大きさを変えられません</translation>
     </message>
@@ -411,112 +411,112 @@ Nothing was written; the text is still in the editor.</source>
         <translation>  ［独自拡張: 他の .pxg 対応ソフトでは無視されます］</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="455"/>
+        <location filename="../../render/Graphicscript.cpp" line="462"/>
         <source>picture size in pixels; resets pen, brush and font</source>
         <translation>画像の大きさ（ピクセル）。ペン、ブラシ、フォントを初期状態に戻します</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="456"/>
+        <location filename="../../render/Graphicscript.cpp" line="463"/>
         <source>resolution of the output</source>
         <translation>出力の解像度</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="458"/>
+        <location filename="../../render/Graphicscript.cpp" line="465"/>
         <source>brush colour for fills and text backgrounds; any -1: clear</source>
         <translation>塗りつぶしと文字の背景の色。どれかが -1 なら透明</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="461"/>
+        <location filename="../../render/Graphicscript.cpp" line="468"/>
         <source>pen colour; the pen becomes solid</source>
         <translation>ペンの色。ペンは実線になります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="462"/>
+        <location filename="../../render/Graphicscript.cpp" line="469"/>
         <source>pen width in pixels</source>
         <translation>ペンの太さ（ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="464"/>
+        <location filename="../../render/Graphicscript.cpp" line="471"/>
         <source>SOLID, DASH, DOT, DASHDOT or DASHDOTDOT (thin pens only)</source>
         <translation>SOLID、DASH、DOT、DASHDOT、DASHDOTDOT のいずれか（細いペンのみ）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="467"/>
+        <location filename="../../render/Graphicscript.cpp" line="474"/>
         <source>font face; a second word joins the first after one space</source>
         <translation>フォント名。2語目は空白1つを挟んで1語目につながります</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="470"/>
+        <location filename="../../render/Graphicscript.cpp" line="477"/>
         <source>font size in points (96 pixels per inch)</source>
         <translation>フォントの大きさ（ポイント、1インチ 96 ピクセル）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="471"/>
+        <location filename="../../render/Graphicscript.cpp" line="478"/>
         <source>text colour</source>
         <translation>文字の色</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="472"/>
+        <location filename="../../render/Graphicscript.cpp" line="479"/>
         <source>line from (x1, y1) to (x2, y2)</source>
         <translation>(x1, y1) から (x2, y2) への線</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="473"/>
+        <location filename="../../render/Graphicscript.cpp" line="480"/>
         <source>rectangle</source>
         <translation>四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="475"/>
+        <location filename="../../render/Graphicscript.cpp" line="482"/>
         <source>rectangle with corners of a corner x corner ellipse</source>
         <translation>角が corner x corner の楕円で丸められた四角形</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="477"/>
+        <location filename="../../render/Graphicscript.cpp" line="484"/>
         <source>ellipse inscribed in the box</source>
         <translation>枠に内接する楕円</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="479"/>
+        <location filename="../../render/Graphicscript.cpp" line="486"/>
         <source>text with the top-left of its cell at (x, y)</source>
         <translation>文字枠の左上を (x, y) に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="480"/>
+        <location filename="../../render/Graphicscript.cpp" line="487"/>
         <source>text centred in the box</source>
         <translation>枠の中央に置いた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="482"/>
+        <location filename="../../render/Graphicscript.cpp" line="489"/>
         <source>today&apos;s date (YY.MM.DD) at (x, y)</source>
         <translation>(x, y) に今日の日付（YY.MM.DD）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="484"/>
+        <location filename="../../render/Graphicscript.cpp" line="491"/>
         <source>text around (cx, cy), tops outwards r from it, from angle a1 to a2 (clockwise from 12)</source>
         <translation>(cx, cy) から半径 r の円周に沿って、文字の上を外側に向けた文字列。角度 a1 から a2 まで（12時から時計回り）</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="489"/>
+        <location filename="../../render/Graphicscript.cpp" line="496"/>
         <source>text down a column whose top-left is (x, y), in vertical forms</source>
         <translation>左上を (x, y) とする列に上から下へ縦書きの字形で並べた文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="493"/>
+        <location filename="../../render/Graphicscript.cpp" line="500"/>
         <source>vertical text centred in the box</source>
         <translation>枠の中央に置いた縦書きの文字列</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="495"/>
+        <location filename="../../render/Graphicscript.cpp" line="502"/>
         <source>today&apos;s date centred in the box</source>
         <translation>枠の中央に置いた今日の日付</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="497"/>
+        <location filename="../../render/Graphicscript.cpp" line="504"/>
         <source>how Date and DateC write the date: yyyy yy m mm d dd, the era g gg ggg (letter, first character, name), its year e ee; no codes: as before</source>
         <translation>Date と DateC の日付の書式：yyyy yy m mm d dd、元号 g gg ggg（R、令、令和）、元号の年 e ee。書式記号なしで元の形に戻る</translation>
     </message>
     <message>
-        <location filename="../../render/Graphicscript.cpp" line="502"/>
+        <location filename="../../render/Graphicscript.cpp" line="509"/>
         <source>text strokes thickened by n pixels, n/2 on each side (0: as before)</source>
         <translation>文字の線を n ピクセル太くする（両側に n/2 ずつ。0 で従来どおり）</translation>
     </message>
@@ -633,7 +633,7 @@ Nothing was written; the text is still in the editor.</source>
     </message>
     <message>
         <location filename="../../cli/CommandLine.cpp" line="169"/>
-        <location filename="../../cli/CommandLine.cpp" line="488"/>
+        <location filename="../../cli/CommandLine.cpp" line="491"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
@@ -668,7 +668,7 @@ Nothing was written; the text is still in the editor.</source>
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="365"/>
+        <location filename="../../cli/OptionTable.cpp" line="406"/>
         <source>Renders Korvena graphic scripts (.pxg) to PNG, BMP, SVG or PDF without a display.</source>
         <translation>Korvenaのグラフィックスクリプト（.pxg）を、画面を使わずに PNG、BMP、SVG、PDF に描画します。</translation>
     </message>
@@ -839,33 +839,58 @@ Nothing was written; the text is still in the editor.</source>
     </message>
     <message>
         <location filename="../../cli/OptionTable.cpp" line="323"/>
+        <source>Mirror the picture left for right, as a stamp is carved (every format; svg and pdf keep their text as mirrored text).</source>
+        <translation>印面を彫るときのように画像を左右反転します（すべての形式。svg と pdf の文字は反転した文字のまま残ります）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="333"/>
+        <source>Exchange ink and paper inside the picture, for an engraver (png, bmp).</source>
+        <translation>彫刻用に、画像の中のインクと紙の色を入れ替えます（png、bmp）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="337"/>
+        <source>--%1 exchanges the pixels of ink and paper: use it with png or bmp</source>
+        <translation>--%1 はインクと紙の画素を入れ替えます: png か bmp で使ってください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="350"/>
+        <source>Write glyphs as filled outlines instead of text in a font, so that any viewer shows the same shapes (svg, pdf).</source>
+        <translation>文字をフォントの文字ではなく塗りつぶした輪郭として書き出し、どの表示ソフトでも同じ形に見えるようにします（svg、pdf）。</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="354"/>
+        <source>--%1 writes the text of vector outputs: use it with svg or pdf</source>
+        <translation>--%1 はベクター出力の文字の書き方です: svg か pdf で使ってください</translation>
+    </message>
+    <message>
+        <location filename="../../cli/OptionTable.cpp" line="364"/>
         <source>Render the script again whenever its file changes, until stopped.</source>
         <translation>スクリプトのファイルが変わるたびに描き直します（終了するまで）。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="333"/>
+        <location filename="../../cli/OptionTable.cpp" line="374"/>
         <location filename="../../cli/SealOptionTable.cpp" line="139"/>
         <source>Displays help on commandline options.</source>
         <translation>コマンドラインオプションのヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="338"/>
+        <location filename="../../cli/OptionTable.cpp" line="379"/>
         <source>Displays help including Qt specific options.</source>
         <translation>Qt 固有のオプションを含むヘルプを表示します。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="344"/>
+        <location filename="../../cli/OptionTable.cpp" line="385"/>
         <location filename="../../cli/SealOptionTable.cpp" line="145"/>
         <source>Displays version information.</source>
         <translation>バージョン情報を表示する。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="361"/>
+        <location filename="../../cli/OptionTable.cpp" line="402"/>
         <source>Script files to render; - for standard input.</source>
         <translation>描画するスクリプトファイル。- は標準入力。</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionTable.cpp" line="369"/>
+        <location filename="../../cli/OptionTable.cpp" line="410"/>
         <source>
 Output files:
   One script without -o writes beside the script, its extension replaced by the
@@ -989,17 +1014,17 @@ Examples:
         <translation>未知のオプション: %1.</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="286"/>
+        <location filename="../../cli/OptionParser.cpp" line="291"/>
         <source>--%1 sizes a raster picture: use it with png or bmp (svg and pdf have the script&apos;s physical size)</source>
         <translation>--%1 はラスター画像の大きさを決めます。png か bmp と一緒に使ってください（svg と pdf はスクリプトの実寸になります）</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="291"/>
+        <location filename="../../cli/OptionParser.cpp" line="296"/>
         <source>--%1 writes a PDF document: use it with pdf output (-f pdf or -o NAME.pdf)</source>
         <translation>--%1 は PDF 文書を書き出します。pdf 出力（-f pdf または -o NAME.pdf）と一緒に使ってください</translation>
     </message>
     <message>
-        <location filename="../../cli/OptionParser.cpp" line="296"/>
+        <location filename="../../cli/OptionParser.cpp" line="301"/>
         <source>--%1 needs png, svg or pdf: BMP has no transparency</source>
         <translation>--%1 は png、svg、pdf で使えます。BMP には透明色がありません</translation>
     </message>
@@ -1009,37 +1034,37 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="463"/>
+        <location filename="../../cli/CommandLine.cpp" line="466"/>
         <source>--onto stamps one script&apos;s seal; give one</source>
         <translation>--onto で押印できるのは 1 つのスクリプトの印影です。1 つだけ指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="465"/>
+        <location filename="../../cli/CommandLine.cpp" line="468"/>
         <source>--onto needs the document as a file, not standard input</source>
         <translation>--onto には文書をファイルで指定してください（標準入力は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="479"/>
+        <location filename="../../cli/CommandLine.cpp" line="482"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="483"/>
+        <location filename="../../cli/CommandLine.cpp" line="486"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="502"/>
+        <location filename="../../cli/CommandLine.cpp" line="505"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="513"/>
+        <location filename="../../cli/CommandLine.cpp" line="516"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="531"/>
+        <location filename="../../cli/CommandLine.cpp" line="534"/>
         <location filename="../../cli/Renderer.cpp" line="60"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>

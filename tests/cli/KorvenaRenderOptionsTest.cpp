@@ -366,6 +366,16 @@ TEST(KorvenaRenderOptions, RefusesWhatTheOutputHasNoUseFor) {
         {Option::Blend, "normal", bmp, "--blend" + onlyPdf},
         {Option::Onto, "a.pdf", pdf, ""},
         {Option::Blend, "normal", pdf, ""},
+        {Option::Negative, "", vector,
+         "--negative exchanges the pixels of ink and paper: use it with png or bmp"},
+        {Option::Negative, "", bmp, ""},
+        {Option::Mirror, "", vector, ""},
+        {Option::Mirror, "", bmp, ""},
+        {Option::TextAsPaths, "", bmp,
+         "--text-as-paths writes the text of vector outputs: use it with svg or pdf"},
+        {Option::TextAsPaths, "", OutputTraits{.raster = true, .transparency = true},
+         "--text-as-paths writes the text of vector outputs: use it with svg or pdf"},
+        {Option::TextAsPaths, "", vector, ""},
     };
     for (const Case &c : cases) {
         GivenOptions given;

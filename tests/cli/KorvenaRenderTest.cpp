@@ -250,6 +250,54 @@ TEST_F(KorvenaRenderTest, SvgHasThePhysicalSizeAndLoads) {
     EXPECT_EQ(match.captured(2), u"21.166666666666668");
 }
 
+// The engraver's options from the command line: a mirrored negative PNG is the plain one
+// flipped with ink and paper swapped, an SVG with --text-as-paths holds no text, and --negative
+// is refused for a vector output before anything is written.
+TEST_F(KorvenaRenderTest, EngraversOptionsReachTheOutput) {
+    // Red ink on white paper, two colours.
+    Write(QStringLiteral("seal.pxg"), "Size 200 100\nCircle 5 5 150 90\nText ABC 20 30\n");
+    ASSERT_EQ(
+        Run({QStringLiteral("-o"), QStringLiteral("plain.png"), QStringLiteral("seal.pxg")}).status,
+        0);
+    const Result engraved =
+        Run({QStringLiteral("--mirror"), QStringLiteral("--negative"), QStringLiteral("-o"),
+             QStringLiteral("engraved.png"), QStringLiteral("seal.pxg")});
+    ASSERT_EQ(engraved.status, 0) << Text(engraved);
+    QImage plain(dir_.filePath(QStringLiteral("plain.png")));
+    const QImage made(dir_.filePath(QStringLiteral("engraved.png")));
+    ASSERT_FALSE(plain.isNull() || made.isNull());
+    plain = plain.convertToFormat(QImage::Format_RGB32).mirrored(true, false);
+    QImage expected = plain;
+    const QRgb paper = plain.pixel(0, 0);
+    QRgb ink = paper;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x)
+            ink = plain.pixel(x, y) != paper ? plain.pixel(x, y) : ink;
+    }
+    ASSERT_NE(ink, paper);
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x)
+            expected.setPixel(x, y, plain.pixel(x, y) == paper ? ink : paper);
+    }
+    EXPECT_EQ(made.convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_EQ(made.dotsPerMeterX(),
+              QImage(dir_.filePath(QStringLiteral("plain.png"))).dotsPerMeterX());
+
+    const Result outlines = Run({QStringLiteral("--text-as-paths"), QStringLiteral("-o"),
+                                 QStringLiteral("seal.svg"), QStringLiteral("seal.pxg")});
+    ASSERT_EQ(outlines.status, 0) << Text(outlines);
+    const QByteArray svg = Read(dir_.filePath(QStringLiteral("seal.svg")));
+    EXPECT_FALSE(svg.contains("<text")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("<path"));
+
+    const Result refused = Run({QStringLiteral("--negative"), QStringLiteral("-o"),
+                                QStringLiteral("seal.pdf"), QStringLiteral("seal.pxg")});
+    EXPECT_EQ(refused.status, 2) << Text(refused);
+    EXPECT_TRUE(refused.err.contains("--negative exchanges the pixels of ink and paper"))
+        << Text(refused);
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("seal.pdf"))));
+}
+
 TEST_F(KorvenaRenderTest, PdfPageHasThePhysicalSize) {
     Write(QStringLiteral("seal.pxg"), Seal + "Reso 72\n"); // 2834 pixels per metre
     const Result result =

@@ -430,6 +430,36 @@ const HostileCase Cases[] = {
          ExpectPicture(o, 40, 30);
          ExpectPixels(o, [&o](int x, int y) { return o.At(x, y) == Red ? Red : Blue; });
      }},
+    // Thickened to the bound: every glyph covers the surface, at the smallest em, at an em drawn
+    // from masks and at the largest, upright, turned and in a column.
+    {"WeightBeyondTheBound",
+     Script(Surface + "BGCOLOR -1 -1 -1\nFONTWEIGHT 2147483647\nFONTSIZE 0\nText A 0 0\n"
+                      "FONTSIZE 48\nTextArc A 20 15 0 0 0\nTextV A 0 0\n"
+                      "FONTSIZE 2147483647\nText A 0 0\n"),
+     [](const Outcome &o) {
+         ExpectPicture(o, 40, 30);
+         ExpectPixels(o, [](int, int) { return Red; });
+     }},
+    // Many different glyphs at the bound, each mask a megabit: the masks kept stay bounded.
+    {"ManyGlyphsThickenedToTheBound",
+     Script(Surface + "FONTSIZE 48\nFONTWEIGHT 1000\n" +
+            [] {
+                std::string lines;
+                for (int lead = 0x88; lead <= 0x89; ++lead) {
+                    for (int trail = lead == 0x88 ? 0x9F : 0x40; trail <= 0xFC; ++trail) {
+                        if (trail != 0x7F)
+                            lines +=
+                                "Text " +
+                                std::string{static_cast<char>(lead), static_cast<char>(trail)} +
+                                " 0 0\n";
+                    }
+                }
+                return lines;
+            }()),
+     [](const Outcome &o) {
+         ExpectPicture(o, 40, 30);
+         ExpectPixels(o, [](int, int) { return Red; });
+     }},
     {"FontSizeOfTheSmallestInteger", Script(Surface + "FONTSIZE -2147483648\nText A 0 0\n"),
      [](const Outcome &o) {
          ExpectPicture(o, 40, 30);

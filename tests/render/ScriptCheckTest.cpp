@@ -152,6 +152,9 @@ TEST_F(ScriptCheckTest, DrawingsThatLeaveThePictureOrTheirBox) {
         {big + "FONTWEIGHT 12\n" + EncodeCp932(u"TextC 社 100 100 150 148"),
          {"wider than its box (50)", "taller than its box (48)"}},
         {"FONTWEIGHT 6\nText ABC 0 0", {"\"Text\" reaches outside"}},
+        // A column is measured by its cells, widened by the thickening.
+        {"TextV AB 0 0", {}},
+        {"FONTWEIGHT 2\nTextV AB 0 0", {"\"TextV\" reaches outside"}},
         {big + "TextC ABCDEF 100 100 150 160", {"pixels wide, wider than its box (50)"}},
         {big + EncodeCp932(u"TextC 社 100 100 200 120"), {"pixels high, taller than its box (20)"}},
         {big + "TextC ABCDEF 0 0 10 300", {"wider than its box (10)", "\"TextC\" reaches outside"}},

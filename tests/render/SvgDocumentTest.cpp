@@ -69,7 +69,8 @@ QByteArray Export(const char *script) {
 // Every number in the document's attributes, as written.
 QStringList Numbers(const QByteArray &svg) {
     QStringList numbers;
-    static const QRegularExpression attribute(QStringLiteral("(?:d|transform|x|y)=\"([^\"]*)\""));
+    static const QRegularExpression attribute(
+        QStringLiteral("\\s(?:d|transform|x|y)=\"([^\"]*)\""));
     static const QRegularExpression number(QStringLiteral("[-+0-9.eE]+"));
     for (const auto &value : attribute.globalMatch(QString::fromUtf8(svg))) {
         for (const auto &n : number.globalMatch(value.captured(1)))
@@ -349,4 +350,37 @@ TEST_F(SvgDocumentTest, LargePicturesKeepExactCoordinates) {
     EXPECT_GT(numbers.size(), 7 * 8);
     for (const QString &number : numbers)
         EXPECT_TRUE(plain.match(number).hasMatch()) << number.toStdString();
+}
+
+// The face written first, then faces of its kind that Japanese systems have, then the generic
+// family: a viewer without the IPA fonts picks the nearest Mincho or Gothic.
+TEST(SvgFontFamilies, FollowTheFaceWithOthersOfItsKind) {
+    struct Case {
+        QString family;
+        QString starts, holds, ends;
+    };
+    const Case cases[] = {
+        {u"IPAMincho"_qs, u"'IPAMincho', 'IPA明朝', 'Noto Serif CJK JP'"_qs, u"'Yu Mincho'"_qs,
+         u"'MS Mincho', serif"_qs},
+        {u"IPAPMincho"_qs, u"'IPAPMincho', 'IPA P明朝', "_qs, u"'Source Han Serif'"_qs,
+         u"'MS PMincho', serif"_qs},
+        {u"IPAGothic"_qs, u"'IPAGothic', 'IPAゴシック', 'Noto Sans CJK JP'"_qs, u"'Yu Gothic'"_qs,
+         u"'MS Gothic', sans-serif"_qs},
+        {u"IPAPGothic"_qs, u"'IPAPGothic', 'IPA Pゴシック', "_qs, u"'Hiragino Sans'"_qs,
+         u"'MS PGothic', sans-serif"_qs},
+        {u"Noto Serif CJK JP"_qs, u"'Noto Serif CJK JP', 'Source Han Serif JP'"_qs,
+         u"'Yu Mincho'"_qs, u", serif"_qs},
+        {u"DejaVu Sans"_qs, u"'DejaVu Sans', 'Noto Sans CJK JP'"_qs, u"'MS Gothic'"_qs,
+         u", sans-serif"_qs},
+        // Quotes and backslashes in a name stay inside its CSS string.
+        {u"It's\\"_qs, u"'It\\'s\\\\', "_qs, u"'Yu Gothic'"_qs, u"sans-serif"_qs},
+    };
+    for (const Case &c : cases) {
+        const QString list = SvgFontFamilies(c.family);
+        EXPECT_TRUE(list.startsWith(c.starts)) << list.toStdString();
+        EXPECT_TRUE(list.contains(c.holds)) << list.toStdString();
+        EXPECT_TRUE(list.endsWith(c.ends)) << list.toStdString();
+        EXPECT_EQ(list.count(u'\''), 2 * list.count(u',') + c.family.count(u'\''))
+            << list.toStdString();
+    }
 }

@@ -31,10 +31,9 @@ class VectorAgreement : public GuiTest {};
 const QString ExamplesDir = QStringLiteral(KORVENA_SOURCE_DIR "/examples");
 
 QByteArray Export(const std::string &script, ExportFormat format, ExportResult &result,
-                  const QString &title = {}) {
+                  const QString &title = {}, ExportOptions options = {}) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    ExportOptions options;
     options.format = format;
     options.title = title.toStdString();
     result = ExportScriptBytes(script, options, out);
@@ -141,7 +140,7 @@ TEST_F(VectorAgreement, SvgAndPdfOfEveryExampleAgreeWithThePng) {
 
             const QByteArray svg = Export(script, ExportFormat::Svg, result);
             ASSERT_TRUE(result.ok) << what << ": " << result.error;
-            QSvgRenderer renderer(svg);
+            QSvgRenderer renderer(FirstFontFamily(svg));
             ASSERT_TRUE(renderer.isValid()) << what;
             QImage fromSvg(png.size(), QImage::Format_RGB32);
             fromSvg.fill(Qt::white);
@@ -174,13 +173,15 @@ struct Rasterised {
     QImage png, svg, pdf;
 };
 
-Rasterised RasteriseAll(const std::string &script, const QTemporaryDir &work) {
+// `look`: the options all three are made with (mirrored, text as outlines).
+Rasterised RasteriseAll(const std::string &script, const QTemporaryDir &work,
+                        const ExportOptions &look = {}) {
     Rasterised out;
     ExportResult result;
-    out.png = QImage::fromData(Export(script, ExportFormat::Png, result), "PNG")
+    out.png = QImage::fromData(Export(script, ExportFormat::Png, result, {}, look), "PNG")
                   .convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(result.ok) << script << result.error;
-    QSvgRenderer renderer(Export(script, ExportFormat::Svg, result));
+    QSvgRenderer renderer(FirstFontFamily(Export(script, ExportFormat::Svg, result, {}, look)));
     EXPECT_TRUE(result.ok && renderer.isValid()) << script << result.error;
     out.svg = QImage(out.png.size(), QImage::Format_RGB32);
     out.svg.fill(Qt::white);
@@ -188,7 +189,7 @@ Rasterised RasteriseAll(const std::string &script, const QTemporaryDir &work) {
         QPainter painter(&out.svg);
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(out.png.size())));
     }
-    const QByteArray pdf = Export(script, ExportFormat::Pdf, result);
+    const QByteArray pdf = Export(script, ExportFormat::Pdf, result, {}, look);
     EXPECT_TRUE(result.ok) << script << result.error;
     const QString pdfPath = work.filePath(QStringLiteral("page.pdf"));
     QFile page(pdfPath);
@@ -255,7 +256,8 @@ TEST_F(VectorAgreement, ThickenedTextAgreesInEveryOutput) {
         const char *points;
         int weight;
     };
-    const Case cases[] = {{"20", 1}, {"20", 2}, {"24", 5}, {"36", 8}, {"60", 3}, {"60", 12}};
+    const Case cases[] = {{"20", 1}, {"20", 2},  {"24", 5},  {"36", 8},
+                          {"60", 3}, {"60", 12}, {"24", 30}, {"60", 40}};
     for (const Case &c : cases) {
         const std::string what =
             std::string("FONTSIZE ") + c.points + " FONTWEIGHT " + std::to_string(c.weight);
@@ -274,6 +276,90 @@ TEST_F(VectorAgreement, ThickenedTextAgreesInEveryOutput) {
         ASSERT_FALSE(ring.png.isNull() || ring.svg.isNull() || ring.pdf.isNull());
         ExpectAgreement(ring.png, ring.svg, what + " turned as SVG", 2);
         ExpectAgreement(ring.png, ring.pdf, what + " turned as PDF", 2);
+    }
+}
+
+// Every example mirrored, and with its text as outlines: the SVG and PDF rasterised put their
+// ink where the PNG made the same way does, to within a pixel (two for the PDF's unhinted and
+// the turned glyphs), and the mirrored PNG is the plain one flipped.
+TEST_F(VectorAgreement, MirroredAndOutlinedExamplesAgreeWithThePng) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm (poppler-utils) is needed";
+    const Clock::ScopedDateOverride day(2026, 12, 12);
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QStringList scripts =
+        QDir(ExamplesDir).entryList({QStringLiteral("*.pxg")}, QDir::Files, QDir::Name);
+    ASSERT_GE(scripts.size(), 4);
+    for (const QString &name : scripts) {
+        QFile file(ExamplesDir + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const std::string script = file.readAll().toStdString();
+        const Rasterised plain = RasteriseAll(script, work);
+        for (const auto &[mirror, outlines] :
+             {std::pair{true, false}, {false, true}, {true, true}}) {
+            ExportOptions look;
+            look.mirror = mirror;
+            look.textAsOutlines = outlines;
+            const std::string what =
+                name.toStdString() + (mirror ? " mirrored" : "") + (outlines ? " as outlines" : "");
+            const Rasterised made = RasteriseAll(script, work, look);
+            ASSERT_FALSE(made.png.isNull() || made.svg.isNull() || made.pdf.isNull()) << what;
+            EXPECT_EQ(made.png, mirror ? plain.png.mirrored(true, false) : plain.png) << what;
+            ExpectAgreement(made.png, made.svg, what + " as SVG",
+                            outlines || Turned(script) ? 2 : 1);
+            ExpectAgreement(made.png, made.pdf, what + " as PDF", 2);
+            // The vector outputs themselves mirrored, not merely the PNG.
+            if (mirror)
+                ExpectAgreement(plain.png.mirrored(true, false), made.svg, what + " SVG flipped",
+                                outlines || Turned(script) ? 2 : 1);
+        }
+    }
+}
+
+// With text as outlines the SVG holds no text element and the PDF no font; without, the SVG
+// names its face and then faces of the same kind.
+TEST_F(VectorAgreement, TextAsOutlinesLeavesNoTextOrFont) {
+    const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    ASSERT_FALSE(pdffonts.isEmpty()) << "pdffonts (poppler-utils) is needed";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // Upright, turned, vertical, a control character and a face of each kind.
+    const std::string script = "Size 200 200\nText \x88\xF3\x8A\xD3"
+                               "AB 10 10\n"
+                               "TextArc \x88\xF3\x8A\xD3 100 100 60 -60 60\n"
+                               "FONTNAME \x82\x6C\x82\x72 \x96\xBE\x92\xA9\n"
+                               "TextV \x81\x75\x8E\x52\x81\x76 160 40\nText A\x01 10 150\n";
+    for (const bool outlines : {false, true}) {
+        ExportOptions look;
+        look.textAsOutlines = outlines;
+        ExportResult result;
+        const QByteArray svg = Export(script, ExportFormat::Svg, result, {}, look);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(svg.contains("<text"), !outlines);
+        EXPECT_EQ(svg.contains("font-family"), !outlines);
+        if (!outlines) {
+            EXPECT_TRUE(
+                svg.contains("font-family=\"&apos;IPAGothic&apos;, "
+                             "&apos;IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF&apos;"))
+                << svg.toStdString();
+            EXPECT_TRUE(
+                svg.contains("&apos;IPAMincho&apos;, &apos;IPA\xE6\x98\x8E\xE6\x9C\x9D&apos;"));
+            EXPECT_TRUE(svg.contains("&apos;MS Mincho&apos;, serif\""));
+        }
+        const QByteArray pdf = Export(script, ExportFormat::Pdf, result, {}, look);
+        ASSERT_TRUE(result.ok) << result.error;
+        const QString path = work.filePath(QStringLiteral("fonts.pdf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+        file.close();
+        QProcess fonts;
+        fonts.start(pdffonts, {path});
+        ASSERT_TRUE(fonts.waitForFinished(60000));
+        ASSERT_EQ(fonts.exitCode(), 0);
+        // A heading of two lines, then a line for each font.
+        const QList<QByteArray> lines = fonts.readAllStandardOutput().trimmed().split('\n');
+        EXPECT_EQ(lines.size() == 2, outlines) << lines.join('\n').toStdString();
     }
 }
 
