@@ -246,6 +246,10 @@ TEST_F(KorvenaSealTest, GalleryDrawsAsKept) {
             QImage(kept + name + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(golden.isNull())
             << "no picture kept for " << entry.name << "; make it with KORVENA_UPDATE_GOLDEN=1";
-        EXPECT_EQ(picture, golden) << entry.name << " differs from its kept picture";
+        if (picture != golden) {
+            picture.save(QStringLiteral("gallery-actual-") + name + QStringLiteral(".png"));
+            ADD_FAILURE() << entry.name << " differs from its kept picture (drawn: gallery-actual-"
+                          << entry.name << ".png)";
+        }
     }
 }
