@@ -194,9 +194,10 @@ void Designer::Heading() {
     std::string words;
     for (const AnsiString &word : words_)
         words += (words.empty() ? "" : " ") + Utf8(word);
+    const std::string size =
+        order_.sizeShown.empty() ? Millimetres(order_.side, order_.dpi) + " mm" : order_.sizeShown;
     script_.Comment(std::string(info.japanese.front()) + " (" + std::string(info.name) + "), " +
-                    Millimetres(order_.side, order_.dpi) + " mm / " + std::to_string(order_.dpi) +
-                    " dpi: " + words);
+                    size + " / " + std::to_string(order_.dpi) + " dpi: " + words);
     script_.Command("Size", order_.side, order_.side);
     script_.Command("Reso", order_.dpi);
     script_.Comment("塗りつぶしも文字の背景もなし (no fills, no text backgrounds)");
