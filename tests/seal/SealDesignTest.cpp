@@ -144,7 +144,7 @@ const std::vector<Order> &Orders() {
         {SealKind::Square, {"株式会社青葉電機之印"}, 21},
         {SealKind::Square, {"株式会社青葉電機製作所之印"}, 24},
         {SealKind::Square, {"株式会社青葉電機製作所東京支店長之印"}, 24},
-        {SealKind::Square, {"株式会社青葉電機製作所東京本社支店之印"}, 24},
+        {SealKind::Square, {"株式会社青葉電機製作所東京本社営業部之印"}, 24},
         // A company's ring, short to long, with the middle words of either kind.
         {SealKind::Representative, {"青葉"}, 16.5},
         {SealKind::Representative, {"株式会社青葉電機"}, 18},
