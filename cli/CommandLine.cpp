@@ -525,16 +525,7 @@ int RunRequest(const std::vector<std::string> &arguments) {
 } // namespace
 
 int RunCommandLine(const std::vector<std::string> &arguments) {
-    const int status = RunRequest(arguments);
-    // What went to standard output (help, the command list, findings of a check) must have got
-    // there: a full disk or a closed pipe fails the run like any other write.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::clearerr(stdout);
-        Reporter::error(
-            RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "can't write to standard output")));
-        return status == ExitOk ? ExitFailed : status;
-    }
-    return status;
+    return Reporter::withOutputDelivered(RunRequest(arguments));
 }
 
 } // namespace korvena

@@ -160,8 +160,8 @@ const ProgramOptions &RenderProgram();
 // korvena-seal's (cli/SealOptionTable.cpp).
 const ProgramOptions &SealProgram();
 
-// A length as korvena-seal's --size takes it: a number and a unit (mm, in, pt or px; mm when none), in
-// millimetres or, for px, in pixels.
+// A length as korvena-seal's --size takes it: a number and a unit (mm, in, pt or px; mm when none),
+// in millimetres or, for px, in pixels.
 struct Length {
     double value = 0;
     bool pixels = false;

@@ -1,6 +1,7 @@
 #include "cli/Reporter.h"
 
 #include "cli/ProgramText.h"
+#include "cli/Renderer.h"
 #include "korvena/platform/FileNames.h"
 
 namespace korvena {
@@ -18,6 +19,14 @@ std::string_view program = "korvena-render";
 
 void Reporter::setProgram(std::string_view name) {
     program = name;
+}
+
+int Reporter::withOutputDelivered(int status) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return status;
+    std::clearerr(stdout);
+    error(RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "can't write to standard output")));
+    return status == ExitOk ? ExitFailed : status;
 }
 
 void Reporter::error(std::string_view text) {

@@ -9,11 +9,9 @@
 #include "korvena/platform/Codepage.h"
 #include "korvena/platform/FileNames.h"
 #include "korvena/platform/FileWriter.h"
-#include "korvena/platform/FontSubstitution.h"
 #include "korvena/render/Export.h"
+#include "korvena/render/Findings.h"
 #include "korvena/seal/SealDesign.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <charconv>
@@ -67,21 +65,6 @@ double DefaultMillimetres(SealKind kind) {
     return 18;
 }
 
-// Whether fontconfig has a face by the name (after the Windows names' substitution).
-bool FaceInstalled(const AnsiString &face) {
-    const std::string family = SubstituteFaceName(DecodeCp932(face));
-    FcPattern *pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
-    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
-    const bool found = fonts != nullptr && fonts->nfont > 0;
-    if (fonts != nullptr)
-        FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return found;
-}
-
 // What every seal of a run shares: the settings given, each read and checked.
 struct SealSettings {
     std::optional<Length> size;
@@ -116,7 +99,7 @@ std::optional<std::string> ReadSettings(const Request &request, SealSettings &se
                                               "--font '%1' can't be a script's FONTNAME: at most "
                                               "two words and 31 bytes of CP932"),
                             *request.font);
-        if (!FaceInstalled(face.bytes))
+        if (FaceProblem(face.bytes, false))
             return SealText(QT_TRANSLATE_NOOP("korvena-seal",
                                               "--font '%1': no installed face has that name "
                                               "(fc-list lists them)"),
@@ -457,14 +440,7 @@ int RunRequest(const std::vector<std::string> &arguments) {
 
 int RunSealCommandLine(const std::vector<std::string> &arguments) {
     Reporter::setProgram("korvena-seal");
-    const int status = RunRequest(arguments);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::clearerr(stdout);
-        Reporter::error(
-            SealText(QT_TRANSLATE_NOOP("korvena-seal", "can't write to standard output")));
-        return status == ExitOk ? ExitFailed : status;
-    }
-    return status;
+    return Reporter::withOutputDelivered(RunRequest(arguments));
 }
 
 } // namespace korvena

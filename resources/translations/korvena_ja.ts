@@ -653,7 +653,7 @@ Nothing was written; the text is still in the editor.</source>
         <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
     </message>
     <message>
-        <location filename="../../cli/Reporter.cpp" line="44"/>
+        <location filename="../../cli/Reporter.cpp" line="53"/>
         <source>: note: </source>
         <translation>: 注意: </translation>
     </message>
@@ -1064,8 +1064,8 @@ Examples:
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="534"/>
         <location filename="../../cli/Renderer.cpp" line="60"/>
+        <location filename="../../cli/Reporter.cpp" line="28"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
@@ -1252,196 +1252,191 @@ Examples:
 <context>
     <name>korvena-seal</name>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="46"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="44"/>
         <source>Try &apos;korvena-seal --help&apos;.
 </source>
         <translation>&apos;korvena-seal --help&apos; を参照してください。
 </translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="105"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="88"/>
         <source>--color needs an ink that covers, not &apos;%1&apos;</source>
         <translation>--color には透けない色を指定してください（&apos;%1&apos; ではなく）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="115"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="98"/>
         <source>--font &apos;%1&apos; can&apos;t be a script&apos;s FONTNAME: at most two words and 31 bytes of CP932</source>
         <translation>--font &apos;%1&apos; はスクリプトの FONTNAME にできません: 2 語以内、CP932 で 31 バイト以内です</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="120"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="103"/>
         <source>--font &apos;%1&apos;: no installed face has that name (fc-list lists them)</source>
         <translation>--font &apos;%1&apos;: その名前の書体はインストールされていません（fc-list で一覧できます）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="155"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="138"/>
         <source>a seal of %1 pixels across can&apos;t be made: from 16 to 20000 at the script&apos;s resolution</source>
         <translation>%1 ピクセルの印は作れません: スクリプトの解像度で 16 から 20000 ピクセルまでです</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="193"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="176"/>
         <source>can&apos;t write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="194"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="177"/>
         <source>standard output</source>
         <translation>標準出力</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="216"/>
-        <location filename="../../cli/SealCommandLine.cpp" line="435"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="199"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="418"/>
         <source>can&apos;t tell what to write from &apos;%1&apos;: name a .pxg, .png, .bmp, .svg or .pdf file</source>
         <translation>&apos;%1&apos; からは何を書き出すか分かりません。.pxg、.png、.bmp、.svg、.pdf のファイルを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="239"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="222"/>
         <source>&apos;%1&apos; is no kind of seal: personal (認印), square (角印), representative (代表者印), bank (銀行印) or date (日付印)</source>
         <translation>&apos;%1&apos; は印の種類ではありません: personal（認印）、square（角印）、representative（代表者印）、bank（銀行印）、date（日付印）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="301"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="284"/>
         <source>--from needs -o FOLDER for the seals it makes</source>
         <translation>--from には、作る印を入れる -o フォルダーが必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="303"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="286"/>
         <source>give either --from FILE or a kind and its words, not both</source>
         <translation>--from FILE と、種類と文字の指定は、どちらか一方にしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="309"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="292"/>
         <source>%1: can&apos;t read the list</source>
         <translation>%1: 一覧を読み込めません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="316"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="299"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="356"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="339"/>
         <source>the size &apos;%1&apos; is no length (12, 13.5mm, 0.5in, 170px)</source>
         <translation>寸法 &apos;%1&apos; は長さではありません（12、13.5mm、0.5in、170px など）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="386"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="369"/>
         <source>%1 made, %2 failed</source>
         <translation>%1 件作成、%2 件失敗</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="415"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="398"/>
         <source>-f is for --from; for one seal, -o&apos;s extension says what to write</source>
         <translation>-f は --from 用です。一つの印では -o の拡張子で書き出す形式が決まります</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="420"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="403"/>
         <source>no kind of seal given, and no words</source>
         <translation>印の種類も文字も指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="427"/>
-        <location filename="../../seal/SealDesign.cpp" line="561"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="410"/>
+        <location filename="../../seal/SealDesign.cpp" line="562"/>
         <source>no words for the seal</source>
         <translation>印の文字が指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="431"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="414"/>
         <source>--script keeps the script beside a picture: -o names no picture</source>
         <translation>--script は画像と一緒にスクリプトを残すためのものですが、-o が画像ではありません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="464"/>
-        <source>can&apos;t write to standard output</source>
-        <translation>標準出力に書き込めません</translation>
-    </message>
-    <message>
-        <location filename="../../seal/SealDesign.cpp" line="244"/>
+        <location filename="../../seal/SealDesign.cpp" line="245"/>
         <source>&quot;%1&quot; does not fit %2 of a %3 seal with characters at least %4 mm high; make the seal larger or the word shorter</source>
         <translation>「%1」は、文字の高さを %4 mm 以上にすると %3 の印の%2に収まりません。印を大きくするか、文字を短くしてください</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="270"/>
+        <location filename="../../seal/SealDesign.cpp" line="271"/>
         <source>the ring</source>
         <translation>枠</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="283"/>
+        <location filename="../../seal/SealDesign.cpp" line="284"/>
         <source>a square seal holds 4 to 20 characters; &quot;%1&quot; has %2</source>
         <translation>角印に入るのは 4 から 20 文字です。「%1」は %2 文字です</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="310"/>
+        <location filename="../../seal/SealDesign.cpp" line="311"/>
         <source>the frame</source>
         <translation>枠</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="364"/>
+        <location filename="../../seal/SealDesign.cpp" line="365"/>
         <source>the ring around the edge</source>
         <translation>外周</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="365"/>
+        <location filename="../../seal/SealDesign.cpp" line="366"/>
         <source>the middle inside the inner ring</source>
         <translation>内枠の中</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="396"/>
+        <location filename="../../seal/SealDesign.cpp" line="397"/>
         <source>a date stamp takes two words, the top one and the bottom one; %1 given</source>
         <translation>日付印には上と下の 2 語が必要です（%1 語が指定されました）</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="413"/>
+        <location filename="../../seal/SealDesign.cpp" line="414"/>
         <source>the top</source>
         <translation>上段</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="417"/>
+        <location filename="../../seal/SealDesign.cpp" line="418"/>
         <source>the bottom</source>
         <translation>下段</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="423"/>
+        <location filename="../../seal/SealDesign.cpp" line="424"/>
         <source>the band</source>
         <translation>日付の帯</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="487"/>
+        <location filename="../../seal/SealDesign.cpp" line="488"/>
         <source>a person&apos;s name: one column up to three characters, two read from the right for more</source>
         <translation>個人名: 3 文字までは 1 列、それより多いと右から読む 2 列</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="492"/>
+        <location filename="../../seal/SealDesign.cpp" line="493"/>
         <source>4 to 20 characters in a grid, read from the right</source>
         <translation>4 から 20 文字を升目に、右の列から</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="496"/>
+        <location filename="../../seal/SealDesign.cpp" line="497"/>
         <source>the company&apos;s name around the ring, then the middle words (default 代表取締役印)</source>
         <translation>外周に社名、続けて中央の文字（既定は代表取締役印）</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="501"/>
+        <location filename="../../seal/SealDesign.cpp" line="502"/>
         <source>the company&apos;s name around the ring, then the middle words (default 銀行之印)</source>
         <translation>外周に社名、続けて中央の文字（既定は銀行之印）</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="506"/>
+        <location filename="../../seal/SealDesign.cpp" line="507"/>
         <source>the top word and the bottom word; the date between</source>
         <translation>上の文字と下の文字。その間に日付</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="541"/>
+        <location filename="../../seal/SealDesign.cpp" line="542"/>
         <source>&quot;%1&quot; holds a control character, which a seal can&apos;t show</source>
         <translation>「%1」には制御文字が含まれています。印には表せません</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="551"/>
+        <location filename="../../seal/SealDesign.cpp" line="552"/>
         <source>&quot;%1&quot; has a character that a script&apos;s code page (CP932) cannot hold</source>
         <translation>「%1」にはスクリプトの文字コード（CP932）にない文字があります</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="567"/>
+        <location filename="../../seal/SealDesign.cpp" line="568"/>
         <source>a seal needs at least 16 pixels across</source>
         <translation>印には 16 ピクセル以上の大きさが必要です</translation>
     </message>
