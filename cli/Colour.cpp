@@ -277,4 +277,8 @@ std::optional<std::uint32_t> ReadColour(std::string_view text) {
     return text.front() == '#' ? ReadHex(text) : ReadName(text);
 }
 
+bool IsColour(std::string_view text) {
+    return ReadColour(text).has_value();
+}
+
 } // namespace korvena

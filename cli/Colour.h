@@ -13,4 +13,7 @@ namespace korvena {
 // The colour as 0xAARRGGBB (transparent is 0); nothing when the text names none.
 std::optional<std::uint32_t> ReadColour(std::string_view text);
 
+// Whether the text names a colour, as ReadColour reads it.
+bool IsColour(std::string_view text);
+
 } // namespace korvena

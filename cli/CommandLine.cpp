@@ -41,22 +41,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int UsageError(const std::string &text) {
-    Reporter::error(text);
-    PrintTo(stderr,
-            RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Try 'korvena-render --help'.\n")));
-    return ExitUsage;
-}
-
 bool SameWord(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-bool ValidColour(std::string_view name) {
-    return ReadColour(name).has_value();
 }
 
 // Every core the program may run on, as the scheduler has it (taskset, a container's share).
@@ -385,7 +374,7 @@ std::optional<std::string> ChooseFormat(const Request &request, bool book, Optio
 int RunRequest(const std::vector<std::string> &arguments) {
     GivenOptions given;
     if (const auto error = ReadArguments(arguments, given))
-        return UsageError(*error);
+        return Reporter::usageError(*error);
     if (given.has(Option::Help) || given.has(Option::HelpAll)) {
         PrintTo(stdout, HelpText());
         return ExitOk;
@@ -399,13 +388,14 @@ int RunRequest(const std::vector<std::string> &arguments) {
         return ExitOk;
     }
     if (given.scripts.empty())
-        return UsageError(RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "no script given")));
+        return Reporter::usageError(
+            RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "no script given")));
 
     Request request;
-    if (const auto error = LandValues(given, request, ValidColour))
-        return UsageError(*error);
+    if (const auto error = LandValues(given, request, IsColour))
+        return Reporter::usageError(*error);
     if (const auto error = FindConflict(given))
-        return UsageError(*error);
+        return Reporter::usageError(*error);
 
     Options options;
     options.scripts = request.scripts;
@@ -429,14 +419,14 @@ int RunRequest(const std::vector<std::string> &arguments) {
     const bool book = options.scripts.size() > 1 && options.outputGiven &&
                       EndsWithNoCase(options.output, ".pdf") && !IsFolder(options.output);
     if (const auto error = ChooseFormat(request, book, options))
-        return UsageError(*error);
+        return Reporter::usageError(*error);
     const ExportFormat format = options.renderer.options.format;
     // What the format can do, as the library declares it.
     const ExportFormatInfo &abilities = FormatInfo(format);
     if (const auto error = FindMisfit(given, {.raster = !abilities.vector,
                                               .transparency = abilities.transparency,
                                               .pdf = format == ExportFormat::Pdf}))
-        return UsageError(*error);
+        return Reporter::usageError(*error);
 
     // Where the request's settings land in the export options; the background, given, decides
     // over --transparent.
@@ -462,10 +452,10 @@ int RunRequest(const std::vector<std::string> &arguments) {
     };
     if (request.onto) {
         if (book || options.scripts.size() != 1)
-            return UsageError(RenderMessage(
+            return Reporter::usageError(RenderMessage(
                 QT_TRANSLATE_NOOP("korvena-render", "--onto stamps one script's seal; give one")));
         if (*request.onto == "-")
-            return UsageError(RenderMessage(QT_TRANSLATE_NOOP(
+            return Reporter::usageError(RenderMessage(QT_TRANSLATE_NOOP(
                 "korvena-render", "--onto needs the document as a file, not standard input")));
         StampPlacement placement;
         placement.document = *request.onto;
@@ -478,21 +468,21 @@ int RunRequest(const std::vector<std::string> &arguments) {
         exporting.onto = std::move(placement);
     }
     if (request.watch && (options.scripts.size() != 1 || options.scripts.front() == "-"))
-        return UsageError(
+        return Reporter::usageError(
             RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "--watch follows one script file")));
     if (book) {
         if (format != ExportFormat::Pdf)
-            return UsageError(RenderMessage(
+            return Reporter::usageError(RenderMessage(
                 QT_TRANSLATE_NOOP("korvena-render", "several scripts go into one file only as PDF "
                                                     "pages; give a folder for %1 files"),
                 std::string(ExportFormatName(format))));
         if (readsStandardInput())
-            return UsageError(RenderMessage(
+            return Reporter::usageError(RenderMessage(
                 QT_TRANSLATE_NOOP("korvena-render", "standard input (-) can only be read alone")));
         const auto scriptFiles = ScriptFiles(options.scripts);
         for (const std::string &script : options.scripts) {
             if (auto replaces = ReplacesAScript(script, options.output, scriptFiles))
-                return UsageError(*replaces);
+                return Reporter::usageError(*replaces);
         }
         return RenderBook(options);
     }
@@ -500,9 +490,9 @@ int RunRequest(const std::vector<std::string> &arguments) {
     std::vector<std::string> outputs;
     std::string error;
     if (!PlanOutputs(options, outputs, error))
-        return UsageError(error);
+        return Reporter::usageError(error);
     if (std::find(outputs.begin(), outputs.end(), "-") != outputs.end() && isatty(fileno(stdout)))
-        return UsageError(RenderMessage(QT_TRANSLATE_NOOP(
+        return Reporter::usageError(RenderMessage(QT_TRANSLATE_NOOP(
             "korvena-render", "won't write a picture to a terminal; give -o FILE or "
                               "redirect standard output")));
     const auto makeFolder = [](const std::string &name) {

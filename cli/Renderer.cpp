@@ -44,10 +44,31 @@ std::string CantWrite(const std::string &out, const std::string &reason) {
                          ShownFileName(out), TranslatedText("System", reason.c_str()));
 }
 
-// Writes the whole output where it goes: standard output for "-" and the names of a descriptor
-// (/dev/stdout, /dev/fd/N), at its position; a device, pipe or other file that is no regular
-// file as it stands (/dev/null); any other file replaced whole once complete, without waiting for
-// the disk (a picture can be made again).
+// Whether the output is a file replaced whole, which can be written as the picture comes: not
+// standard output, a descriptor's name, or a device or pipe.
+bool ReplacesAFile(const std::string &out) {
+    if (out == "-" || DescriptorNamed(out))
+        return false;
+    struct stat info {};
+    return stat(out.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+// The picture's bytes into the file's replacement as the writer hands them over; the reason of
+// the first that can't be written is kept.
+class ReplacementSink : public ByteSink {
+public:
+    explicit ReplacementSink(FileReplacement &file) : file_(file) {}
+    bool Write(const void *data, size_t size) override {
+        return file_.Write(std::string_view(static_cast<const char *>(data), size), reason);
+    }
+    std::string reason;
+
+private:
+    FileReplacement &file_;
+};
+
+} // namespace
+
 bool Deliver(std::string_view bytes, const std::string &out, std::string &error) {
     std::string reason;
     const std::optional<int> descriptor = out == "-" ? std::optional(1) : DescriptorNamed(out);
@@ -85,31 +106,6 @@ bool Deliver(std::string_view bytes, const std::string &out, std::string &error)
     error = CantWrite(out, reason);
     return false;
 }
-
-// Whether the output is a file replaced whole, which can be written as the picture comes: not
-// standard output, a descriptor's name, or a device or pipe.
-bool ReplacesAFile(const std::string &out) {
-    if (out == "-" || DescriptorNamed(out))
-        return false;
-    struct stat info {};
-    return stat(out.c_str(), &info) != 0 || S_ISREG(info.st_mode);
-}
-
-// The picture's bytes into the file's replacement as the writer hands them over; the reason of
-// the first that can't be written is kept.
-class ReplacementSink : public ByteSink {
-public:
-    explicit ReplacementSink(FileReplacement &file) : file_(file) {}
-    bool Write(const void *data, size_t size) override {
-        return file_.Write(std::string_view(static_cast<const char *>(data), size), reason);
-    }
-    std::string reason;
-
-private:
-    FileReplacement &file_;
-};
-
-} // namespace
 
 int Renderer::renderOrThrow(const std::string &in, const std::string &out, std::string *message,
                             std::vector<ScriptFinding> *findings) const {

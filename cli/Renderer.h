@@ -21,6 +21,12 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
+// Writes the whole output where it goes: standard output for "-" and the names of a descriptor
+// (/dev/stdout, /dev/fd/N), at its position; a device, pipe or other file that is no regular
+// file as it stands (/dev/null); any other file replaced whole once complete, without waiting for
+// the disk (it can be made again). False with the reason, the output named, in `error`.
+bool Deliver(std::string_view bytes, const std::string &out, std::string &error);
+
 class Renderer {
 public:
     // What every script is made into, as the library takes it; the title is each output's own.

@@ -21,6 +21,13 @@ void Reporter::setProgram(std::string_view name) {
     program = name;
 }
 
+int Reporter::usageError(std::string_view text) {
+    error(text);
+    PrintTo(stderr,
+            RenderMessage(QT_TRANSLATE_NOOP("korvena-render", "Try '%1 --help'.\n"), program));
+    return ExitUsage;
+}
+
 int Reporter::withOutputDelivered(int status) {
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return status;

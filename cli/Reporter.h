@@ -29,6 +29,8 @@ public:
     // "korvena-render: TEXT" on standard error, or the name set for the program running.
     static void error(std::string_view text);
     static void setProgram(std::string_view name);
+    // Bad usage: the text, then where to read how the program is used; returns ExitUsage.
+    static int usageError(std::string_view text);
     // A run's status once what it put on standard output (help, lists, findings, a script) has
     // got there: a full disk or a closed pipe fails the run like any other write, said so.
     static int withOutputDelivered(int status);

@@ -3,12 +3,12 @@
 #include "cli/Colour.h"
 #include "cli/HelpText.h"
 #include "cli/OptionParser.h"
-#include "cli/ProgramText.h"
 #include "cli/Renderer.h"
 #include "cli/Reporter.h"
 #include "korvena/platform/Codepage.h"
 #include "korvena/platform/FileNames.h"
 #include "korvena/platform/FileWriter.h"
+#include "korvena/platform/SystemReason.h"
 #include "korvena/render/Export.h"
 #include "korvena/render/Findings.h"
 #include "korvena/seal/SealDesign.h"
@@ -18,10 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #ifndef KORVENA_VERSION
 #error "KORVENA_VERSION names the version --version shows"
@@ -32,22 +30,6 @@ namespace korvena {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char SealContext[] = "korvena-seal";
-
-template <typename... Args> std::string SealText(const char *english, const Args &...args) {
-    return Message(SealContext, english, args...);
-}
-
-int UsageError(const std::string &text) {
-    Reporter::error(text);
-    PrintTo(stderr, SealText(QT_TRANSLATE_NOOP("korvena-seal", "Try 'korvena-seal --help'.\n")));
-    return ExitUsage;
-}
-
-bool ValidColour(std::string_view name) {
-    return ReadColour(name).has_value();
-}
 
 // The kind's usual size, in millimetres.
 double DefaultMillimetres(SealKind kind) {
@@ -84,7 +66,7 @@ std::optional<std::string> ReadSettings(const Request &request, SealSettings &se
     if (request.color) {
         const uint32_t argb = *ReadColour(*request.color);
         if (argb >> 24 != 0xFF)
-            return SealText(
+            return SealMessage(
                 QT_TRANSLATE_NOOP("korvena-seal", "--color needs an ink that covers, not '%1'"),
                 *request.color);
         settings.color = argb & 0xFFFFFF;
@@ -95,15 +77,16 @@ std::optional<std::string> ReadSettings(const Request &request, SealSettings &se
         const size_t blank = face.bytes.find(' ');
         if (!face.ok || face.bytes.size() > 31 ||
             (blank != std::string::npos && face.bytes.find(' ', blank + 1) != std::string::npos))
-            return SealText(QT_TRANSLATE_NOOP("korvena-seal",
-                                              "--font '%1' can't be a script's FONTNAME: at most "
-                                              "two words and 31 bytes of CP932"),
-                            *request.font);
+            return SealMessage(
+                QT_TRANSLATE_NOOP("korvena-seal",
+                                  "--font '%1' can't be a script's FONTNAME: at most "
+                                  "two words and 31 bytes of CP932"),
+                *request.font);
         if (FaceProblem(face.bytes, false))
-            return SealText(QT_TRANSLATE_NOOP("korvena-seal",
-                                              "--font '%1': no installed face has that name "
-                                              "(fc-list lists them)"),
-                            *request.font);
+            return SealMessage(QT_TRANSLATE_NOOP("korvena-seal",
+                                                 "--font '%1': no installed face has that name "
+                                                 "(fc-list lists them)"),
+                               *request.font);
         settings.face = face.bytes;
         settings.faceGiven = *request.font;
     }
@@ -135,10 +118,10 @@ std::optional<std::string> MakeOrder(SealKind kind, const std::vector<std::strin
     const double pixels =
         length.pixels ? length.value : length.value / 25.4 * static_cast<double>(settings.dpi);
     if (!(pixels >= 16) || pixels > 20000)
-        return SealText(QT_TRANSLATE_NOOP("korvena-seal",
-                                          "a seal of %1 pixels across can't be made: from 16 to "
-                                          "20000 at the script's resolution"),
-                        Decimal(std::round(pixels)));
+        return SealMessage(QT_TRANSLATE_NOOP("korvena-seal",
+                                             "a seal of %1 pixels across can't be made: from 16 to "
+                                             "20000 at the script's resolution"),
+                           Decimal(std::round(pixels)));
     order.kind = kind;
     order.words = words;
     order.side = static_cast<int>(std::lround(pixels));
@@ -162,44 +145,41 @@ std::optional<std::string> MakeOrder(SealKind kind, const std::vector<std::strin
     return std::nullopt;
 }
 
-bool WriteOut(const std::string &name, std::string_view bytes, std::string &error) {
-    std::string reason;
-    bool written = false;
-    if (name == "-")
-        written = WriteToDescriptor(STDOUT_FILENO, bytes, reason);
-    else if (const std::optional<int> fd = DescriptorNamed(name))
-        written = WriteToDescriptor(*fd, bytes, reason);
-    else
-        written = WriteFileAtomicallyNoSync(name, bytes, reason);
-    if (!written)
-        error =
-            SealText(QT_TRANSLATE_NOOP("korvena-seal", "can't write %1: %2"),
-                     name == "-" ? SealText(QT_TRANSLATE_NOOP("korvena-seal", "standard output"))
-                                 : ShownFileName(name),
-                     reason);
-    return written;
+std::string Lowered(std::string text) {
+    for (char &c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
 }
 
 std::string LowerExtension(const std::string &name) {
-    std::string extension = fs::path(name).extension().string();
-    for (char &c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string extension = Lowered(fs::path(name).extension().string());
     return extension.empty() ? extension : extension.substr(1);
+}
+
+// Whether `output` takes the script itself: standard output, a .pxg file, or a device or
+// descriptor named without an extension (/dev/stdout, /dev/null).
+bool TakesScript(const std::string &output) {
+    const std::string extension = LowerExtension(output);
+    if (output == "-" || extension == "pxg")
+        return true;
+    struct stat info {};
+    return extension.empty() &&
+           (DescriptorNamed(output) ||
+            (stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)));
 }
 
 // The seal's script into `output`: as it is for .pxg and standard output, drawn for a picture's
 // extension (and then kept in `scriptFile` too, when named).
-bool Deliver(const SealScript &seal, const std::string &output, const std::string &scriptFile,
-             std::string &error) {
-    const std::string extension = LowerExtension(output);
-    if (output == "-" || extension == "pxg")
-        return WriteOut(output, seal.script, error);
-    const std::optional<ExportFormat> format = ExportFormatFromName(extension);
+bool WriteSeal(const SealScript &seal, const std::string &output, const std::string &scriptFile,
+               std::string &error) {
+    if (TakesScript(output))
+        return Deliver(seal.script, output, error);
+    const std::optional<ExportFormat> format = ExportFormatFromName(LowerExtension(output));
     if (!format) {
-        error = SealText(QT_TRANSLATE_NOOP("korvena-seal",
-                                           "can't tell what to write from '%1': name a .pxg, "
-                                           ".png, .bmp, .svg or .pdf file"),
-                         ShownFileName(output));
+        error = SealMessage(QT_TRANSLATE_NOOP("korvena-seal",
+                                              "can't tell what to write from '%1': name a .pxg, "
+                                              ".png, .bmp, .svg or .pdf file"),
+                            ShownFileName(output));
         return false;
     }
     ExportOptions options;
@@ -211,19 +191,19 @@ bool Deliver(const SealScript &seal, const std::string &output, const std::strin
         error = result.error;
         return false;
     }
-    if (!scriptFile.empty() && !WriteOut(scriptFile, seal.script, error))
+    if (!scriptFile.empty() && !Deliver(seal.script, scriptFile, error))
         return false;
-    return WriteOut(output, picture.bytes, error);
+    return Deliver(picture.bytes, output, error);
 }
 
 std::optional<SealKind> KindOrError(const std::string &word, std::string &error) {
     const std::optional<SealKind> kind = SealKindNamed(word);
     if (!kind)
-        error = SealText(QT_TRANSLATE_NOOP("korvena-seal",
-                                           "'%1' is no kind of seal: personal (認印), square "
-                                           "(角印), representative (代表者印), bank (銀行印) or "
-                                           "date (日付印)"),
-                         ShownText(word));
+        error = SealMessage(QT_TRANSLATE_NOOP("korvena-seal",
+                                              "'%1' is no kind of seal: personal (認印), square "
+                                              "(角印), representative (代表者印), bank (銀行印) or "
+                                              "date (日付印)"),
+                            ShownText(word));
     return kind;
 }
 
@@ -280,32 +260,29 @@ std::string RowFileName(int line, SealKind kind, const std::string &word,
 int RunList(const Request &request, const SealSettings &settings) {
     const std::string &list = *request.from;
     if (!request.output)
-        return UsageError(SealText(
+        return Reporter::usageError(SealMessage(
             QT_TRANSLATE_NOOP("korvena-seal", "--from needs -o FOLDER for the seals it makes")));
     if (!request.scripts.empty())
-        return UsageError(SealText(QT_TRANSLATE_NOOP(
+        return Reporter::usageError(SealMessage(QT_TRANSLATE_NOOP(
             "korvena-seal", "give either --from FILE or a kind and its words, not both")));
-    std::ifstream file(list, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (!file.good() && !file.eof()) {
-        Reporter::error(SealText(QT_TRANSLATE_NOOP("korvena-seal", "%1: can't read the list"),
-                                 ShownFileName(list)));
+    // A list of orders is a few kilobytes; a read error is never taken for its end.
+    constexpr size_t MostListBytes = size_t{64} << 20;
+    std::string bytes;
+    if (!ReadWholeFile(list, bytes, MostListBytes)) {
+        Reporter::error(SealMessage(
+            QT_TRANSLATE_NOOP("korvena-seal", "%1: can't read the list: %2"), ShownFileName(list),
+            TranslatedText("System", SystemReason(errno).c_str())));
         return ExitFailed;
     }
     std::error_code ignored;
     fs::create_directories(*request.output, ignored);
     if (!fs::is_directory(*request.output)) {
-        Reporter::error(SealText(QT_TRANSLATE_NOOP("korvena-seal", "%1: can't make the folder"),
-                                 ShownFileName(*request.output)));
+        Reporter::error(SealMessage(QT_TRANSLATE_NOOP("korvena-seal", "%1: can't make the folder"),
+                                    ShownFileName(*request.output)));
         return ExitFailed;
     }
-    const std::string extension = request.format.value_or("pxg");
-    std::string format;
-    for (char c : extension)
-        format += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-
-    const std::string text = ListText(bytes.str());
+    const std::string format = Lowered(request.format.value_or("pxg"));
+    const std::string text = ListText(std::move(bytes));
     std::istringstream lines(text);
     std::string line;
     int number = 0, made = 0, failed = 0;
@@ -336,10 +313,10 @@ int RunList(const Request &request, const SealSettings &settings) {
         if (fields.size() > 1 && !fields[1].empty()) {
             size = ReadLength(fields[1]);
             if (!size) {
-                fail(SealText(QT_TRANSLATE_NOOP("korvena-seal",
-                                                "the size '%1' is no length (12, 13.5mm, 0.5in, "
-                                                "170px)"),
-                              ShownText(fields[1])));
+                fail(SealMessage(QT_TRANSLATE_NOOP("korvena-seal",
+                                                   "the size '%1' is no length (12, 13.5mm, 0.5in, "
+                                                   "170px)"),
+                                 ShownText(fields[1])));
                 continue;
             }
         }
@@ -359,15 +336,15 @@ int RunList(const Request &request, const SealSettings &settings) {
             (fs::path(*request.output) /
              RowFileName(number, *kind, words.empty() ? std::string() : words.front(), format))
                 .string();
-        if (!Deliver(seal, out, "", error)) {
+        if (!WriteSeal(seal, out, "", error)) {
             fail(error);
             continue;
         }
         ++made;
     }
     if (failed > 0)
-        Reporter::error(SealText(QT_TRANSLATE_NOOP("korvena-seal", "%1 made, %2 failed"),
-                                 std::to_string(made), std::to_string(failed)));
+        Reporter::error(SealMessage(QT_TRANSLATE_NOOP("korvena-seal", "%1 made, %2 failed"),
+                                    std::to_string(made), std::to_string(failed)));
     return failed == 0 ? ExitOk : ExitFailed;
 }
 
@@ -375,7 +352,7 @@ int RunRequest(const std::vector<std::string> &arguments) {
     const ProgramOptions &program = SealProgram();
     GivenOptions given;
     if (const auto error = ReadArguments(arguments, given, program))
-        return UsageError(*error);
+        return Reporter::usageError(*error);
     if (given.has(Option::Help)) {
         PrintTo(stdout, HelpText(program));
         return ExitOk;
@@ -385,39 +362,39 @@ int RunRequest(const std::vector<std::string> &arguments) {
         return ExitOk;
     }
     Request request;
-    if (const auto error = LandValues(given, request, ValidColour, program))
-        return UsageError(*error);
+    if (const auto error = LandValues(given, request, IsColour, program))
+        return Reporter::usageError(*error);
     if (const auto error = FindConflict(given, program))
-        return UsageError(*error);
+        return Reporter::usageError(*error);
     SealSettings settings;
     if (const auto error = ReadSettings(request, settings))
-        return UsageError(*error);
+        return Reporter::usageError(*error);
     if (request.from)
         return RunList(request, settings);
     if (request.format)
-        return UsageError(SealText(QT_TRANSLATE_NOOP(
+        return Reporter::usageError(SealMessage(QT_TRANSLATE_NOOP(
             "korvena-seal", "-f is for --from; for one seal, -o's extension says what to write")));
 
     if (request.scripts.empty())
-        return UsageError(
-            SealText(QT_TRANSLATE_NOOP("korvena-seal", "no kind of seal given, and no words")));
+        return Reporter::usageError(
+            SealMessage(QT_TRANSLATE_NOOP("korvena-seal", "no kind of seal given, and no words")));
     std::string error;
     const std::optional<SealKind> kind = KindOrError(request.scripts.front(), error);
     if (!kind)
-        return UsageError(error);
+        return Reporter::usageError(error);
     const std::vector<std::string> words(request.scripts.begin() + 1, request.scripts.end());
     if (words.empty())
-        return UsageError(SealText(QT_TRANSLATE_NOOP("korvena-seal", "no words for the seal")));
+        return Reporter::usageError(
+            SealMessage(QT_TRANSLATE_NOOP("korvena-seal", "no words for the seal")));
     const std::string output = request.output.value_or("-");
-    const std::string extension = LowerExtension(output);
-    if (request.script && (output == "-" || extension == "pxg"))
-        return UsageError(SealText(QT_TRANSLATE_NOOP(
+    if (request.script && TakesScript(output))
+        return Reporter::usageError(SealMessage(QT_TRANSLATE_NOOP(
             "korvena-seal", "--script keeps the script beside a picture: -o names no picture")));
-    if (output != "-" && extension != "pxg" && !ExportFormatFromName(extension))
-        return UsageError(
-            SealText(QT_TRANSLATE_NOOP("korvena-seal", "can't tell what to write from '%1': name "
-                                                       "a .pxg, .png, .bmp, .svg or .pdf file"),
-                     ShownFileName(output)));
+    if (!TakesScript(output) && !ExportFormatFromName(LowerExtension(output)))
+        return Reporter::usageError(SealMessage(
+            QT_TRANSLATE_NOOP("korvena-seal", "can't tell what to write from '%1': name "
+                                              "a .pxg, .png, .bmp, .svg or .pdf file"),
+            ShownFileName(output)));
 
     SealOrder order;
     if (const auto refused = MakeOrder(*kind, words, settings.size, settings, order)) {
@@ -429,7 +406,7 @@ int RunRequest(const std::vector<std::string> &arguments) {
         Reporter::error(seal.error);
         return ExitFailed;
     }
-    if (!Deliver(seal, output, request.script.value_or(""), error)) {
+    if (!WriteSeal(seal, output, request.script.value_or(""), error)) {
         Reporter::error(error);
         return ExitFailed;
     }

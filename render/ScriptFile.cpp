@@ -20,28 +20,10 @@ std::string ScriptFileMessage(const char *english, const Args &...args) {
     return Message("ScriptFile", english, args...);
 }
 
-// The whole file ("-": standard input), or false with errno set; EFBIG when it holds more than a
-// script may, CRs and all (what it holds once converted is measured as every script is).
+// The whole file, or false with errno set; EFBIG when it holds more than a script may, CRs and
+// all (what it holds once converted is measured as every script is).
 bool ReadWhole(const std::string &name, std::string &bytes) {
-    std::FILE *file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    char chunk[65536];
-    size_t got = 0;
-    bool fits = true;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.append(chunk, got);
-        if (bytes.size() > 2 * TextModeReader::MaxScriptBytes) {
-            fits = false;
-            break;
-        }
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int reason = errno;
-    if (file != stdin)
-        std::fclose(file);
-    errno = !fits ? EFBIG : reason;
-    return fits && !failed;
+    return ReadWholeFile(name, bytes, 2 * TextModeReader::MaxScriptBytes);
 }
 
 std::string HexUpper(unsigned value, size_t width) {
@@ -101,6 +83,28 @@ std::string Lower(std::string_view text) {
 }
 
 } // namespace
+
+bool ReadWholeFile(const std::string &name, std::string &bytes, size_t most) {
+    std::FILE *file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char chunk[65536];
+    size_t got = 0;
+    bool fits = true;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.append(chunk, got);
+        if (bytes.size() > most) {
+            fits = false;
+            break;
+        }
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    if (file != stdin)
+        std::fclose(file);
+    errno = !fits ? EFBIG : reason;
+    return fits && !failed;
+}
 
 std::optional<ScriptEncoding> ScriptEncodingFromName(std::string_view name) {
     const std::string lower = Lower(name);

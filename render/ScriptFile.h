@@ -4,6 +4,7 @@
 // "-", read by the one text-mode reader every script goes through, with its limit and its
 // messages in one place. File names are the file system's bytes, as given.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ std::optional<ScriptEncoding> ScriptEncodingFromName(std::string_view name);
 // the bytes that are not UTF-8 or the character CP932 lacks).
 bool LoadScriptFile(const std::string &name, CScript &script, std::string &reason,
                     ScriptEncoding encoding = ScriptEncoding::Cp932);
+
+// The whole file ("-": standard input), or false with errno set: a read error is an error, never
+// the end; EFBIG when it holds more than `most` bytes.
+bool ReadWholeFile(const std::string &name, std::string &bytes, size_t most);
 
 // How a script is named in messages: its name as shown, "<stdin>" for "-".
 std::string ScriptDisplayName(const std::string &name);

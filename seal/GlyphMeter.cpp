@@ -2,8 +2,8 @@
 
 namespace korvena {
 
-GlyphMeter::GlyphMeter(AnsiString face, int weight) : face_(std::move(face)), weight_(weight) {
-    canvas_.Font().SetName(face_);
+GlyphMeter::GlyphMeter(const AnsiString &face, int weight) : weight_(weight) {
+    canvas_.Font().SetName(face);
 }
 
 int GlyphMeter::WeightAt(int points) const {
@@ -22,13 +22,8 @@ const TextMeasure &GlyphMeter::Measure(const AnsiString &text, int points) {
         return kept->second;
     canvas_.Font().SetSize(points);
     canvas_.Font().SetThicken(WeightAt(points));
-    TextMeasure measure;
-    measure.width = canvas_.TextWidth(text);
-    measure.height = canvas_.TextHeight(text);
-    if (const std::optional<InkBox> ink = canvas_.TextInk(text)) {
-        measure.inked = true;
-        measure.ink = *ink;
-    }
+    const TextMeasure measure{canvas_.TextWidth(text), canvas_.TextHeight(text),
+                              canvas_.TextInk(text)};
     return kept_.emplace(key, measure).first->second;
 }
 

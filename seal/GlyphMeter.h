@@ -7,6 +7,7 @@
 #include "korvena/platform/AnsiString.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace korvena {
@@ -14,11 +15,11 @@ namespace korvena {
 // A text's cell (what TextC centres) and where its ink lies from the cell's top-left.
 struct TextMeasure {
     int width = 0, height = 0;
-    InkBox ink; // empty (all 0) for text without ink
-    bool inked = false;
+    std::optional<InkBox> ink; // none for text without ink
 
-    int InkWidth() const { return static_cast<int>(ink.right - ink.left); }
-    int InkHeight() const { return static_cast<int>(ink.bottom - ink.top); }
+    // The ink's extent; 0 without ink.
+    int InkWidth() const { return ink ? static_cast<int>(ink->right - ink->left) : 0; }
+    int InkHeight() const { return ink ? static_cast<int>(ink->bottom - ink->top) : 0; }
 };
 
 class GlyphMeter {
@@ -27,7 +28,7 @@ public:
     // AutomaticWeight for a weight that follows the size. The ink measured is the thickened
     // strokes' own.
     static constexpr int AutomaticWeight = -1;
-    GlyphMeter(AnsiString face, int weight);
+    GlyphMeter(const AnsiString &face, int weight);
 
     // The FONTWEIGHT text at FONTSIZE `points` is drawn with: the weight given, or a 24th of the
     // em, about the thickness a carved line adds to a Mincho's strokes.
@@ -40,7 +41,6 @@ public:
     static int EmOf(int points);
 
 private:
-    AnsiString face_;
     int weight_;
     TCanvas canvas_;
     std::map<std::pair<int, AnsiString>, TextMeasure> kept_;

@@ -2,24 +2,16 @@
 
 #include "korvena/calendar/DateCodes.h"
 #include "korvena/platform/Codepage.h"
-#include "korvena/platform/Messages.h"
 #include "korvena/seal/SealFitting.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace korvena {
 
 namespace {
-
-constexpr char SealContext[] = "korvena-seal";
-
-template <typename... Args> std::string SealMessage(const char *english, const Args &...args) {
-    return Message(SealContext, english, args...);
-}
 
 // The source's own texts are UTF-8 and all within CP932.
 AnsiString Cp932(std::string_view utf8) {
@@ -75,7 +67,6 @@ private:
 
 // The proportions of a seal's lines and gaps, from its side in pixels.
 struct SealFrame {
-    int side = 0;
     int outerPen = 0, innerPen = 0, rulePen = 0;
     int gap = 0;   // between ink and any line, and between characters
     int inset = 0; // from the picture's edge to the outer line's path
@@ -83,7 +74,7 @@ struct SealFrame {
     double outerPath = 0; // the outer ring's or frame's path, from the centre
     double inkLimit = 0;  // how far from the centre ink may reach inside the outer line
 
-    explicit SealFrame(int d) : side(d) {
+    explicit SealFrame(int d) {
         outerPen = std::max(2, static_cast<int>(std::lround(d * 0.035)));
         innerPen = std::max(1, static_cast<int>(std::lround(d * 0.012)));
         rulePen = std::max(1, static_cast<int>(std::lround(d * 0.016)));
@@ -157,8 +148,11 @@ AnsiString Joined(const std::vector<AnsiString> &words) {
 class Designer {
 public:
     Designer(const SealOrder &order, std::vector<AnsiString> words)
-        : order_(order), words_(std::move(words)), frame_(order.side),
-          meter_(order.face.empty() ? DefaultSealFace() : order.face, order.weight),
+        : order_(order), words_(std::move(words)),
+          face_(order.face.empty() ? DefaultSealFace() : order.face),
+          size_(order.sizeShown.empty() ? Millimetres(order.side, order.dpi) + " mm"
+                                        : order.sizeShown),
+          frame_(order.side), meter_(face_, order.weight),
           range_(LegibleRange(order.dpi, order.side)) {}
 
     SealScript Design();
@@ -178,12 +172,13 @@ private:
 
     const SealOrder &order_;
     std::vector<AnsiString> words_;
+    AnsiString face_;
+    std::string size_; // as messages and the heading say it
     SealFrame frame_;
     GlyphMeter meter_;
     PointRange range_;
     ScriptText script_;
     std::string error_;
-    int points_ = 0;
     int currentPoints_ = 0;
     int currentWeight_ = 0; // Size leaves text unthickened
 };
@@ -194,10 +189,8 @@ void Designer::Heading() {
     std::string words;
     for (const AnsiString &word : words_)
         words += (words.empty() ? "" : " ") + Utf8(word);
-    const std::string size =
-        order_.sizeShown.empty() ? Millimetres(order_.side, order_.dpi) + " mm" : order_.sizeShown;
     script_.Comment(std::string(info.japanese.front()) + " (" + std::string(info.name) + "), " +
-                    size + " / " + std::to_string(order_.dpi) + " dpi: " + words);
+                    size_ + " / " + std::to_string(order_.dpi) + " dpi: " + words);
     script_.Command("Size", order_.side, order_.side);
     script_.Command("Reso", order_.dpi);
     script_.Comment("塗りつぶしも文字の背景もなし (no fills, no text backgrounds)");
@@ -218,8 +211,7 @@ void Designer::RoundFrame() {
 }
 
 void Designer::Inks() {
-    AnsiString face = order_.face.empty() ? DefaultSealFace() : order_.face;
-    script_.Line("FONTNAME " + face);
+    script_.Line("FONTNAME " + face_);
 }
 
 // FONTSIZE, and FONTWEIGHT with it where the weight follows the size, for the next block.
@@ -231,7 +223,6 @@ void Designer::FontSize(int points) {
     if (weight != currentWeight_)
         script_.Command("FONTWEIGHT", weight);
     currentWeight_ = weight;
-    points_ = std::max(points_, points);
 }
 
 void Designer::Cells(const ColumnFit &fit) {
@@ -245,9 +236,7 @@ bool Designer::TooLarge(const AnsiString &word, std::string_view where) {
         QT_TRANSLATE_NOOP("korvena-seal",
                           "\"%1\" does not fit %2 of a %3 seal with characters at least %4 mm "
                           "high; make the seal larger or the word shorter"),
-        Shown(Utf8(word)), where,
-        order_.sizeShown.empty() ? Millimetres(order_.side, order_.dpi) + " mm" : order_.sizeShown,
-        Millimetres(GlyphMeter::EmOf(range_.least), order_.dpi));
+        Shown(Utf8(word)), where, size_, Millimetres(GlyphMeter::EmOf(range_.least), order_.dpi));
     return false;
 }
 
@@ -471,7 +460,6 @@ SealScript Designer::Design() {
     SealScript result;
     if (made) {
         result.script = script_.Take();
-        result.points = points_;
     } else {
         result.error = error_;
     }
@@ -482,29 +470,11 @@ SealScript Designer::Design() {
 
 std::span<const SealKindInfo> SealKinds() {
     static const std::vector<SealKindInfo> kinds = {
-        {SealKind::Personal,
-         "personal",
-         {"認印", "実印"},
-         QT_TRANSLATE_NOOP("korvena-seal", "a person's name: one column up to three characters, "
-                                           "two read from the right for more")},
-        {SealKind::Square,
-         "square",
-         {"角印"},
-         QT_TRANSLATE_NOOP("korvena-seal", "4 to 20 characters in a grid, read from the right")},
-        {SealKind::Representative,
-         "representative",
-         {"代表者印", "代表印"},
-         QT_TRANSLATE_NOOP("korvena-seal", "the company's name around the ring, then the middle "
-                                           "words (default 代表取締役印)")},
-        {SealKind::Bank,
-         "bank",
-         {"銀行印"},
-         QT_TRANSLATE_NOOP("korvena-seal", "the company's name around the ring, then the middle "
-                                           "words (default 銀行之印)")},
-        {SealKind::Date,
-         "date",
-         {"日付印", "データ印"},
-         QT_TRANSLATE_NOOP("korvena-seal", "the top word and the bottom word; the date between")},
+        {SealKind::Personal, "personal", {"認印", "実印"}},
+        {SealKind::Square, "square", {"角印"}},
+        {SealKind::Representative, "representative", {"代表者印", "代表印"}},
+        {SealKind::Bank, "bank", {"銀行印"}},
+        {SealKind::Date, "date", {"日付印", "データ印"}},
     };
     return kinds;
 }

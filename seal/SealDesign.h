@@ -4,6 +4,7 @@
 // script out (CP932, CR LF), every block commented and fitted to the font's real glyphs.
 
 #include "korvena/platform/AnsiString.h"
+#include "korvena/platform/Messages.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,13 +15,18 @@
 
 namespace korvena {
 
+// korvena-seal's texts, in its context of the translations (QT_TRANSLATE_NOOP("korvena-seal",
+// ...) where each is written), %1 .. %9 filled with `args`.
+template <typename... Args> std::string SealMessage(const char *english, const Args &...args) {
+    return Message("korvena-seal", english, args...);
+}
+
 enum class SealKind { Personal, Square, Representative, Bank, Date };
 
 struct SealKindInfo {
     SealKind kind;
     std::string_view name;                  // as the command line takes it: "personal"
     std::vector<std::string_view> japanese; // UTF-8: 認印, 実印
-    std::string_view words;                 // what the words are, for --help
 };
 
 std::span<const SealKindInfo> SealKinds();
@@ -43,7 +49,6 @@ struct SealOrder {
 struct SealScript {
     AnsiString script; // CP932, CR LF line ends
     std::string error; // why there is none (UTF-8, in the user's language)
-    int points = 0;    // the largest FONTSIZE it uses
 };
 
 // The default face: the Mincho the examples name.

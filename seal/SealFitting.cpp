@@ -40,15 +40,16 @@ InkBox Moved(const InkBox &ink, int64_t x, int64_t y) {
 // The text's cell placed so that its ink's centre lies at (x, y), in a box span x span.
 CentredBox InkCentredAt(const AnsiString &text, const TextMeasure &m, double x, double y, int spanX,
                         int spanY) {
+    const InkBox ink = m.ink.value_or(InkBox{});
     const auto left =
-        static_cast<int>(std::lround(x - static_cast<double>(m.ink.left + m.ink.right) / 2));
+        static_cast<int>(std::lround(x - static_cast<double>(ink.left + ink.right) / 2));
     const auto top =
-        static_cast<int>(std::lround(y - static_cast<double>(m.ink.top + m.ink.bottom) / 2));
+        static_cast<int>(std::lround(y - static_cast<double>(ink.top + ink.bottom) / 2));
     CentredBox box;
     box.text = text;
     std::tie(box.x1, box.x2) = BoxStartingAt(left, m.width, std::max(spanX, 1));
     std::tie(box.y1, box.y2) = BoxStartingAt(top, m.height, std::max(spanY, 1));
-    box.ink = Moved(m.ink, left, top);
+    box.ink = Moved(ink, left, top);
     return box;
 }
 
@@ -124,7 +125,7 @@ std::optional<ColumnFit> FitColumns(GlyphMeter &meter,
                     InkCentredAt(column[i], m, x + cellWidth / 2, cellTop + cellHeight / 2,
                                  static_cast<int>(std::lround(cellWidth)),
                                  static_cast<int>(std::lround(cellHeight)));
-                if (m.inked) {
+                if (m.ink) {
                     const double half = gap / 2.0;
                     if (!area.Holds(box.ink) ||
                         !Within(box.ink, x + half, cellTop + half, x + cellWidth - half,
@@ -146,7 +147,7 @@ std::optional<LineFit> FitLine(GlyphMeter &meter, const AnsiString &text, const 
                                double rule, bool above, int gap, PointRange points) {
     const auto place = [&](int size) -> std::optional<LineFit> {
         const TextMeasure &m = meter.Measure(text, size);
-        if (!m.inked)
+        if (!m.ink)
             return std::nullopt;
         const double middle = above ? std::floor(rule - gap) - m.InkHeight() / 2.0
                                     : std::ceil(rule + gap) + m.InkHeight() / 2.0;
@@ -179,8 +180,8 @@ std::optional<LineFit> FitBand(GlyphMeter &meter, const std::vector<AnsiString> 
         std::optional<InkBox> rows;
         for (const AnsiString &sample : samples) {
             const TextMeasure &m = meter.Measure(sample, size);
-            if (m.inked)
-                Include(rows, m.ink);
+            if (m.ink)
+                Include(rows, *m.ink);
         }
         if (!rows)
             return std::nullopt;
@@ -193,18 +194,19 @@ std::optional<LineFit> FitBand(GlyphMeter &meter, const std::vector<AnsiString> 
         fit.box.x1 = left;
         fit.box.x2 = left + spanX;
         std::tie(fit.box.y1, fit.box.y2) = BoxStartingAt(y, height, spanY);
+        std::optional<InkBox> placed;
         for (const AnsiString &sample : samples) {
             const TextMeasure &m = meter.Measure(sample, size);
-            if (!m.inked)
+            if (!m.ink)
                 continue;
             // Where the box puts this text, as DateC will.
             const int x = left + (spanX - m.width) / 2;
-            const InkBox ink = Moved(m.ink, x, y);
+            const InkBox ink = Moved(*m.ink, x, y);
             if (!area.Holds(ink) || !Within(ink, -1e300, top + gap, 1e300, bottom - gap))
                 return std::nullopt;
-            Include(rows, ink);
-            fit.box.ink = ink;
+            Include(placed, ink);
         }
+        fit.box.ink = *placed;
         return fit;
     };
     const std::optional<int> size = Largest(points, [&](int p) { return place(p).has_value(); });
@@ -230,15 +232,15 @@ std::optional<ArcFit> FitArc(GlyphMeter &meter, const AnsiString &text, double i
         for (const AnsiString &c : characters) {
             const TextMeasure &m = meter.Measure(c, size);
             height = m.height;
-            if (!m.inked) {
+            if (!m.ink) {
                 locals.push_back({0, 0, 0, 0});
                 continue;
             }
             const double half = m.width / 2.0, middle = m.height / 2.0;
-            locals.push_back({static_cast<double>(m.ink.left) - half,
-                              static_cast<double>(m.ink.right) - half,
-                              middle - static_cast<double>(m.ink.bottom),
-                              middle - static_cast<double>(m.ink.top)});
+            locals.push_back({static_cast<double>(m.ink->left) - half,
+                              static_cast<double>(m.ink->right) - half,
+                              middle - static_cast<double>(m.ink->bottom),
+                              middle - static_cast<double>(m.ink->top)});
         }
         // The centres' radius: every ink inside `outer` and outside `inner`.
         double lowest = -1e300, highest = 1e300;

@@ -524,22 +524,22 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>ScriptFile</name>
     <message>
-        <location filename="../../render/ScriptFile.cpp" line="80"/>
+        <location filename="../../render/ScriptFile.cpp" line="62"/>
         <source>line %1: CP932 has no character %2 (U+%3)</source>
         <translation>%1 行目: 文字 %2（U+%3）は CP932 にありません</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptFile.cpp" line="87"/>
+        <location filename="../../render/ScriptFile.cpp" line="69"/>
         <source>line %1: %2 is not UTF-8</source>
         <translation>%1 行目: %2 は UTF-8 ではありません</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptFile.cpp" line="127"/>
+        <location filename="../../render/ScriptFile.cpp" line="131"/>
         <source>is a folder, not a script</source>
         <translation>はフォルダです。スクリプトではありません</translation>
     </message>
     <message>
-        <location filename="../../render/ScriptFile.cpp" line="145"/>
+        <location filename="../../render/ScriptFile.cpp" line="149"/>
         <source>is larger than %1, the most a script may have</source>
         <translation>はスクリプトの上限 %1 を超えています</translation>
     </message>
@@ -615,55 +615,55 @@ Nothing was written; the text is still in the editor.</source>
 <context>
     <name>korvena-render</name>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="47"/>
-        <source>Try &apos;korvena-render --help&apos;.
-</source>
-        <translation>詳しくは &apos;korvena-render --help&apos; を参照してください。
-</translation>
-    </message>
-    <message>
-        <location filename="../../cli/CommandLine.cpp" line="153"/>
+        <location filename="../../cli/CommandLine.cpp" line="142"/>
         <source>several scripts can&apos;t all go to standard output; give a folder</source>
         <translation>複数のスクリプトを標準出力に書き出すことはできません。フォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="159"/>
+        <location filename="../../cli/CommandLine.cpp" line="148"/>
         <source>%1 is not a folder; several scripts need one</source>
         <translation>%1 はフォルダではありません。複数のスクリプトにはフォルダが必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="169"/>
-        <location filename="../../cli/CommandLine.cpp" line="491"/>
+        <location filename="../../cli/CommandLine.cpp" line="158"/>
+        <location filename="../../cli/CommandLine.cpp" line="481"/>
         <source>standard input (-) can only be read alone</source>
         <translation>標準入力（-）は単独でのみ読み込めます</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="137"/>
+        <location filename="../../cli/CommandLine.cpp" line="126"/>
         <source>%1: the output would replace the script itself</source>
         <translation>%1: 出力でスクリプト自体が上書きされてしまいます</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="140"/>
+        <location filename="../../cli/CommandLine.cpp" line="129"/>
         <source>%1: the output %2 would replace the script %3</source>
         <translation>%1: 出力 %2 がスクリプト %3 を置き換えてしまいます</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="192"/>
+        <location filename="../../cli/CommandLine.cpp" line="181"/>
         <source>two scripts would both write %1</source>
         <translation>2つのスクリプトが同じ %1 に書き出すことになります</translation>
     </message>
     <message>
-        <location filename="../../cli/Reporter.cpp" line="53"/>
+        <location filename="../../cli/Reporter.cpp" line="27"/>
+        <source>Try &apos;%1 --help&apos;.
+</source>
+        <translation>詳しくは &apos;%1 --help&apos; を参照してください。
+</translation>
+    </message>
+    <message>
+        <location filename="../../cli/Reporter.cpp" line="60"/>
         <source>: note: </source>
         <translation>: 注意: </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="271"/>
+        <location filename="../../cli/CommandLine.cpp" line="260"/>
         <source>: drawn into %1</source>
         <translation>: %1 に描画しました</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="277"/>
+        <location filename="../../cli/CommandLine.cpp" line="266"/>
         <source>: watching for changes; stop with Ctrl+C</source>
         <translation>: 変更を監視しています。Ctrl+C で終了します</translation>
     </message>
@@ -973,7 +973,7 @@ Examples:
 </translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="402"/>
+        <location filename="../../cli/CommandLine.cpp" line="392"/>
         <source>no script given</source>
         <translation>スクリプトが指定されていません</translation>
     </message>
@@ -984,7 +984,7 @@ Examples:
         <translation>-o にはファイル名かフォルダ名を指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="373"/>
+        <location filename="../../cli/CommandLine.cpp" line="362"/>
         <source>can&apos;t tell the format of &apos;%1&apos; from its extension; give -f png, svg, pdf or bmp</source>
         <translation>&apos;%1&apos; の拡張子から形式を判断できません。-f png、svg、pdf、bmp のいずれかを指定してください</translation>
     </message>
@@ -1034,38 +1034,38 @@ Examples:
         <translation>--%1 には 1 以上の整数を指定してください（&apos;%2&apos; は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="466"/>
+        <location filename="../../cli/CommandLine.cpp" line="456"/>
         <source>--onto stamps one script&apos;s seal; give one</source>
         <translation>--onto で押印できるのは 1 つのスクリプトの印影です。1 つだけ指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="468"/>
+        <location filename="../../cli/CommandLine.cpp" line="458"/>
         <source>--onto needs the document as a file, not standard input</source>
         <translation>--onto には文書をファイルで指定してください（標準入力は使えません）</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="482"/>
+        <location filename="../../cli/CommandLine.cpp" line="472"/>
         <source>--watch follows one script file</source>
         <translation>--watch で監視できるスクリプトファイルはひとつだけです</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="486"/>
+        <location filename="../../cli/CommandLine.cpp" line="476"/>
         <source>several scripts go into one file only as PDF pages; give a folder for %1 files</source>
         <translation>複数のスクリプトをひとつのファイルにまとめられるのは PDF のページとしてだけです。%1 ファイルにはフォルダを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="505"/>
+        <location filename="../../cli/CommandLine.cpp" line="495"/>
         <source>won&apos;t write a picture to a terminal; give -o FILE or redirect standard output</source>
         <translation>画像を端末には書き出しません。-o FILE を指定するか、標準出力をリダイレクトしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/CommandLine.cpp" line="516"/>
+        <location filename="../../cli/CommandLine.cpp" line="506"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/Renderer.cpp" line="60"/>
-        <location filename="../../cli/Reporter.cpp" line="28"/>
+        <location filename="../../cli/Renderer.cpp" line="81"/>
+        <location filename="../../cli/Reporter.cpp" line="35"/>
         <source>can&apos;t write to standard output</source>
         <translation>標準出力に書き込めません</translation>
     </message>
@@ -1252,191 +1252,149 @@ Examples:
 <context>
     <name>korvena-seal</name>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="44"/>
-        <source>Try &apos;korvena-seal --help&apos;.
-</source>
-        <translation>&apos;korvena-seal --help&apos; を参照してください。
-</translation>
-    </message>
-    <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="88"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="68"/>
         <source>--color needs an ink that covers, not &apos;%1&apos;</source>
         <translation>--color には透けない色を指定してください（&apos;%1&apos; ではなく）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="98"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="79"/>
         <source>--font &apos;%1&apos; can&apos;t be a script&apos;s FONTNAME: at most two words and 31 bytes of CP932</source>
         <translation>--font &apos;%1&apos; はスクリプトの FONTNAME にできません: 2 語以内、CP932 で 31 バイト以内です</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="103"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="84"/>
         <source>--font &apos;%1&apos;: no installed face has that name (fc-list lists them)</source>
         <translation>--font &apos;%1&apos;: その名前の書体はインストールされていません（fc-list で一覧できます）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="138"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="119"/>
         <source>a seal of %1 pixels across can&apos;t be made: from 16 to 20000 at the script&apos;s resolution</source>
         <translation>%1 ピクセルの印は作れません: スクリプトの解像度で 16 から 20000 ピクセルまでです</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="176"/>
-        <source>can&apos;t write %1: %2</source>
-        <translation>%1 に書き込めません: %2</translation>
-    </message>
-    <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="177"/>
-        <source>standard output</source>
-        <translation>標準出力</translation>
-    </message>
-    <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="199"/>
-        <location filename="../../cli/SealCommandLine.cpp" line="418"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="166"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="383"/>
         <source>can&apos;t tell what to write from &apos;%1&apos;: name a .pxg, .png, .bmp, .svg or .pdf file</source>
         <translation>&apos;%1&apos; からは何を書き出すか分かりません。.pxg、.png、.bmp、.svg、.pdf のファイルを指定してください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="222"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="189"/>
         <source>&apos;%1&apos; is no kind of seal: personal (認印), square (角印), representative (代表者印), bank (銀行印) or date (日付印)</source>
         <translation>&apos;%1&apos; は印の種類ではありません: personal（認印）、square（角印）、representative（代表者印）、bank（銀行印）、date（日付印）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="284"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="251"/>
         <source>--from needs -o FOLDER for the seals it makes</source>
         <translation>--from には、作る印を入れる -o フォルダーが必要です</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="286"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="253"/>
         <source>give either --from FILE or a kind and its words, not both</source>
         <translation>--from FILE と、種類と文字の指定は、どちらか一方にしてください</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="292"/>
-        <source>%1: can&apos;t read the list</source>
-        <translation>%1: 一覧を読み込めません</translation>
+        <location filename="../../cli/SealCommandLine.cpp" line="260"/>
+        <source>%1: can&apos;t read the list: %2</source>
+        <translation>%1: 一覧を読み込めません: %2</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="299"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="267"/>
         <source>%1: can&apos;t make the folder</source>
         <translation>%1: フォルダを作成できません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="339"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="303"/>
         <source>the size &apos;%1&apos; is no length (12, 13.5mm, 0.5in, 170px)</source>
         <translation>寸法 &apos;%1&apos; は長さではありません（12、13.5mm、0.5in、170px など）</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="369"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="333"/>
         <source>%1 made, %2 failed</source>
         <translation>%1 件作成、%2 件失敗</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="398"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="362"/>
         <source>-f is for --from; for one seal, -o&apos;s extension says what to write</source>
         <translation>-f は --from 用です。一つの印では -o の拡張子で書き出す形式が決まります</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="403"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="367"/>
         <source>no kind of seal given, and no words</source>
         <translation>印の種類も文字も指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="410"/>
-        <location filename="../../seal/SealDesign.cpp" line="562"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="375"/>
+        <location filename="../../seal/SealDesign.cpp" line="532"/>
         <source>no words for the seal</source>
         <translation>印の文字が指定されていません</translation>
     </message>
     <message>
-        <location filename="../../cli/SealCommandLine.cpp" line="414"/>
+        <location filename="../../cli/SealCommandLine.cpp" line="379"/>
         <source>--script keeps the script beside a picture: -o names no picture</source>
         <translation>--script は画像と一緒にスクリプトを残すためのものですが、-o が画像ではありません</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="245"/>
+        <location filename="../../seal/SealDesign.cpp" line="236"/>
         <source>&quot;%1&quot; does not fit %2 of a %3 seal with characters at least %4 mm high; make the seal larger or the word shorter</source>
         <translation>「%1」は、文字の高さを %4 mm 以上にすると %3 の印の%2に収まりません。印を大きくするか、文字を短くしてください</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="271"/>
+        <location filename="../../seal/SealDesign.cpp" line="260"/>
         <source>the ring</source>
         <translation>枠</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="284"/>
+        <location filename="../../seal/SealDesign.cpp" line="273"/>
         <source>a square seal holds 4 to 20 characters; &quot;%1&quot; has %2</source>
         <translation>角印に入るのは 4 から 20 文字です。「%1」は %2 文字です</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="311"/>
+        <location filename="../../seal/SealDesign.cpp" line="300"/>
         <source>the frame</source>
         <translation>枠</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="365"/>
+        <location filename="../../seal/SealDesign.cpp" line="354"/>
         <source>the ring around the edge</source>
         <translation>外周</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="366"/>
+        <location filename="../../seal/SealDesign.cpp" line="355"/>
         <source>the middle inside the inner ring</source>
         <translation>内枠の中</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="397"/>
+        <location filename="../../seal/SealDesign.cpp" line="386"/>
         <source>a date stamp takes two words, the top one and the bottom one; %1 given</source>
         <translation>日付印には上と下の 2 語が必要です（%1 語が指定されました）</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="414"/>
+        <location filename="../../seal/SealDesign.cpp" line="403"/>
         <source>the top</source>
         <translation>上段</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="418"/>
+        <location filename="../../seal/SealDesign.cpp" line="407"/>
         <source>the bottom</source>
         <translation>下段</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="424"/>
+        <location filename="../../seal/SealDesign.cpp" line="413"/>
         <source>the band</source>
         <translation>日付の帯</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="488"/>
-        <source>a person&apos;s name: one column up to three characters, two read from the right for more</source>
-        <translation>個人名: 3 文字までは 1 列、それより多いと右から読む 2 列</translation>
-    </message>
-    <message>
-        <location filename="../../seal/SealDesign.cpp" line="493"/>
-        <source>4 to 20 characters in a grid, read from the right</source>
-        <translation>4 から 20 文字を升目に、右の列から</translation>
-    </message>
-    <message>
-        <location filename="../../seal/SealDesign.cpp" line="497"/>
-        <source>the company&apos;s name around the ring, then the middle words (default 代表取締役印)</source>
-        <translation>外周に社名、続けて中央の文字（既定は代表取締役印）</translation>
-    </message>
-    <message>
-        <location filename="../../seal/SealDesign.cpp" line="502"/>
-        <source>the company&apos;s name around the ring, then the middle words (default 銀行之印)</source>
-        <translation>外周に社名、続けて中央の文字（既定は銀行之印）</translation>
-    </message>
-    <message>
-        <location filename="../../seal/SealDesign.cpp" line="507"/>
-        <source>the top word and the bottom word; the date between</source>
-        <translation>上の文字と下の文字。その間に日付</translation>
-    </message>
-    <message>
-        <location filename="../../seal/SealDesign.cpp" line="542"/>
+        <location filename="../../seal/SealDesign.cpp" line="512"/>
         <source>&quot;%1&quot; holds a control character, which a seal can&apos;t show</source>
         <translation>「%1」には制御文字が含まれています。印には表せません</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="552"/>
+        <location filename="../../seal/SealDesign.cpp" line="522"/>
         <source>&quot;%1&quot; has a character that a script&apos;s code page (CP932) cannot hold</source>
         <translation>「%1」にはスクリプトの文字コード（CP932）にない文字があります</translation>
     </message>
     <message>
-        <location filename="../../seal/SealDesign.cpp" line="568"/>
+        <location filename="../../seal/SealDesign.cpp" line="538"/>
         <source>a seal needs at least 16 pixels across</source>
         <translation>印には 16 ピクセル以上の大きさが必要です</translation>
     </message>
