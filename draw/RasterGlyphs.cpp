@@ -1,6 +1,8 @@
 #include "korvena/draw/RasterSurface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -253,17 +255,88 @@ void WalkLine(const BackLine &line, const PixelBox &ink, int64_t from, int64_t t
     }
 }
 
+// What each square of the upright ink holds, Side cell pixels a side from the ink's top-left:
+// nothing, only ink, or both. A line of the surface passes a square that holds only one of them
+// in one step, so a large glyph turned costs about its edges rather than its box. Without
+// squares (small glyphs) every pixel is tested.
+class InkSquares {
+public:
+    static constexpr int64_t Side = 16;
+    enum State : uint8_t { Mixed, Empty, Full };
+
+    InkSquares() = default;
+    // Squares over w x h cell pixels whose top-left is cell pixel (left, top), with no ink yet.
+    InkSquares(int64_t w, int64_t h, int64_t left, int64_t top)
+        : left_(left), top_(top), w_(w), h_(h), across_((w + Side - 1) / Side),
+          counts_(static_cast<size_t>(across_ * ((h + Side - 1) / Side)), 0) {}
+
+    // Ink on pixels x0 .. x1 of row y (from the top-left).
+    void Add(int64_t y, int64_t x0, int64_t x1) {
+        int32_t *row = counts_.data() + (y / Side) * across_;
+        for (int64_t b = x0 / Side; b <= x1 / Side; ++b)
+            row[b] +=
+                static_cast<int32_t>(std::min(x1 + 1, (b + 1) * Side) - std::max(x0, b * Side));
+    }
+
+    // Once every span is in.
+    void Settle() {
+        states_.resize(counts_.size());
+        for (size_t i = 0; i < counts_.size(); ++i) {
+            const auto b = static_cast<int64_t>(i) % across_,
+                       y0 = static_cast<int64_t>(i) / across_ * Side;
+            const int64_t area =
+                (std::min(w_, (b + 1) * Side) - b * Side) * (std::min(h_, y0 + Side) - y0);
+            states_[i] = counts_[i] == 0 ? Empty : counts_[i] == area ? Full : Mixed;
+        }
+    }
+
+    // The state of the square under cell pixel (ix, iy).
+    State At(int64_t ix, int64_t iy) const {
+        const int64_t x = ix - left_, y = iy - top_;
+        if (states_.empty() || x < 0 || y < 0 || x >= w_ || y >= h_)
+            return Mixed;
+        return states_[static_cast<size_t>((y / Side) * across_ + x / Side)];
+    }
+
+    // How many more pixels of a line whose centres move (stepX, stepY) per pixel from (cx, cy),
+    // in the square under (ix, iy), surely stay in it: the square's edges are kept at a margin
+    // far wider than the rounding of the turn.
+    int64_t More(int64_t ix, int64_t iy, double cx, double cy, double stepX, double stepY) const {
+        if (std::abs(cx) > 1e9 || std::abs(cy) > 1e9)
+            return 0;
+        constexpr double margin = 1.0 / 256;
+        const auto room = [](double at, double step, double low, double high) {
+            if (step > 0)
+                return (high - margin - at) / step;
+            if (step < 0)
+                return (at - low - margin) / -step;
+            return HUGE_VAL;
+        };
+        const auto x0 = static_cast<double>(left_ + (ix - left_) / Side * Side);
+        const auto y0 = static_cast<double>(top_ + (iy - top_) / Side * Side);
+        const double x1 = std::min(x0 + Side, static_cast<double>(left_ + w_));
+        const double y1 = std::min(y0 + Side, static_cast<double>(top_ + h_));
+        const double steps = std::min(room(cx, stepX, x0, x1), room(cy, stepY, y0, y1));
+        return steps >= 1 ? static_cast<int64_t>(std::min(steps, 1e9)) : 0;
+    }
+
+private:
+    int64_t left_ = 0, top_ = 0, w_ = 0, h_ = 0, across_ = 0;
+    std::vector<int32_t> counts_;
+    std::vector<State> states_;
+};
+
 // Each pixel of the tile takes the upright ink under its centre, turned back; `inked` answers
 // for the cell pixels of `ink`, outside which there is none. Lines of the surface are walked
 // across the way that stays longest on a row of the glyph (rows for turns near upright, columns
 // near a quarter turn), and only where they turn back into the ink's box.
 template <typename Inked>
 void SampleTurned(const Surface &s, const Turn &turn, const PixelBox &tile, const PixelBox &ink,
-                  uint32_t color, const Inked &inked) {
+                  uint32_t color, const Inked &inked, const InkSquares &squares = {}) {
     if (ink.Empty())
         return;
     // Far from a quarter turn the line changes rows of the glyph every few pixels, and testing
-    // each pixel costs less than finding each change.
+    // each pixel costs less than finding each change; squares of one kind are passed whole.
     const double slant = std::min(std::abs(turn.sin), std::abs(turn.cos));
     if (slant > 0.2) {
         for (int64_t y = tile.y0; y < tile.y1; ++y) {
@@ -273,18 +346,27 @@ void SampleTurned(const Surface &s, const Turn &turn, const PixelBox &tile, cons
                 continue;
             from = std::max(from, tile.x0);
             to = std::min(to, tile.x1 - 1);
+            const double stepX = line.StepX(), stepY = line.StepY();
             int64_t run = -1;
-            for (int64_t x = from; x <= to; ++x) {
-                int64_t ix = 0, iy = 0;
-                line.At(x, ix, iy);
-                const bool on =
-                    ix >= ink.x0 && iy >= ink.y0 && ix < ink.x1 && iy < ink.y1 && inked(ix, iy);
+            for (int64_t x = from; x <= to;) {
+                double cx = 0, cy = 0;
+                line.Cell(x, cx, cy);
+                const int64_t ix = FloorPixel(cx), iy = FloorPixel(cy);
+                const InkSquares::State state = squares.At(ix, iy);
+                int64_t more = 0;
+                bool on = state == InkSquares::Full;
+                if (state == InkSquares::Mixed)
+                    on =
+                        ix >= ink.x0 && iy >= ink.y0 && ix < ink.x1 && iy < ink.y1 && inked(ix, iy);
+                else
+                    more = squares.More(ix, iy, cx, cy, stepX, stepY);
                 if (on && run < 0) {
                     run = x;
                 } else if (!on && run >= 0) {
                     s.Span(y, run, x - 1, color);
                     run = -1;
                 }
+                x += 1 + std::min(more, to - x);
             }
             if (run >= 0)
                 s.Span(y, run, to, color);
@@ -365,18 +447,24 @@ void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const Turne
             const int64_t w = upright.x1 - upright.x0, h = upright.y1 - upright.y0;
             ink.assign(static_cast<size_t>(w * h), 0);
             PixelBox inked{w, h, 0, 0};
+            InkSquares squares(w, h, upright.x0, upright.y0);
             layout.FillGlyph(
                 glyph.face, glyph.glyph, glyph.penX - upright.x0, text.ascent - upright.y0, w, h,
                 [&](int64_t y, int64_t x0, int64_t x1) {
                     std::fill(ink.begin() + y * w + x0, ink.begin() + y * w + x1 + 1, uint8_t{1});
+                    squares.Add(y, x0, x1);
                     inked = {std::min(inked.x0, x0), std::min(inked.y0, y),
                              std::max(inked.x1, x1 + 1), std::max(inked.y1, y + 1)};
                 });
             const PixelBox box{upright.x0 + inked.x0, upright.y0 + inked.y0, upright.x0 + inked.x1,
                                upright.y0 + inked.y1};
-            SampleTurned(s, turn, part, box, color, [&](int64_t x, int64_t y) {
-                return ink[static_cast<size_t>((y - upright.y0) * w + (x - upright.x0))] != 0;
-            });
+            squares.Settle();
+            SampleTurned(
+                s, turn, part, box, color,
+                [&](int64_t x, int64_t y) {
+                    return ink[static_cast<size_t>((y - upright.y0) * w + (x - upright.x0))] != 0;
+                },
+                squares);
         }
     }
 }

@@ -33,8 +33,15 @@ struct Surface {
         x1 = std::min(x1, width - 1);
         if (x0 > x1)
             return;
-        auto *row = reinterpret_cast<uint32_t *>(bits + y * stride);
-        std::fill(row + x0, row + x1 + 1, color);
+        uint32_t *at = reinterpret_cast<uint32_t *>(bits + y * stride) + x0;
+        int64_t n = x1 - x0 + 1;
+        // Eight at a time, which the compiler makes a few wide stores at any optimisation level.
+        for (; n >= 8; n -= 8, at += 8) {
+            for (int i = 0; i < 8; ++i)
+                at[i] = color;
+        }
+        for (; n > 0; --n)
+            *at++ = color;
     }
 
     void Pixel(int64_t x, int64_t y, uint32_t color) const {

@@ -242,12 +242,13 @@ TEST_F(TurnedText, GlyphsBeyondTheFontEngineKeepTheirShape) {
 // At any angle a turned glyph's pixel is ink exactly when its centre, turned back into the
 // upright cell, falls on an ink pixel of the upright glyph. Checked pixel by pixel against that
 // rule near quarter turns (where the device goes along a line from one change to the next),
-// far from them, and at them, for FreeType's masks and for glyphs filled from outlines, with the
-// centre between pixels.
+// far from them, and at them, for FreeType's masks and for glyphs filled from outlines (one large
+// enough that its strokes hold whole squares of ink, which the device passes in one step), with
+// the centre between pixels.
 TEST_F(TurnedText, EachPixelIsTheUprightInkUnderItsCentreTurnedBack) {
     constexpr double centreX = 101.5, centreY = 95.25;
     constexpr double pi = 3.14159265358979323846;
-    for (const int64_t em : {int64_t{27}, int64_t{130}}) {
+    for (const int64_t em : {int64_t{27}, int64_t{130}, int64_t{700}}) {
         TextLayout layout({EncodeCp932(u"ＭＳゴシック"), em, 400});
         std::vector<PlacedGlyph> placed;
         const int64_t cellWidth = layout.Layout(u"紀", placed);
