@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace korvena {
@@ -15,13 +16,21 @@ constexpr int LineEnd = 79;
 constexpr int Indent = 2;
 constexpr int WidestNames = 50;
 
-// A character of UTF-8 text: where it starts and how many UTF-16 units it counts as, since the
-// columns have always been counted in those.
+// A character of UTF-8 text: where it starts, and how many columns it takes on a terminal (CJK
+// characters two). Text of narrow characters only wraps as the columns were always counted.
 struct Character {
     size_t at;
-    int units;
+    int columns;
     char32_t code;
 };
+
+// East Asian wide and fullwidth characters: CJK, kana, hangul, fullwidth forms.
+bool IsWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
 
 std::vector<Character> Characters(std::string_view text) {
     std::vector<Character> characters;
@@ -31,7 +40,7 @@ std::vector<Character> Characters(std::string_view text) {
         char32_t code = length == 1 ? lead : lead & (0x7F >> length);
         for (size_t i = 1; i < length && at + i < text.size(); ++i)
             code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-        characters.push_back({at, length == 4 ? 2 : 1, code});
+        characters.push_back({at, length == 4 || IsWide(code) ? 2 : 1, code});
         at += length;
     }
     return characters;
@@ -42,6 +51,26 @@ bool IsBlank(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
            c == 0x205F || c == 0x3000;
+}
+
+// Japanese line breaking: these never start a line (closing brackets, commas and stops, small
+// kana, the long vowel mark) and these never end one (opening brackets).
+bool NeverStartsALine(char32_t c) {
+    static constexpr std::u32string_view closing =
+        U")]},.:;!?"
+        U"、。，．：；？！・ー）」』】〕〉》］｝ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+    return closing.find(c) != std::u32string_view::npos;
+}
+bool NeverEndsALine(char32_t c) {
+    static constexpr std::u32string_view opening = U"([{（「『【〔〈《［｛";
+    return opening.find(c) != std::u32string_view::npos;
+}
+
+// Whether a line may break between two characters with no blank between them: beside a wide
+// character, as Japanese text breaks, unless a bracket or a stop would be left alone.
+bool BreaksBetween(char32_t before, const Character &after, bool beforeWide) {
+    return (beforeWide || after.columns == 2) && !IsBlank(before) && !IsBlank(after.code) &&
+           !NeverEndsALine(before) && !NeverStartsALine(after.code);
 }
 
 } // namespace
@@ -73,18 +102,27 @@ std::string OptionColumns(std::string_view names, int width, std::string_view de
         lines += std::string(bytesFrom(lineStart, end)) + '\n';
     };
     // A line after the first counts from its second character: its first is taken as it comes,
-    // which lets it hold one more.
+    // which lets it hold one more column (a wide first character still counts its second).
+    // Lines break at the last blank that fits, or between wide characters, where Japanese text
+    // breaks; a blank where the line breaks is dropped.
     int column = 0;
-    std::optional<size_t> lastBlank;
+    std::optional<size_t> lastBreak; // the character a line could end before
+    bool breakIsBlank = false;
     for (size_t i = 0; i < count; ++i) {
-        column += text[i].units;
-        if (IsBlank(text[i].code))
-            lastBlank = i;
+        column += text[i].columns;
+        if (IsBlank(text[i].code)) {
+            lastBreak = i;
+            breakIsBlank = true;
+        } else if (i > lineStart &&
+                   BreaksBetween(text[i - 1].code, text[i], text[i - 1].columns == 2)) {
+            lastBreak = i;
+            breakIsBlank = false;
+        }
         size_t end = 0, next = 0;
-        if (column > room && lastBlank) {
-            end = *lastBlank;
-            next = end + 1;
-        } else if ((column > room - 1 && !lastBlank) || i == count - 1) {
+        if (column > room && lastBreak) {
+            end = *lastBreak;
+            next = breakIsBlank ? end + 1 : end;
+        } else if ((column > room - 1 && !lastBreak) || i == count - 1) {
             end = next = i + 1;
         } else if (text[i].code == '\n') {
             end = i;
@@ -93,11 +131,11 @@ std::string OptionColumns(std::string_view names, int width, std::string_view de
             continue;
         }
         emit(end);
-        column = 0;
-        lastBlank.reset();
+        lastBreak.reset();
         lineStart = next;
         if (lineStart < count && IsBlank(text[lineStart].code))
             ++lineStart;
+        column = lineStart < count ? text[lineStart].columns - 1 : 0;
         i = lineStart;
     }
     // A last character that starts a line of its own.

@@ -417,6 +417,7 @@ TEST(KorvenaRenderOptions, HelpCarriesEveryRowTranslated) {
 
 // The columns --help has always had: the text wrapped at blanks to end by column 79, where a
 // line after the first counts from its second character; a line without blanks cut short.
+// Japanese text counts its wide characters as the terminal shows them and breaks between them.
 TEST(KorvenaRenderOptions, OptionColumnsWrapAsTheyAlwaysHave) {
     struct Case {
         std::string names;
@@ -433,13 +434,16 @@ TEST(KorvenaRenderOptions, OptionColumnsWrapAsTheyAlwaysHave) {
              std::string(73, ' ') + "n\n"},
         {"-a", 4, "a\nb", "  -a   a\n       b\n"},
         {"-b, --background-color", 10, "x", "  -b, --back x\n  ground-col\n  or\n"},
-        // A last character that starts a line of its own is still shown.
-        {"-a", 70,
-         "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82"
-         "\xE3\x80\x82",
-         "  -a" + std::string(69, ' ') +
-             "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\n" +
-             std::string(73, ' ') + "\xE3\x80\x82\n"},
+        // Wide characters take two columns, and Japanese breaks between them, but a stop never
+        // starts a line: the character before it goes down with it.
+        {"-a", 70, "ああああああ。",
+         "  -a" + std::string(69, ' ') + "あああ\n" + std::string(73, ' ') + "ああ\n" +
+             std::string(73, ' ') + "あ。\n"},
+        // Words of narrow characters stay whole, and brackets stay with what they hold.
+        {"-a", 60, "画像を N x N ピクセルに収まるよう拡大縮小します（png、bmp）。",
+         "  -a" + std::string(59, ' ') + "画像を N x N ピ\n" + std::string(63, ' ') +
+             "クセルに収まるよ\n" + std::string(63, ' ') + "う拡大縮小します\n" +
+             std::string(63, ' ') + "（png、bmp）。\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OptionColumns(c.names, c.width, c.text), c.lines) << c.text;
