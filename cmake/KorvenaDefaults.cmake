@@ -18,11 +18,15 @@ if(KORVENA_TSANITIZE)
 endif()
 
 # A fuzz build instruments every library for coverage and checks it with both sanitizers; the
-# fuzz targets themselves add the libFuzzer driver.
+# fuzz targets themselves add the libFuzzer driver. KORVENA_FUZZ_SANITIZERS=undefined makes a
+# build without the address sanitizer, for long runs of the PDF target, whose time under it goes
+# to the sanitizer's allocator rather than to our code (fuzz/README.md).
+set(KORVENA_FUZZ_SANITIZERS "address,undefined" CACHE STRING
+    "Sanitizers of a fuzz build: address,undefined or undefined")
 if(KORVENA_BUILD_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-                        -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=fuzzer-no-link,${KORVENA_FUZZ_SANITIZERS}
+                        -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${KORVENA_FUZZ_SANITIZERS})
 endif()
 
 # korvena_target(<target>): our warnings, C++20, and includes relative to the source root
