@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
 
 namespace korvena {
 
@@ -333,6 +334,30 @@ std::optional<double> ReadNumber(std::string_view text) {
     if (error != std::errc() || end != number.data() + number.size())
         return std::nullopt;
     return value;
+}
+
+std::optional<Measure> ReadMeasure(std::string_view text,
+                                   std::initializer_list<std::string_view> units) {
+    Measure measure;
+    const std::string trimmed = Trimmed(text);
+    std::string_view number = trimmed;
+    for (std::string_view unit : units) {
+        if (number.size() <= unit.size())
+            continue;
+        const std::string_view end = number.substr(number.size() - unit.size());
+        if (std::equal(end.begin(), end.end(), unit.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+            number.remove_suffix(unit.size());
+            measure.unit = unit;
+            break;
+        }
+    }
+    const std::optional<double> value = ReadNumber(number);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    measure.number = *value;
+    return measure;
 }
 
 } // namespace korvena

@@ -8,6 +8,7 @@
 #include "cli/OptionTable.h"
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,5 +55,14 @@ std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits ou
 // factor, a fraction and an exponent); nothing for any other text.
 std::optional<long long> ReadWholeNumber(std::string_view text);
 std::optional<double> ReadNumber(std::string_view text);
+
+// A number with one of `units` after it (in any case, a blank between them allowed) or with
+// none: the number, and the unit as listed, empty where none was typed.
+struct Measure {
+    double number = 0;
+    std::string_view unit;
+};
+std::optional<Measure> ReadMeasure(std::string_view text,
+                                   std::initializer_list<std::string_view> units);
 
 } // namespace korvena

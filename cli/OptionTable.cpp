@@ -471,27 +471,15 @@ const ProgramOptions &RenderProgram() {
 }
 
 std::optional<Length> ReadLength(std::string_view text) {
-    constexpr std::pair<std::string_view, double> Units[] = {
-        {"mm", 1}, {"in", 25.4}, {"pt", 25.4 / 72}, {"px", 1}};
-    Length length;
-    length.unit = "mm";
-    double scale = 1;
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    for (const auto &[unit, factor] : Units) {
-        if (text.size() > unit.size() && text.ends_with(unit)) {
-            text.remove_suffix(unit.size());
-            scale = factor;
-            length.unit = unit;
-            length.pixels = unit == "px";
-            break;
-        }
-    }
-    const std::optional<double> number = ReadNumber(text);
-    if (!number || !(*number > 0) || *number > 1e6)
+    const std::optional<Measure> measure = ReadMeasure(text, {"mm", "in", "pt", "px"});
+    if (!measure || !(measure->number > 0) || measure->number > 1e6)
         return std::nullopt;
-    length.given = *number;
-    length.value = *number * scale;
+    Length length;
+    length.unit = measure->unit.empty() ? "mm" : measure->unit;
+    length.pixels = length.unit == "px";
+    length.given = measure->number;
+    const double millimetres = length.unit == "in" ? 25.4 : length.unit == "pt" ? 25.4 / 72 : 1;
+    length.value = measure->number * millimetres;
     return length;
 }
 

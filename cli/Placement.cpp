@@ -1,5 +1,7 @@
 #include "cli/Placement.h"
 
+#include "cli/OptionParser.h"
+
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -44,28 +46,11 @@ std::optional<int> ReadPage(std::string_view text) {
 } // namespace
 
 std::optional<double> ReadPageLength(std::string_view text) {
-    text = Trimmed(text);
-    double unit = 72 / 25.4;
-    if (EndsWithNoCase(text, "mm")) {
-        text.remove_suffix(2);
-    } else if (EndsWithNoCase(text, "pt")) {
-        unit = 1;
-        text.remove_suffix(2);
-    } else if (EndsWithNoCase(text, "in")) {
-        unit = 72;
-        text.remove_suffix(2);
-    }
-    text = Trimmed(text);
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    // Plain decimals: no words (inf, nan) nor hexadecimal.
-    if (text.empty() || text.find_first_not_of("0123456789.-") != std::string_view::npos)
+    const std::optional<Measure> measure = ReadMeasure(text, {"mm", "pt", "in"});
+    if (!measure)
         return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    const double points = value * unit;
+    const double unit = measure->unit == "pt" ? 1 : measure->unit == "in" ? 72 : 72 / 25.4;
+    const double points = measure->number * unit;
     // Far beyond any page (a PDF page is at most 14,400 units of up to 75,000 points).
     if (std::abs(points) > 1e12)
         return std::nullopt;

@@ -551,6 +551,8 @@ TEST(KorvenaRenderOptions, ReadsPointsAndPagesAsStampsNeedThem) {
         ASSERT_TRUE(points.has_value()) << c.text;
         EXPECT_NEAR(*points, c.points, 1e-9) << c.text;
     }
+    for (const std::string text : {"", "mm", "nan", "infpt", "0x10", "12cm", "1e13in", "5 5mm"})
+        EXPECT_FALSE(ReadPageLength(text).has_value()) << text;
     const auto point = ReadPagePoint("160mm,1in");
     ASSERT_TRUE(point.has_value());
     EXPECT_NEAR(point->first, 160 * 72 / 25.4, 1e-9);
@@ -577,4 +579,26 @@ TEST(KorvenaRenderOptions, ReadsPointsAndPagesAsStampsNeedThem) {
             ranges.emplace_back(range.first, range.last);
         EXPECT_EQ(ranges, c.ranges) << c.text;
     }
+}
+
+// A seal's size: millimetres where no unit is typed, the unit in any case, and only sizes a seal
+// may have.
+TEST(KorvenaRenderOptions, ReadsSealSizesInTheirUnits) {
+    struct Case {
+        std::string text;
+        double millimetres;
+        std::string_view unit;
+        bool pixels;
+    };
+    for (const Case &c : {Case{"12", 12, "mm", false}, Case{"12MM", 12, "mm", false},
+                          Case{"0.5 in", 12.7, "in", false}, Case{"36pt", 12.7, "pt", false},
+                          Case{"200Px", 200, "px", true}}) {
+        const auto length = ReadLength(c.text);
+        ASSERT_TRUE(length.has_value()) << c.text;
+        EXPECT_NEAR(length->value, c.millimetres, 1e-9) << c.text;
+        EXPECT_EQ(length->unit, c.unit) << c.text;
+        EXPECT_EQ(length->pixels, c.pixels) << c.text;
+    }
+    for (const std::string text : {"", "0", "-3", "inf", "12cm", "mm", "2e6", "nanmm"})
+        EXPECT_FALSE(ReadLength(text).has_value()) << text;
 }
