@@ -13,6 +13,7 @@
 #include <new>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace korvena {
@@ -95,6 +96,29 @@ std::string Number(double value) {
     return s;
 }
 
+// Runs one step of the stamping, which may end it by returning false; what qpdf throws is the
+// outcome's `problem`, with its words. Running out of memory still goes up, to be said as such;
+// an output that refused its bytes has said so already.
+template <typename Step>
+bool Attempt(StampOutcome &outcome, StampProblem problem, const Step &step) {
+    try {
+        if constexpr (std::is_void_v<decltype(step())>) {
+            step();
+            return true;
+        } else {
+            return step();
+        }
+    } catch (const OutputRefused &) {
+        return false;
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &exception) {
+        outcome.problem = problem;
+        outcome.detail = exception.what();
+        return false;
+    }
+}
+
 } // namespace
 
 bool PlaceSealOnDocument(const std::function<std::string()> &sealPdf,
@@ -144,7 +168,7 @@ bool PlaceSealOnDocument(const std::function<std::string()> &sealPdf,
     sealDocument.setSuppressWarnings(true);
     QPDFObjectHandle form;
     double sealLeft = 0, sealBottom = 0, sealRight = 0, sealTop = 0, sealUnit = 1;
-    try {
+    const bool sealRead = Attempt(outcome, StampProblem::SealNotPlaced, [&] {
         sealDocument.processMemoryFile("seal", sealBytes.data(), sealBytes.size());
         QPDFPageObjectHelper sealPage = QPDFPageDocumentHelper(sealDocument).getAllPages().at(0);
         QPDFObjectHandle unit = sealPage.getObjectHandle().getKey("/UserUnit");
@@ -160,13 +184,9 @@ bool PlaceSealOnDocument(const std::function<std::string()> &sealPdf,
         sealRight = bbox.urx;
         sealTop = bbox.ury;
         form = document.copyForeignObject(form);
-    } catch (const std::bad_alloc &) {
-        throw;
-    } catch (const std::exception &exception) {
-        outcome.problem = StampProblem::SealNotPlaced;
-        outcome.detail = exception.what();
+    });
+    if (!sealRead)
         return false;
-    }
     const double sealWidth = (sealRight - sealLeft) * sealUnit;
     const double sealHeight = (sealTop - sealBottom) * sealUnit;
 
@@ -176,7 +196,7 @@ bool PlaceSealOnDocument(const std::function<std::string()> &sealPdf,
     // The page's own content is closed in a q/Q pair, so a state it leaves set can't move the
     // seal.
     QPDFObjectHandle save = document.newStream("q\n");
-    try {
+    const bool placed = Attempt(outcome, StampProblem::Damaged, [&]() -> bool {
         for (size_t i = 0; i < all.size(); ++i) {
             if (!chosen[i])
                 continue;
@@ -234,13 +254,10 @@ bool PlaceSealOnDocument(const std::function<std::string()> &sealPdf,
             page.addPageContents(save, true);
             page.addPageContents(document.newStream(content), false);
         }
-    } catch (const std::bad_alloc &) {
-        throw;
-    } catch (const std::exception &exception) {
-        outcome.problem = StampProblem::Damaged;
-        outcome.detail = exception.what();
+        return true;
+    });
+    if (!placed)
         return false;
-    }
 
     // A document qpdf had to mend says so, with the first thing it found.
     const std::vector<QPDFExc> warnings = document.getWarnings();
@@ -250,7 +267,8 @@ bool PlaceSealOnDocument(const std::function<std::string()> &sealPdf,
     }
 
     SinkPipeline sink(write);
-    try {
+    // Broken in a way only writing it found: damaged as well.
+    return Attempt(outcome, StampProblem::Damaged, [&] {
         QPDFWriter writer(document);
         writer.setOutputPipeline(&sink);
         // The same stamp on the same document makes the same bytes; an encrypted document keeps
@@ -258,17 +276,7 @@ bool PlaceSealOnDocument(const std::function<std::string()> &sealPdf,
         if (!document.isEncrypted())
             writer.setDeterministicID(true);
         writer.write();
-    } catch (const OutputRefused &) {
-        return false;
-    } catch (const std::bad_alloc &) {
-        throw;
-    } catch (const std::exception &exception) {
-        // Broken in a way only writing it found.
-        outcome.problem = StampProblem::Damaged;
-        outcome.detail = exception.what();
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace korvena
