@@ -266,16 +266,22 @@ public:
 
     InkSquares() = default;
     // Squares over w x h cell pixels whose top-left is cell pixel (left, top), with no ink yet.
-    InkSquares(int64_t w, int64_t h, int64_t left, int64_t top)
-        : left_(left), top_(top), w_(w), h_(h), across_((w + Side - 1) / Side),
+    // An outline's fill gives each pixel once; a thickened glyph's growth lies over its fill
+    // (`overlapping`), so there only pixels not inked before count.
+    InkSquares(int64_t w, int64_t h, int64_t left, int64_t top, bool overlapping)
+        : overlapping_(overlapping), left_(left), top_(top), w_(w), h_(h),
+          across_((w + Side - 1) / Side),
           counts_(static_cast<size_t>(across_ * ((h + Side - 1) / Side)), 0) {}
 
-    // Ink on pixels x0 .. x1 of row y (from the top-left).
-    void Add(int64_t y, int64_t x0, int64_t x1) {
-        int32_t *row = counts_.data() + (y / Side) * across_;
-        for (int64_t b = x0 / Side; b <= x1 / Side; ++b)
-            row[b] +=
-                static_cast<int32_t>(std::min(x1 + 1, (b + 1) * Side) - std::max(x0, b * Side));
+    // Inks pixels x0 .. x1 of row y (from the top-left) of `row`, that row of the ink.
+    void Ink(uint8_t *row, int64_t y, int64_t x0, int64_t x1) {
+        int32_t *counts = counts_.data() + (y / Side) * across_;
+        for (int64_t b = x0 / Side; b <= x1 / Side; ++b) {
+            const int64_t from = std::max(x0, b * Side), to = std::min(x1 + 1, (b + 1) * Side);
+            counts[b] += static_cast<int32_t>(
+                overlapping_ ? std::count(row + from, row + to, uint8_t{0}) : to - from);
+        }
+        std::fill(row + x0, row + x1 + 1, uint8_t{1});
     }
 
     // Once every span is in.
@@ -321,6 +327,7 @@ public:
     }
 
 private:
+    bool overlapping_ = false;
     int64_t left_ = 0, top_ = 0, w_ = 0, h_ = 0, across_ = 0;
     std::vector<int32_t> counts_;
     std::vector<State> states_;
@@ -447,15 +454,14 @@ void DrawTurnedGlyph(const Surface &s, const DeviceTurnedText &text, const Turne
             const int64_t w = upright.x1 - upright.x0, h = upright.y1 - upright.y0;
             ink.assign(static_cast<size_t>(w * h), 0);
             PixelBox inked{w, h, 0, 0};
-            InkSquares squares(w, h, upright.x0, upright.y0);
-            layout.FillGlyph(
-                glyph.face, glyph.glyph, glyph.penX - upright.x0, text.ascent - upright.y0, w, h,
-                [&](int64_t y, int64_t x0, int64_t x1) {
-                    std::fill(ink.begin() + y * w + x0, ink.begin() + y * w + x1 + 1, uint8_t{1});
-                    squares.Add(y, x0, x1);
-                    inked = {std::min(inked.x0, x0), std::min(inked.y0, y),
-                             std::max(inked.x1, x1 + 1), std::max(inked.y1, y + 1)};
-                });
+            InkSquares squares(w, h, upright.x0, upright.y0, layout.Request().thicken > 0);
+            layout.FillGlyph(glyph.face, glyph.glyph, glyph.penX - upright.x0,
+                             text.ascent - upright.y0, w, h,
+                             [&](int64_t y, int64_t x0, int64_t x1) {
+                                 squares.Ink(ink.data() + y * w, y, x0, x1);
+                                 inked = {std::min(inked.x0, x0), std::min(inked.y0, y),
+                                          std::max(inked.x1, x1 + 1), std::max(inked.y1, y + 1)};
+                             });
             const PixelBox box{upright.x0 + inked.x0, upright.y0 + inked.y0, upright.x0 + inked.x1,
                                upright.y0 + inked.y1};
             squares.Settle();

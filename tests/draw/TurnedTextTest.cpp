@@ -243,13 +243,17 @@ TEST_F(TurnedText, GlyphsBeyondTheFontEngineKeepTheirShape) {
 // upright cell, falls on an ink pixel of the upright glyph. Checked pixel by pixel against that
 // rule near quarter turns (where the device goes along a line from one change to the next),
 // far from them, and at them, for FreeType's masks and for glyphs filled from outlines (one large
-// enough that its strokes hold whole squares of ink, which the device passes in one step), with
-// the centre between pixels.
+// enough that its strokes hold whole squares of ink, which the device passes in one step, and the
+// same thickened, whose spans overlap the fill's), with the centre between pixels.
 TEST_F(TurnedText, EachPixelIsTheUprightInkUnderItsCentreTurnedBack) {
     constexpr double centreX = 101.5, centreY = 95.25;
     constexpr double pi = 3.14159265358979323846;
-    for (const int64_t em : {int64_t{27}, int64_t{130}, int64_t{700}}) {
-        TextLayout layout({EncodeCp932(u"ＭＳゴシック"), em, 400});
+    struct Size {
+        int64_t em, thicken;
+    };
+    for (const Size size : {Size{27, 0}, Size{130, 0}, Size{700, 0}, Size{700, 40}}) {
+        const int64_t em = size.em;
+        TextLayout layout({EncodeCp932(u"ＭＳゴシック"), em, 400, size.thicken});
         std::vector<PlacedGlyph> placed;
         const int64_t cellWidth = layout.Layout(u"紀", placed);
         ASSERT_EQ(placed.size(), 1u);
