@@ -57,17 +57,6 @@ int CoresAllowed() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view ending) {
-    return text.size() >= ending.size() &&
-           std::equal(ending.begin(), ending.end(), text.end() - static_cast<long>(ending.size()),
-                      [](char a, char b) {
-                          const auto lower = [](char c) {
-                              return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-                          };
-                          return lower(a) == lower(b);
-                      });
-}
-
 struct Options {
     Renderer renderer;
     std::string output;

@@ -68,9 +68,9 @@ bool NeverEndsALine(char32_t c) {
 
 // Whether a line may break between two characters with no blank between them: beside a wide
 // character, as Japanese text breaks, unless a bracket or a stop would be left alone.
-bool BreaksBetween(char32_t before, const Character &after, bool beforeWide) {
-    return (beforeWide || after.columns == 2) && !IsBlank(before) && !IsBlank(after.code) &&
-           !NeverEndsALine(before) && !NeverStartsALine(after.code);
+bool BreaksBetween(const Character &before, const Character &after) {
+    return (before.columns == 2 || after.columns == 2) && !IsBlank(before.code) &&
+           !IsBlank(after.code) && !NeverEndsALine(before.code) && !NeverStartsALine(after.code);
 }
 
 } // namespace
@@ -113,8 +113,7 @@ std::string OptionColumns(std::string_view names, int width, std::string_view de
         if (IsBlank(text[i].code)) {
             lastBreak = i;
             breakIsBlank = true;
-        } else if (i > lineStart &&
-                   BreaksBetween(text[i - 1].code, text[i], text[i - 1].columns == 2)) {
+        } else if (i > lineStart && BreaksBetween(text[i - 1], text[i])) {
             lastBreak = i;
             breakIsBlank = false;
         }

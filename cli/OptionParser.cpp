@@ -122,15 +122,6 @@ std::string Join(const std::vector<std::string> &names, std::string_view separat
     return joined;
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 bool SameLetters(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -308,7 +299,7 @@ std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits ou
 }
 
 std::optional<long long> ReadWholeNumber(std::string_view text) {
-    std::string number = Trimmed(text);
+    std::string number(Trimmed(text));
     if (number.starts_with('+') && number.size() > 1 && number[1] != '-')
         number.erase(0, 1);
     long long value = 0;
@@ -320,7 +311,7 @@ std::optional<long long> ReadWholeNumber(std::string_view text) {
 }
 
 std::optional<double> ReadNumber(std::string_view text) {
-    std::string number = Trimmed(text);
+    std::string number(Trimmed(text));
     if (number.starts_with('+') && number.size() > 1 && number[1] != '-')
         number.erase(0, 1);
     // Words (inf, nan) and hexadecimal are not numbers users type.
@@ -339,15 +330,9 @@ std::optional<double> ReadNumber(std::string_view text) {
 std::optional<Measure> ReadMeasure(std::string_view text,
                                    std::initializer_list<std::string_view> units) {
     Measure measure;
-    const std::string trimmed = Trimmed(text);
-    std::string_view number = trimmed;
+    std::string_view number = Trimmed(text);
     for (std::string_view unit : units) {
-        if (number.size() <= unit.size())
-            continue;
-        const std::string_view end = number.substr(number.size() - unit.size());
-        if (std::equal(end.begin(), end.end(), unit.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == b;
-            })) {
+        if (number.size() > unit.size() && EndsWithNoCase(number, unit)) {
             number.remove_suffix(unit.size());
             measure.unit = unit;
             break;
@@ -358,6 +343,20 @@ std::optional<Measure> ReadMeasure(std::string_view text,
         return std::nullopt;
     measure.number = *value;
     return measure;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           SameLetters(text.substr(text.size() - ending.size()), ending);
 }
 
 } // namespace korvena

@@ -56,6 +56,10 @@ std::optional<std::string> FindMisfit(const GivenOptions &given, OutputTraits ou
 std::optional<long long> ReadWholeNumber(std::string_view text);
 std::optional<double> ReadNumber(std::string_view text);
 
+// Words as the options take them: blanks around them dropped, letters in any case.
+std::string_view Trimmed(std::string_view text);
+bool EndsWithNoCase(std::string_view text, std::string_view ending);
+
 // A number with one of `units` after it (in any case, a blank between them allowed) or with
 // none: the number, and the unit as listed, empty where none was typed.
 struct Measure {
